@@ -1,0 +1,28 @@
+#pragma once
+
+#include "data/MainDB.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QStringList>
+
+namespace z6 {
+
+// Claims as JSON objects keyed by column name: dates as "MM/DD/YYYY" texts (timestamps
+// "MM/DD/YYYY HH:MM:SS"), check-box codes as integers, money and other texts as strings.
+namespace ClaimJson {
+
+// Reads one object or an array of objects and stores them as new claims in one transaction.
+// A claim without ID_Claim gets a new key; columns not given stay empty. An unknown column, a
+// bad date, a wrong value type or a key that already exists is an error and nothing is
+// written. Returns the keys in file order.
+QStringList import(MainDB& db, const QByteArray& json);
+
+QJsonObject toJson(const Row& claim);
+// The claims with these keys, in the order given; throws for a key that names no claim.
+QByteArray exportKeys(MainDB& db, const QStringList& keys);
+// Every claim, ordered by key.
+QByteArray exportAll(MainDB& db);
+
+} // namespace ClaimJson
+} // namespace z6

@@ -1,0 +1,89 @@
+#include "claims/Money.h"
+
+#include <QRegularExpression>
+
+namespace z6 {
+
+namespace {
+
+// Parses a decimal text into an integer scaled by 10^4; rounds further digits.
+std::optional<int64_t> parseScaled(QString t) {
+    t = t.trimmed();
+    t.remove(QLatin1Char(','));
+    t.remove(QLatin1Char('$'));
+    if (t.isEmpty())
+        return 0;
+    static const QRegularExpression re(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?$"));
+    auto m = re.match(t);
+    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
+        return std::nullopt;
+    const bool negative = m.captured(1) == QLatin1String("-");
+    const QString whole = m.captured(2);
+    QString frac = m.captured(3);
+    if (whole.size() > 14)
+        return std::nullopt;
+    int64_t value = whole.isEmpty() ? 0 : whole.toLongLong();
+    value *= 10000;
+    const QString kept = frac.left(4).leftJustified(4, QLatin1Char('0'));
+    value += kept.toLongLong();
+    if (frac.size() > 4 && frac.at(4) >= QLatin1Char('5'))
+        value += 1;
+    return negative ? -value : value;
+}
+
+int64_t roundDiv(int64_t value, int64_t divisor) {
+    int64_t q = value / divisor;
+    int64_t r = value % divisor;
+    if (2 * (r < 0 ? -r : r) >= divisor)
+        q += value < 0 ? -1 : 1;
+    return q;
+}
+
+QString format(int64_t scaled, int decimals) {
+    const bool negative = scaled < 0;
+    uint64_t a = uint64_t(negative ? -scaled : scaled);
+    uint64_t div = 1;
+    for (int i = 0; i < decimals; ++i)
+        div *= 10;
+    QString s = QString::number(a / div);
+    if (decimals > 0)
+        s += QLatin1Char('.') + QString::number(a % div).rightJustified(decimals, QLatin1Char('0'));
+    return negative ? QLatin1Char('-') + s : s;
+}
+
+} // namespace
+
+std::optional<Money> Money::parse(const QString& text) {
+    auto v = parseScaled(text);
+    if (!v)
+        return std::nullopt;
+    return fromUnits(*v);
+}
+
+Money Money::parseOrZero(const QString& text) {
+    return parse(text).value_or(Money());
+}
+
+Money Money::times(const QString& quantity) const {
+    auto q = parseScaled(quantity);
+    if (!q)
+        return Money();
+    // (units * q) is scaled by 10^8; bring it back to 10^4.
+    __int128 product = __int128(m_units) * __int128(*q);
+    __int128 div = 10000;
+    __int128 quot = product / div;
+    __int128 rem = product % div;
+    if (2 * (rem < 0 ? -rem : rem) >= div)
+        quot += product < 0 ? -1 : 1;
+    return fromUnits(int64_t(quot));
+}
+
+QString Money::toString() const {
+    return format(roundDiv(m_units, 100), 2);
+}
+
+QString Money::toString4() const {
+    return format(m_units, 4);
+}
+
+} // namespace z6

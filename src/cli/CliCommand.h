@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+#include <functional>
+
+namespace z6::cli {
+
+struct Context {
+    QStringList args; // the command's own arguments (after its name)
+    QTextStream& out;
+    QTextStream& err;
+};
+
+using Handler = std::function<int(Context&)>;
+
+struct Command {
+    QString name;  // "init", "claim", ...
+    QString usage; // one line shown by "help"
+    Handler run;
+};
+
+// Each command file registers its commands with a static Registrar.
+class Registrar {
+public:
+    Registrar(const QString& name, const QString& usage, Handler handler);
+};
+
+const std::vector<Command>& commands();
+
+// Opens the program's database as the window program would (DBPath.cfg or the default file,
+// creating the default file when it does not exist) and brings the schema up to date.
+// Returns the schema version reached.
+QString openDatabase();
+
+// Pulls "--name VALUE" out of the arguments; empty when absent.
+QString takeOption(QStringList& args, const QString& name);
+// Pulls a flag "--name" out of the arguments.
+bool takeFlag(QStringList& args, const QString& name);
+// Reads a whole file or, for "-", standard input; throws z6::Error.
+QByteArray readInput(const QString& path);
+
+} // namespace z6::cli

@@ -1,0 +1,96 @@
+// init, claim import/export, encipher/decipher.
+#include "backup/TextCipher.h"
+#include "claims/ClaimJson.h"
+#include "cli/CliCommand.h"
+#include "data/AppConfig.h"
+#include "data/DbError.h"
+#include "data/MainDB.h"
+#include "data/Schema.h"
+#include "data/SettingsRow.h"
+#include "data/Upgrades.h"
+
+#include <QFile>
+
+namespace z6::cli {
+namespace {
+
+int runInit(Context& ctx) {
+    if (!ctx.args.isEmpty())
+        throw Error(QStringLiteral("usage: zentrix6-cli init"));
+    openDatabase();
+    MainDB& db = MainDB::instance();
+    SettingsRow(db).ensureExists();
+    Schema::prepareScrubMaster(db);
+    ctx.out << Upgrades::currentVersion(db) << "\n";
+    return 0;
+}
+
+int runClaim(Context& ctx) {
+    QStringList args = ctx.args;
+    const QString sub = args.isEmpty() ? QString() : args.takeFirst();
+    if (sub == QLatin1String("import")) {
+        if (args.size() != 1)
+            throw Error(QStringLiteral("usage: zentrix6-cli claim import FILE.json"));
+        const QByteArray json = readInput(args.first());
+        openDatabase();
+        const QStringList keys = ClaimJson::import(MainDB::instance(), json);
+        for (const QString& k : keys)
+            ctx.out << k << "\n";
+        return 0;
+    }
+    if (sub == QLatin1String("export")) {
+        const bool all = takeFlag(args, QStringLiteral("--all"));
+        if (all == !args.isEmpty())
+            throw Error(QStringLiteral("usage: zentrix6-cli claim export KEY... | --all"));
+        openDatabase();
+        const QByteArray json = all ? ClaimJson::exportAll(MainDB::instance())
+                                    : ClaimJson::exportKeys(MainDB::instance(), args);
+        ctx.out << QString::fromUtf8(json);
+        return 0;
+    }
+    throw Error(QStringLiteral("usage: zentrix6-cli claim import FILE.json | claim export KEY..."));
+}
+
+QString cipherInput(Context& ctx, QString& key) {
+    QStringList args = ctx.args;
+    key = takeOption(args, QStringLiteral("--key"));
+    if (key.isEmpty())
+        key = AppConfig::cipherKey();
+    if (args.size() > 1)
+        throw Error(QStringLiteral("Give the text as one argument or on standard input."));
+    if (args.size() == 1)
+        return args.first();
+    QString text = QString::fromLatin1(readInput(QStringLiteral("-")));
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    return text;
+}
+
+int runEncipher(Context& ctx) {
+    QString key;
+    const QString text = cipherInput(ctx, key);
+    ctx.out << TextCipher::encipher(text, key) << "\n";
+    return 0;
+}
+
+int runDecipher(Context& ctx) {
+    QString key;
+    const QString text = cipherInput(ctx, key);
+    ctx.out << TextCipher::decipher(text.trimmed(), key) << "\n";
+    return 0;
+}
+
+const Registrar r1(QStringLiteral("init"),
+                   QStringLiteral("init                         create or upgrade the database"),
+                   runInit);
+const Registrar r2(QStringLiteral("claim"),
+                   QStringLiteral("claim import FILE.json | claim export KEY... | --all"), runClaim);
+const Registrar r3(QStringLiteral("encipher"),
+                   QStringLiteral("encipher [--key KEY] [TEXT]  encipher a text (else stdin)"),
+                   runEncipher);
+const Registrar r4(QStringLiteral("decipher"),
+                   QStringLiteral("decipher [--key KEY] [TEXT]  decipher a text (else stdin)"),
+                   runDecipher);
+
+} // namespace
+} // namespace z6::cli

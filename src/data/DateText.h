@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+namespace z6 {
+
+// Dates are typed and shown as MM/DD/YYYY and stored as ISO text (YYYY-MM-DD, timestamps
+// YYYY-MM-DD HH:MM:SS) so that comparing and ordering them in SQL is right.
+namespace DateText {
+
+// "MM/DD/YYYY" with exactly two, two and four digits; an invalid date otherwise.
+QDate parseDisplay(const QString& text);
+QString toDisplay(const QDate& date);
+QString toDisplay(const QDateTime& stamp);
+
+QString toIso(const QDate& date);
+QString toIso(const QDateTime& stamp);
+QDate fromIso(const QString& text);
+
+// Reads a stored or typed value (QDate, QDateTime, ISO text or MM/DD/YYYY text).
+QDate toDate(const QVariant& value);
+QDateTime toTimestamp(const QVariant& value);
+
+// Date constants in the "mm/dd/yyyy" form that statements compare date columns with are
+// turned into the stored form; any other text is returned as it stands.
+QString sqlDateConstant(const QString& text);
+// Rewrites every single-quoted 'mm/dd/yyyy' literal of a statement into its stored form.
+QString rewriteDateLiterals(const QString& sql);
+
+} // namespace DateText
+} // namespace z6

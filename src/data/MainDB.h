@@ -1,0 +1,88 @@
+#pragma once
+
+#include "data/DbError.h"
+#include "data/Row.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariantMap>
+#include <vector>
+
+namespace z6 {
+
+// The program's one database connection. Statements are texts (or lists of lines joined by
+// line breaks, as the program keeps them); values from users are always bound as named
+// parameters (":ClaimID"), never pasted into the text.
+class MainDB {
+public:
+    explicit MainDB(const QString& connectionName = QStringLiteral("MainDB"));
+    ~MainDB();
+    MainDB(const MainDB&) = delete;
+    MainDB& operator=(const MainDB&) = delete;
+
+    // The process-wide connection used by the program and the command-line tool.
+    static MainDB& instance();
+
+    // Opens an existing database file. Throws DbError with the engine's text on failure.
+    void open(const QString& path);
+    // Creates the file when it does not exist and opens it.
+    void openOrCreate(const QString& path);
+    void close();
+    bool isOpen() const;
+    QString path() const { return m_path; }
+    QSqlDatabase database() const;
+
+    bool tableExists(const QString& table) const;
+    // Actual column names of a table, in table order (empty when there is no such table).
+    QStringList columns(const QString& table) const;
+    // Declared type of each column, upper case, keyed by lower-case column name.
+    QHash<QString, QString> columnTypes(const QString& table) const;
+    // The table's own spelling of a column, matched without regard to case; empty if none.
+    QString resolveColumn(const QString& table, const QString& column) const;
+
+    // Runs one statement and returns the positioned-before-first query.
+    QSqlQuery exec(const QString& sql, const QVariantMap& params = {});
+    QSqlQuery exec(const QStringList& lines, const QVariantMap& params = {});
+    // Runs a statement and reads every row.
+    std::vector<Row> select(const QString& sql, const QVariantMap& params = {});
+    // First column of the first row, or a null value.
+    QVariant scalar(const QString& sql, const QVariantMap& params = {});
+
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return m_depth; }
+
+    // Forgets cached table layouts, after statements that change the schema.
+    void schemaChanged();
+
+private:
+    QSqlQuery prepare(const QString& sql, const QVariantMap& params);
+    [[noreturn]] void fail(const QString& what, const QSqlError& error) const;
+
+    QString m_connectionName;
+    QString m_path;
+    int m_depth = 0;
+    bool m_registered = false;
+    mutable QHash<QString, QStringList> m_columnCache;
+    mutable QHash<QString, QHash<QString, QString>> m_typeCache;
+};
+
+// Makes the statements inside its scope one transaction: committed by commit(), rolled back
+// when the scope is left any other way (an exception included). Guards nest; only the
+// outermost one talks to the engine.
+class Transaction {
+public:
+    explicit Transaction(MainDB& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    MainDB& m_db;
+    bool m_done = false;
+};
+
+} // namespace z6

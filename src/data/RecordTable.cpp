@@ -1,0 +1,205 @@
+#include "data/RecordTable.h"
+
+#include "data/DateText.h"
+#include "data/Keys.h"
+#include "data/Session.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace z6 {
+
+namespace {
+
+QString likePattern(const QString& text) {
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    escaped.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    escaped.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+} // namespace
+
+RecordTable::RecordTable(MainDB& db, const QString& table) : m_db(db) {
+    QStringList cols = db.columns(table);
+    if (cols.isEmpty())
+        throw DbError(QStringLiteral("Table %1 does not exist.").arg(table));
+    // Keep the spelling the database uses.
+    const auto rows = db.select(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' "
+                                               "AND lower(name)=lower(:t)"),
+                                {{QStringLiteral(":t"), table}});
+    m_table = rows.empty() ? table : rows.front().text(QStringLiteral("name"));
+}
+
+QString RecordTable::keyColumn() const {
+    return m_db.columns(m_table).value(0);
+}
+
+QStringList RecordTable::columns() const {
+    return m_db.columns(m_table);
+}
+
+bool RecordTable::hasColumn(const QString& name) const {
+    return !m_db.resolveColumn(m_table, name).isEmpty();
+}
+
+QString RecordTable::column(const QString& name) const {
+    QString c = m_db.resolveColumn(m_table, name);
+    if (c.isEmpty())
+        throw DbError(QStringLiteral("Table %1 has no column %2.").arg(m_table, name));
+    return c;
+}
+
+QString RecordTable::orderClause(const QString& orderBy) const {
+    if (orderBy.isEmpty())
+        return {};
+    QStringList parts;
+    for (const QString& p : orderBy.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        QStringList words = p.simplified().split(QLatin1Char(' '));
+        QString c = column(words.value(0));
+        QString dir = words.value(1).toUpper() == QLatin1String("DESC") ? QStringLiteral(" DESC")
+                                                                        : QString();
+        parts << QLatin1Char('"') + c + QLatin1Char('"') + dir;
+    }
+    return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
+}
+
+QVariant RecordTable::fromStorage(const QString& column, const QVariant& stored) const {
+    if (stored.isNull())
+        return stored;
+    const QString type = m_db.columnTypes(m_table).value(column.toLower());
+    if (type == QLatin1String("DATE"))
+        return DateText::toDate(stored);
+    if (type == QLatin1String("DATETIME") || type == QLatin1String("TIMESTAMP"))
+        return DateText::toTimestamp(stored);
+    return stored;
+}
+
+std::vector<Row> RecordTable::read(const QString& where, const QVariantMap& params,
+                                   const QString& orderBy) const {
+    QString sql = QStringLiteral("SELECT * FROM \"%1\"").arg(m_table);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    sql += orderClause(orderBy);
+    QSqlQuery q = m_db.exec(sql, params);
+    const QSqlRecord rec = q.record();
+    QStringList names;
+    for (int i = 0; i < rec.count(); ++i)
+        names << rec.fieldName(i);
+    std::vector<Row> rows;
+    while (q.next()) {
+        Row r;
+        for (int i = 0; i < names.size(); ++i)
+            r.set(names[i], fromStorage(names[i], q.value(i)));
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+std::optional<Row> RecordTable::byKey(const QString& key) const {
+    auto rows = whereEquals(keyColumn(), key);
+    if (rows.empty())
+        return std::nullopt;
+    return rows.front();
+}
+
+std::vector<Row> RecordTable::all(const QString& orderBy) const {
+    return read({}, {}, orderBy);
+}
+
+std::vector<Row> RecordTable::whereEquals(const QString& col, const QVariant& value,
+                                          const QString& orderBy) const {
+    return read(QStringLiteral("\"%1\" = :v").arg(column(col)), {{QStringLiteral(":v"), value}},
+                orderBy);
+}
+
+std::vector<Row> RecordTable::whereIn(const QString& col, const QStringList& values,
+                                      const QString& orderBy) const {
+    if (values.isEmpty())
+        return {};
+    QStringList marks;
+    QVariantMap params;
+    for (int i = 0; i < values.size(); ++i) {
+        QString p = QStringLiteral(":k%1").arg(i);
+        marks << p;
+        params.insert(p, values[i]);
+    }
+    return read(QStringLiteral("\"%1\" IN (%2)").arg(column(col), marks.join(QLatin1Char(','))),
+                params, orderBy);
+}
+
+std::vector<Row> RecordTable::whereContains(const QString& col, const QString& text,
+                                            const QString& orderBy) const {
+    return read(QStringLiteral("UPPER(\"%1\") LIKE UPPER(:t) ESCAPE '\\'").arg(column(col)),
+                {{QStringLiteral(":t"), likePattern(text)}}, orderBy);
+}
+
+int RecordTable::count() const {
+    return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(m_table)).toInt();
+}
+
+void RecordTable::stamp(Row& row, bool inserting) const {
+    const QString user = Session::userName();
+    const QDateTime now = QDateTime::currentDateTime();
+    if (hasColumn(QStringLiteral("ChangeUser")))
+        row.set(QStringLiteral("ChangeUser"), user);
+    if (hasColumn(QStringLiteral("ChangeDate")))
+        row.set(QStringLiteral("ChangeDate"), now);
+    if (inserting) {
+        if (hasColumn(QStringLiteral("CreateUser")) && row.isBlank(QStringLiteral("CreateUser")))
+            row.set(QStringLiteral("CreateUser"), user);
+        if (hasColumn(QStringLiteral("CreateDate")) && row.isBlank(QStringLiteral("CreateDate")))
+            row.set(QStringLiteral("CreateDate"), now);
+    }
+}
+
+QString RecordTable::insert(Row row) const {
+    const QString key = keyColumn();
+    QString keyValue = row.text(key);
+    if (keyValue.isEmpty()) {
+        keyValue = newKey();
+        row.set(key, keyValue);
+    }
+    stamp(row, true);
+    QStringList cols, marks;
+    QVariantMap params;
+    for (int i = 0; i < row.size(); ++i) {
+        QString c = column(row.columnAt(i));
+        QString p = QStringLiteral(":p%1").arg(i);
+        cols << QLatin1Char('"') + c + QLatin1Char('"');
+        marks << p;
+        params.insert(p, row.valueAt(i));
+    }
+    m_db.exec(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                  .arg(m_table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+              params);
+    return keyValue;
+}
+
+void RecordTable::update(const QString& keyValue, Row values) const {
+    const QString key = keyColumn();
+    values.remove(key);
+    stamp(values, false);
+    QStringList sets;
+    QVariantMap params;
+    for (int i = 0; i < values.size(); ++i) {
+        QString p = QStringLiteral(":p%1").arg(i);
+        sets << QStringLiteral("\"%1\" = %2").arg(column(values.columnAt(i)), p);
+        params.insert(p, values.valueAt(i));
+    }
+    params.insert(QStringLiteral(":key"), keyValue);
+    QSqlQuery q = m_db.exec(QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"%3\" = :key")
+                                .arg(m_table, sets.join(QLatin1Char(',')), key),
+                            params);
+    if (q.numRowsAffected() == 0)
+        throw DbError(QStringLiteral("Record %1 not found in %2.").arg(keyValue, m_table));
+}
+
+bool RecordTable::remove(const QString& keyValue) const {
+    QSqlQuery q = m_db.exec(QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\" = :key").arg(m_table, keyColumn()),
+                            {{QStringLiteral(":key"), keyValue}});
+    return q.numRowsAffected() > 0;
+}
+
+} // namespace z6

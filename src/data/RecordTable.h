@@ -1,0 +1,63 @@
+#pragma once
+
+#include "data/MainDB.h"
+#include "data/Row.h"
+
+#include <optional>
+#include <vector>
+
+namespace z6 {
+
+// Access to one record table by column name: rows by key, simple filters, and posting with
+// new keys and audit stamps. Column names are checked against the table (case-insensitive),
+// so a name from outside can never change what a statement does; values are always bound.
+class RecordTable {
+public:
+    RecordTable(MainDB& db, const QString& table);
+
+    const QString& name() const { return m_table; }
+    // The key column: the table's first column.
+    QString keyColumn() const;
+    QStringList columns() const;
+    // The table's spelling of a column; throws DbError for a column the table does not have.
+    QString column(const QString& name) const;
+    bool hasColumn(const QString& name) const;
+
+    std::optional<Row> byKey(const QString& key) const;
+    std::vector<Row> all(const QString& orderBy = {}) const;
+    // Rows whose column equals the value.
+    std::vector<Row> whereEquals(const QString& column, const QVariant& value,
+                                 const QString& orderBy = {}) const;
+    // Rows whose column is one of the values ("ID_Claim in (...)").
+    std::vector<Row> whereIn(const QString& column, const QStringList& values,
+                             const QString& orderBy = {}) const;
+    // Rows whose column contains the text, ignoring case ("LIKE '%text%'"); % and _ in the
+    // text match themselves.
+    std::vector<Row> whereContains(const QString& column, const QString& text,
+                                   const QString& orderBy = {}) const;
+    int count() const;
+
+    // Inserts a row. A missing or empty key gets a new GUID; ChangeUser/ChangeDate are stamped
+    // (and CreateUser/CreateDate where the table has them and the row does not give them).
+    // Returns the key.
+    QString insert(Row row) const;
+    // Updates the given columns of the row with that key and stamps the audit columns.
+    // Throws DbError when no row has the key.
+    void update(const QString& key, Row values) const;
+    // Deletes the row; returns false when there was none.
+    bool remove(const QString& key) const;
+
+    // Converts a stored value to what readers expect (dates as QDate, timestamps as QDateTime).
+    QVariant fromStorage(const QString& column, const QVariant& stored) const;
+
+private:
+    QString orderClause(const QString& orderBy) const;
+    std::vector<Row> read(const QString& where, const QVariantMap& params,
+                          const QString& orderBy) const;
+    void stamp(Row& row, bool inserting) const;
+
+    MainDB& m_db;
+    QString m_table;
+};
+
+} // namespace z6
