@@ -11,7 +11,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3
   libxlsxwriter-dev libical-dev libsodium-dev
   poppler-utils fonts-liberation fonts-dejavu-core
-  xvfb xauth unzip
+  xvfb xauth unzip ccache
 )
 
 missing=()
