@@ -1,6 +1,6 @@
 #include "claims/ClaimColumns.h"
 
-#include <QHash>
+#include "data/CaseInsensitive.h"
 
 namespace z6::ClaimColumns {
 
@@ -184,12 +184,12 @@ std::vector<Column> buildAll() {
     return c;
 }
 
-const QHash<QString, int>& index() {
-    static const QHash<QString, int> idx = [] {
-        QHash<QString, int> h;
+const CaseInsensitiveMap<int>& index() {
+    static const CaseInsensitiveMap<int> idx = [] {
+        CaseInsensitiveMap<int> h;
         const auto& cols = all();
         for (int i = 0; i < int(cols.size()); ++i)
-            h.insert(cols[i].name.toLower(), i);
+            h.emplace(cols[i].name, i);
         return h;
     }();
     return idx;
@@ -219,14 +219,29 @@ QStringList addedByUpgrades() {
     return l;
 }
 
+int indexOf(const QString& column) {
+    auto it = index().find(column);
+    return it == index().end() ? -1 : it->second;
+}
+
+const std::shared_ptr<Row::Header>& header() {
+    static const std::shared_ptr<Row::Header> h = [] {
+        QStringList names;
+        for (const auto& c : all())
+            names << c.name;
+        return Row::makeHeader(names);
+    }();
+    return h;
+}
+
 Kind kindOf(const QString& column) {
-    auto it = index().constFind(column.toLower());
-    return it == index().constEnd() ? Kind::Text : all()[*it].kind;
+    auto it = index().find(column);
+    return it == index().end() ? Kind::Text : all()[it->second].kind;
 }
 
 QString canonical(const QString& column) {
-    auto it = index().constFind(column.toLower());
-    return it == index().constEnd() ? QString() : all()[*it].name;
+    auto it = index().find(column);
+    return it == index().end() ? QString() : all()[it->second].name;
 }
 
 } // namespace z6::ClaimColumns

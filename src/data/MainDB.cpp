@@ -3,8 +3,11 @@
 #include "data/DateText.h"
 
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+
+#include <sqlite3.h>
 
 namespace z6 {
 
@@ -76,7 +79,8 @@ void MainDB::close() {
     m_columnCache.clear();
     m_typeCache.clear();
     m_spelling.clear();
-    m_prepared.clear();
+    if (m_registered)
+        finalizePrepared();
     m_depth = 0;
     // Only touch the driver registry when this object registered a connection: the static
     // instance is destroyed after the registry at program exit.
@@ -141,7 +145,7 @@ QString MainDB::resolveColumn(const QString& table, const QString& column) const
 }
 
 void MainDB::schemaChanged() {
-    m_prepared.clear();
+    finalizePrepared();
     m_spelling.clear();
     m_columnCache.clear();
     m_typeCache.clear();
@@ -181,29 +185,89 @@ QSqlQuery MainDB::exec(const QStringList& lines, const QVariantMap& params) {
     return exec(lines.join(QLatin1Char('\n')), params);
 }
 
+void* MainDB::nativeHandle() const {
+    const QVariant v = database().driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3* const*>(v.constData());
+    return nullptr;
+}
+
+void MainDB::finalizePrepared() {
+    for (void* stmt : std::as_const(m_prepared))
+        sqlite3_finalize(static_cast<sqlite3_stmt*>(stmt));
+    m_prepared.clear();
+}
+
 int MainDB::execPositional(const QString& sql, const QVariantList& values) {
     if (!isOpen())
         throw DbError(QStringLiteral("The database is not open."));
-    auto it = m_prepared.find(sql);
-    if (it == m_prepared.end()) {
+    // Straight to the engine: the driver's own binding costs more than the insert itself
+    // when a row has a few hundred columns.
+    auto* handle = static_cast<sqlite3*>(nativeHandle());
+    if (!handle) {
         QSqlQuery q(database());
-        q.setForwardOnly(true);
         if (!q.prepare(sql))
             fail(sql, q.lastError());
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, bindable(values[i]));
+        if (!q.exec())
+            fail(sql, q.lastError());
+        return q.numRowsAffected();
+    }
+    auto* stmt = static_cast<sqlite3_stmt*>(m_prepared.value(sql));
+    if (!stmt) {
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v2(handle, utf8.constData(), int(utf8.size()), &stmt, nullptr) !=
+            SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
         if (m_prepared.size() > 64)
-            m_prepared.clear();
-        it = m_prepared.insert(sql, q);
+            finalizePrepared();
+        m_prepared.insert(sql, stmt);
     }
-    QSqlQuery& q = *it;
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, bindable(values[i]));
-    if (!q.exec()) {
-        QSqlError e = q.lastError();
-        q.finish();
-        fail(sql, e);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant v = bindable(values[i]);
+        const int pos = i + 1;
+        int rc = SQLITE_OK;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(stmt, pos);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int64(stmt, pos, v.toLongLong());
+                break;
+            case QMetaType::Double:
+                rc = sqlite3_bind_double(stmt, pos, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob(stmt, pos, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray t = v.toString().toUtf8();
+                rc = sqlite3_bind_text(stmt, pos, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
     }
-    const int affected = q.numRowsAffected();
-    q.finish();
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_reset(stmt);
+        throw DbError(message);
+    }
+    const int affected = sqlite3_changes(handle);
+    sqlite3_reset(stmt);
     return affected;
 }
 
@@ -214,11 +278,12 @@ std::vector<Row> MainDB::select(const QString& sql, const QVariantMap& params) {
     QStringList names;
     for (int i = 0; i < rec.count(); ++i)
         names << rec.fieldName(i);
+    const auto header = Row::makeHeader(names);
     while (q.next()) {
-        Row r;
+        QVector<QVariant> values(names.size());
         for (int i = 0; i < names.size(); ++i)
-            r.set(names[i], q.value(i));
-        rows.push_back(std::move(r));
+            values[i] = q.value(i);
+        rows.emplace_back(header, std::move(values));
     }
     return rows;
 }

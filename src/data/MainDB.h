@@ -70,7 +70,9 @@ private:
     bool m_registered = false;
     mutable QHash<QString, QStringList> m_columnCache;
     mutable QHash<QString, QHash<QString, QString>> m_typeCache;
-    QHash<QString, QSqlQuery> m_prepared;
+    void* nativeHandle() const;
+    void finalizePrepared();
+    QHash<QString, void*> m_prepared;           // native statements kept for execPositional
     mutable QHash<QString, QString> m_spelling; // "table.column" (lower case) -> spelling
 };
 

@@ -41,7 +41,7 @@ QStringList RecordTable::columns() const {
 }
 
 bool RecordTable::hasColumn(const QString& name) const {
-    return layout().position.contains(name.toLower());
+    return layout().position.count(name) > 0;
 }
 
 QString RecordTable::column(const QString& name) const {
@@ -84,15 +84,32 @@ std::vector<Row> RecordTable::read(const QString& where, const QVariantMap& para
     sql += orderClause(orderBy);
     QSqlQuery q = m_db.exec(sql, params);
     const QSqlRecord rec = q.record();
+    // How each column's stored value is read back, worked out once per query.
+    enum class As { Value, Date, Timestamp };
+    const QHash<QString, QString> types = m_db.columnTypes(m_table);
     QStringList names;
-    for (int i = 0; i < rec.count(); ++i)
+    std::vector<As> as;
+    for (int i = 0; i < rec.count(); ++i) {
         names << rec.fieldName(i);
+        const QString type = types.value(rec.fieldName(i).toLower());
+        as.push_back(type == QLatin1String("DATE") ? As::Date
+                     : (type == QLatin1String("DATETIME") || type == QLatin1String("TIMESTAMP"))
+                         ? As::Timestamp
+                         : As::Value);
+    }
+    const auto header = Row::makeHeader(names);
     std::vector<Row> rows;
     while (q.next()) {
-        Row r;
-        for (int i = 0; i < names.size(); ++i)
-            r.set(names[i], fromStorage(names[i], q.value(i)));
-        rows.push_back(std::move(r));
+        QVector<QVariant> values(names.size());
+        for (int i = 0; i < names.size(); ++i) {
+            QVariant v = q.value(i);
+            if (!v.isNull() && as[size_t(i)] == As::Date)
+                v = DateText::toDate(v);
+            else if (!v.isNull() && as[size_t(i)] == As::Timestamp)
+                v = DateText::toTimestamp(v);
+            values[i] = std::move(v);
+        }
+        rows.emplace_back(header, std::move(values));
     }
     return rows;
 }
@@ -165,14 +182,22 @@ QString RecordTable::insert(Row row) const {
     // Every column of the table in table order, so that one prepared statement serves every
     // insert into the table; columns the row does not give are left empty (null).
     const Layout& layout = this->layout();
-    QVariantList values(layout.columns.size());
-    for (int i = 0; i < row.size(); ++i) {
-        auto it = layout.position.constFind(row.columnAt(i).toLower());
-        if (it == layout.position.constEnd())
-            column(row.columnAt(i)); // throws with the message naming the column
-        else
-            values[*it] = row.valueAt(i);
+    // Rows of one query or builder share their column names: map them to table positions
+    // once and reuse the map while the names stay the same.
+    const Row::Header* header = row.header().get();
+    if (header != m_mappedHeader.lock().get() || row.size() != int(m_mapping.size())) {
+        m_mapping.assign(size_t(row.size()), -1);
+        for (int i = 0; i < row.size(); ++i) {
+            auto it = layout.position.find(row.columnAt(i));
+            if (it == layout.position.end())
+                column(row.columnAt(i)); // throws with the message naming the column
+            m_mapping[size_t(i)] = it->second;
+        }
+        m_mappedHeader = row.header();
     }
+    QVariantList values(layout.columns.size());
+    for (int i = 0; i < row.size(); ++i)
+        values[m_mapping[size_t(i)]] = row.valueAt(i);
     m_db.execPositional(layout.insertSql, values);
     return keyValue;
 }
@@ -181,7 +206,7 @@ const RecordTable::Layout& RecordTable::layout() const {
     if (m_layout.columns.isEmpty()) {
         m_layout.columns = columns();
         for (int i = 0; i < m_layout.columns.size(); ++i)
-            m_layout.position.insert(m_layout.columns[i].toLower(), i);
+            m_layout.position.emplace(m_layout.columns[i], i);
         m_layout.insertSql = insertStatement();
     }
     return m_layout;

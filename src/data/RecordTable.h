@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/CaseInsensitive.h"
 #include "data/MainDB.h"
 #include "data/Row.h"
 
@@ -59,7 +60,7 @@ private:
 
     struct Layout {
         QStringList columns;
-        QHash<QString, int> position; // lower-case name -> position
+        CaseInsensitiveMap<int> position; // name -> position
         QString insertSql;
     };
     const Layout& layout() const;
@@ -67,6 +68,8 @@ private:
     MainDB& m_db;
     QString m_table;
     mutable Layout m_layout;
+    mutable std::weak_ptr<Row::Header> m_mappedHeader;
+    mutable std::vector<int> m_mapping;
 };
 
 } // namespace z6

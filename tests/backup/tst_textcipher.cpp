@@ -11,11 +11,14 @@ private Q_SLOTS:
     void roundTrips_data() {
         QTest::addColumn<QString>("plain");
         QTest::addColumn<QString>("key");
-        QTest::newRow("path") << QStringLiteral("C:\\Data\\formsdb.abs") << QStringLiteral("0123456789ABCDEF");
+        QTest::newRow("path") << QStringLiteral("C:\\Data\\formsdb.abs")
+                              << QStringLiteral("0123456789ABCDEF");
         QTest::newRow("short key padded") << QStringLiteral("tblClaim") << QStringLiteral("abc");
-        QTest::newRow("quotes and latin-1") << QStringLiteral("O'Neil \"Renée\"\t;") << QStringLiteral("K3y-With-16-Chr!");
+        QTest::newRow("quotes and latin-1")
+            << QStringLiteral("O'Neil \"Renée\"\t;") << QStringLiteral("K3y-With-16-Chr!");
         QTest::newRow("one byte") << QStringLiteral("x") << QStringLiteral("0123456789ABCDEF");
-        QTest::newRow("at the limit") << QString(TextCipher::MaxPlainBytes, QLatin1Char('z')) << QStringLiteral("k");
+        QTest::newRow("at the limit")
+            << QString(TextCipher::MaxPlainBytes, QLatin1Char('z')) << QStringLiteral("k");
     }
     void roundTrips() {
         QFETCH(QString, plain);
@@ -32,7 +35,8 @@ private Q_SLOTS:
 
     void stateStartsFreshForEveryText() {
         const QString key = QStringLiteral("0123456789ABCDEF");
-        QCOMPARE(TextCipher::encipher(QStringLiteral("same"), key), TextCipher::encipher(QStringLiteral("same"), key));
+        QCOMPARE(TextCipher::encipher(QStringLiteral("same"), key),
+                 TextCipher::encipher(QStringLiteral("same"), key));
         // The stream depends on what came before: equal bytes encipher differently.
         const QString letters = TextCipher::encipher(QStringLiteral("aaaa"), key);
         QVERIFY(letters.mid(0, 2) != letters.mid(2, 2) || letters.mid(2, 2) != letters.mid(4, 2));
@@ -40,9 +44,12 @@ private Q_SLOTS:
 
     void keepsFilesReadableAcrossReleases() {
         // Pinned output: DBPath.cfg and backup files written by earlier builds must still read.
-        QCOMPARE(TextCipher::encipher(QStringLiteral("formsdb.abs"), QStringLiteral("0123456789ABCDEF")),
-                 TextCipher::encipher(QStringLiteral("formsdb.abs"), QStringLiteral("0123456789ABCDEF\0\0")));
-        const QString pinned = TextCipher::encipher(QStringLiteral("C:\\formsdb.abs"), QStringLiteral("0123456789ABCDEF"));
+        QCOMPARE(
+            TextCipher::encipher(QStringLiteral("formsdb.abs"), QStringLiteral("0123456789ABCDEF")),
+            TextCipher::encipher(QStringLiteral("formsdb.abs"),
+                                 QStringLiteral("0123456789ABCDEF\0\0")));
+        const QString pinned = TextCipher::encipher(QStringLiteral("C:\\formsdb.abs"),
+                                                    QStringLiteral("0123456789ABCDEF"));
         QCOMPARE(pinned, QStringLiteral("kahcbocgedhgknonpbbimcjglocf"));
     }
 
@@ -54,7 +61,8 @@ private Q_SLOTS:
     void refusesWhatItCannotHandle_data() {
         QTest::addColumn<bool>("encipher");
         QTest::addColumn<QString>("text");
-        QTest::newRow("too long") << true << QString(TextCipher::MaxPlainBytes + 1, QLatin1Char('z'));
+        QTest::newRow("too long") << true
+                                  << QString(TextCipher::MaxPlainBytes + 1, QLatin1Char('z'));
         QTest::newRow("zero byte") << true << QStringLiteral("a\0b");
         QTest::newRow("odd letters") << false << QStringLiteral("abc");
         QTest::newRow("letter past p") << false << QStringLiteral("aq");

@@ -11,14 +11,22 @@ private Q_SLOTS:
     void moneyNormalisation_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("trailing point") << "12." << "12.00";
-        QTest::newRow("one decimal") << "12.5" << "12.50";
-        QTest::newRow("whole") << "12" << "12.00";
-        QTest::newRow("empty") << "" << "0.00";
-        QTest::newRow("three decimals untouched") << "12.345" << "12.345";
-        QTest::newRow("two decimals untouched") << "7.05" << "7.05";
-        QTest::newRow("point first") << ".5" << ".50";
-        QTest::newRow("not a number untouched") << "abc" << "abc.00";
+        QTest::newRow("trailing point") << "12."
+                                        << "12.00";
+        QTest::newRow("one decimal") << "12.5"
+                                     << "12.50";
+        QTest::newRow("whole") << "12"
+                               << "12.00";
+        QTest::newRow("empty") << ""
+                               << "0.00";
+        QTest::newRow("three decimals untouched") << "12.345"
+                                                  << "12.345";
+        QTest::newRow("two decimals untouched") << "7.05"
+                                                << "7.05";
+        QTest::newRow("point first") << ".5"
+                                     << ".50";
+        QTest::newRow("not a number untouched") << "abc"
+                                                << "abc.00";
     }
     void moneyNormalisation() {
         QFETCH(QString, typed);
@@ -83,11 +91,16 @@ private Q_SLOTS:
         for (int i = 0; i < 1000; ++i)
             sum += *Money::parse(QStringLiteral("0.10"));
         QCOMPARE(sum.toString(), QStringLiteral("100.00"));
-        QCOMPARE(Money::parseOrZero(QStringLiteral("45.00")).times(QStringLiteral("3")).toString(), QStringLiteral("135.00"));
+        QCOMPARE(Money::parseOrZero(QStringLiteral("45.00")).times(QStringLiteral("3")).toString(),
+                 QStringLiteral("135.00"));
         QCOMPARE(Money::parseOrZero(QStringLiteral("10.005")).toString(), QStringLiteral("10.01"));
-        QCOMPARE(Money::parseOrZero(QStringLiteral("-10.005")).toString(), QStringLiteral("-10.01"));
-        QCOMPARE(Money::parseOrZero(QStringLiteral("33.33")).times(QStringLiteral("1.5")).toString4(), QStringLiteral("49.9950"));
-        QCOMPARE(Money::parseOrZero(QStringLiteral("1,234.5")).toString(), QStringLiteral("1234.50"));
+        QCOMPARE(Money::parseOrZero(QStringLiteral("-10.005")).toString(),
+                 QStringLiteral("-10.01"));
+        QCOMPARE(
+            Money::parseOrZero(QStringLiteral("33.33")).times(QStringLiteral("1.5")).toString4(),
+            QStringLiteral("49.9950"));
+        QCOMPARE(Money::parseOrZero(QStringLiteral("1,234.5")).toString(),
+                 QStringLiteral("1234.50"));
         QVERIFY(!Money::parse(QStringLiteral("12a")));
         QVERIFY(!Money::parse(QStringLiteral(".")));
         QCOMPARE(Money::parseOrZero(QStringLiteral("junk")).toString(), QStringLiteral("0.00"));

@@ -34,24 +34,33 @@ private Q_SLOTS:
         QCOMPARE(Upgrades::currentVersion(db), QStringLiteral("6.8_20220613"));
         // Every claim column, in both claim tables, including those added by upgrades.
         for (const auto& c : ClaimColumns::all()) {
-            const QString name = c.name == QLatin1String("ID_Claim") ? QStringLiteral("ID_ClaimDefault") : c.name;
-            QVERIFY2(!db.resolveColumn(QStringLiteral("Claim"), c.name).isEmpty(), qPrintable(c.name));
-            QVERIFY2(!db.resolveColumn(QStringLiteral("ClaimDefault"), name).isEmpty(), qPrintable(name));
+            const QString name =
+                c.name == QLatin1String("ID_Claim") ? QStringLiteral("ID_ClaimDefault") : c.name;
+            QVERIFY2(!db.resolveColumn(QStringLiteral("Claim"), c.name).isEmpty(),
+                     qPrintable(c.name));
+            QVERIFY2(!db.resolveColumn(QStringLiteral("ClaimDefault"), name).isEmpty(),
+                     qPrintable(name));
         }
         QCOMPARE(db.columns(QStringLiteral("Claim")).first(), QStringLiteral("ID_Claim"));
-        QCOMPARE(db.columns(QStringLiteral("ClaimDefault")).first(), QStringLiteral("ID_ClaimDefault"));
-        QVERIFY(!db.resolveColumn(QStringLiteral("ClaimDefault"), QStringLiteral("ClaimDefaultName")).isEmpty());
-        QVERIFY(!db.resolveColumn(QStringLiteral("Setting"), QStringLiteral("ICDDecimalPrint")).isEmpty());
+        QCOMPARE(db.columns(QStringLiteral("ClaimDefault")).first(),
+                 QStringLiteral("ID_ClaimDefault"));
+        QVERIFY(
+            !db.resolveColumn(QStringLiteral("ClaimDefault"), QStringLiteral("ClaimDefaultName"))
+                 .isEmpty());
+        QVERIFY(!db.resolveColumn(QStringLiteral("Setting"), QStringLiteral("ICDDecimalPrint"))
+                     .isEmpty());
 
         // The code lists the program relies on, in their order.
-        auto codes = db.select(QStringLiteral("Select CODEVALUEALPHA, CODEVALUEINT, CODEDESC FROM CODE "
-                                              "WHERE CODENAME = :n ORDER BY CODEORDER"),
-                               {{QStringLiteral(":n"), QStringLiteral("RELATIONSHIP")}});
+        auto codes =
+            db.select(QStringLiteral("Select CODEVALUEALPHA, CODEVALUEINT, CODEDESC FROM CODE "
+                                     "WHERE CODENAME = :n ORDER BY CODEORDER"),
+                      {{QStringLiteral(":n"), QStringLiteral("RELATIONSHIP")}});
         QCOMPARE(int(codes.size()), 4);
         QCOMPARE(codes[0].text(QStringLiteral("CodeDesc")), QStringLiteral("Self"));
         QCOMPARE(codes[3].integer(QStringLiteral("CodeValueInt")), 4);
-        codes = db.select(QStringLiteral("SELECT CodeValueAlpha FROM Code WHERE CodeName = 'INSURANCE_PROGRAM' "
-                                         "ORDER BY CODEORDER"));
+        codes = db.select(
+            QStringLiteral("SELECT CodeValueAlpha FROM Code WHERE CodeName = 'INSURANCE_PROGRAM' "
+                           "ORDER BY CODEORDER"));
         QCOMPARE(int(codes.size()), 7);
         QCOMPARE(codes[6].text(QStringLiteral("CodeValueAlpha")), QStringLiteral("7"));
         for (const char* list : {"SEX", "STATUS_MARITAL", "STATUS_EMPLOYMENT", "TAX_ID_TYPE"})
@@ -59,7 +68,9 @@ private Q_SLOTS:
                               {{QStringLiteral(":n"), QLatin1String(list)}})
                         .toInt() >= 2);
         QVERIFY(db.scalar(QStringLiteral("SELECT COUNT(*) FROM State")).toInt() >= 50);
-        QCOMPARE(db.scalar(QStringLiteral("SELECT Name FROM PlaceOfService WHERE CAST(Code AS integer) = 11")).toString(),
+        QCOMPARE(db.scalar(QStringLiteral(
+                               "SELECT Name FROM PlaceOfService WHERE CAST(Code AS integer) = 11"))
+                     .toString(),
                  QStringLiteral("Office"));
     }
 
@@ -91,13 +102,17 @@ private Q_SLOTS:
                     older.push_back(s);
             Upgrades::run(db, older);
             db.exec(QStringLiteral("DELETE FROM Version"));
-            db.exec(QStringLiteral("INSERT INTO Version (Version_ID) VALUES (:v)"), {{QStringLiteral(":v"), from}});
+            db.exec(QStringLiteral("INSERT INTO Version (Version_ID) VALUES (:v)"),
+                    {{QStringLiteral(":v"), from}});
         }
         db.exec(QStringLiteral("INSERT INTO Setting (ID_Setting, FormType) VALUES ('{S}', 2)"));
-        const bool hadDecimalColumn = !db.resolveColumn(QStringLiteral("Setting"), QStringLiteral("ICDDecimalPrint")).isEmpty();
+        const bool hadDecimalColumn =
+            !db.resolveColumn(QStringLiteral("Setting"), QStringLiteral("ICDDecimalPrint"))
+                 .isEmpty();
 
         const QString reached = Upgrades::run(db);
-        const bool newer = from != QLatin1String("<none>") && from.toLatin1() > Upgrades::latestVersion().toLatin1();
+        const bool newer = from != QLatin1String("<none>") &&
+                           from.toLatin1() > Upgrades::latestVersion().toLatin1();
         const QString expected = newer ? from : Upgrades::latestVersion();
         QCOMPARE(reached, expected);
         QCOMPARE(Upgrades::currentVersion(db), expected);
@@ -126,7 +141,8 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbError, Upgrades::run(db));
         QCOMPARE(Upgrades::currentVersion(db), QStringLiteral("6.8_20151105"));
         // The failed step is not half-done: Claim did not get its columns either.
-        QVERIFY(db.resolveColumn(QStringLiteral("Claim"), QStringLiteral("edt_24_epsdt_1")).isEmpty());
+        QVERIFY(
+            db.resolveColumn(QStringLiteral("Claim"), QStringLiteral("edt_24_epsdt_1")).isEmpty());
         db.close();
     }
 
@@ -136,7 +152,8 @@ private Q_SLOTS:
         QVERIFY(!db.tableExists(QStringLiteral("ScrubMaster")));
         Schema::prepareScrubMaster(db);
         QCOMPARE(db.columns(QStringLiteral("ScrubMaster")),
-                 (QStringList{"ID_Claim_Master", "DoS", "PatientName", "Amount", "Field", "Description"}));
+                 (QStringList{"ID_Claim_Master", "DoS", "PatientName", "Amount", "Field",
+                              "Description"}));
         db.exec(QStringLiteral("INSERT INTO ScrubMaster VALUES ('k', '', '', '', 'F', 'D')"));
         Schema::prepareScrubMaster(db);
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ScrubMaster")).toInt(), 0);
@@ -163,9 +180,11 @@ private Q_SLOTS:
         test::TempDatabase t;
         RecordTable patients(t.db(), QStringLiteral("patient")); // names are not case-sensitive
         QCOMPARE(patients.keyColumn(), QStringLiteral("ID_Patient"));
-        const QString k1 = patients.insert({{QStringLiteral("pt_name"), QStringLiteral("O'NEIL, KATE")},
-                                            {QStringLiteral("PT_DOB"), QDate(1980, 2, 29)}});
-        const QString k2 = patients.insert({{QStringLiteral("Pt_Name"), QStringLiteral("NEILSON, BO")}});
+        const QString k1 =
+            patients.insert({{QStringLiteral("pt_name"), QStringLiteral("O'NEIL, KATE")},
+                             {QStringLiteral("PT_DOB"), QDate(1980, 2, 29)}});
+        const QString k2 =
+            patients.insert({{QStringLiteral("Pt_Name"), QStringLiteral("NEILSON, BO")}});
         QVERIFY(isKey(k1) && isKey(k2) && k1 != k2);
         QCOMPARE(k1.size(), 38);
 
@@ -174,21 +193,33 @@ private Q_SLOTS:
         QCOMPARE(row->date(QStringLiteral("Pt_DOB")), QDate(1980, 2, 29));
         QCOMPARE(row->text(QStringLiteral("ChangeUser")), QStringLiteral("tester"));
         // Stored as ISO text so that SQL compares dates, not strings.
-        QCOMPARE(t.db().scalar(QStringLiteral("SELECT Pt_DOB FROM Patient WHERE ID_Patient = :k"),
-                               {{QStringLiteral(":k"), k1}}).toString(),
+        QCOMPARE(t.db()
+                     .scalar(QStringLiteral("SELECT Pt_DOB FROM Patient WHERE ID_Patient = :k"),
+                             {{QStringLiteral(":k"), k1}})
+                     .toString(),
                  QStringLiteral("1980-02-29"));
 
-        QCOMPARE(int(patients.whereContains(QStringLiteral("Pt_Name"), QStringLiteral("o'neil")).size()), 1);
-        QCOMPARE(int(patients.whereContains(QStringLiteral("Pt_Name"), QStringLiteral("NEIL")).size()), 2);
-        QCOMPARE(int(patients.whereContains(QStringLiteral("Pt_Name"), QStringLiteral("%")).size()), 0);
-        QCOMPARE(int(patients.whereIn(QStringLiteral("ID_Patient"), {k1, k2, QStringLiteral("x")}).size()), 2);
+        QCOMPARE(
+            int(patients.whereContains(QStringLiteral("Pt_Name"), QStringLiteral("o'neil")).size()),
+            1);
+        QCOMPARE(
+            int(patients.whereContains(QStringLiteral("Pt_Name"), QStringLiteral("NEIL")).size()),
+            2);
+        QCOMPARE(int(patients.whereContains(QStringLiteral("Pt_Name"), QStringLiteral("%")).size()),
+                 0);
+        QCOMPARE(int(patients.whereIn(QStringLiteral("ID_Patient"), {k1, k2, QStringLiteral("x")})
+                         .size()),
+                 2);
         QCOMPARE(int(patients.whereEquals(QStringLiteral("ID_Patient"), k2).size()), 1);
 
         patients.update(k2, {{QStringLiteral("Pt_City"), QStringLiteral("SALEM")}});
         QCOMPARE(patients.byKey(k2)->text(QStringLiteral("Pt_City")), QStringLiteral("SALEM"));
-        QVERIFY_THROWS_EXCEPTION(DbError, patients.update(QStringLiteral("{nope}"), {{QStringLiteral("Pt_City"), QString()}}));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError,
+            patients.update(QStringLiteral("{nope}"), {{QStringLiteral("Pt_City"), QString()}}));
         // A column name from outside cannot reach the statement.
-        QVERIFY_THROWS_EXCEPTION(DbError, patients.whereContains(QStringLiteral("Pt_Name\" OR 1=1 --"), QString()));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, patients.whereContains(QStringLiteral("Pt_Name\" OR 1=1 --"), QString()));
         QVERIFY(patients.remove(k1));
         QVERIFY(!patients.remove(k1));
         QCOMPARE(patients.count(), 1);
@@ -200,9 +231,18 @@ private Q_SLOTS:
         claims.insert({{QStringLiteral("ServiceDate"), QDate(2012, 12, 31)}});
         claims.insert({{QStringLiteral("ServiceDate"), QDate(2013, 1, 2)}});
         // As texts "12/31/2012" sorts after "01/02/2013"; as dates it is earlier.
-        QCOMPARE(t.db().scalar(QStringLiteral("SELECT COUNT(*) FROM Claim Where ServiceDate >= '01/01/2013'")).toInt(), 1);
-        QCOMPARE(t.db().scalar(QStringLiteral("SELECT COUNT(*) FROM Claim Where ServiceDate < '01/01/2013'")).toInt(), 1);
-        QCOMPARE(DateText::sqlDateConstant(QStringLiteral("02/30/2013")), QStringLiteral("02/30/2013"));
+        QCOMPARE(t.db()
+                     .scalar(QStringLiteral(
+                         "SELECT COUNT(*) FROM Claim Where ServiceDate >= '01/01/2013'"))
+                     .toInt(),
+                 1);
+        QCOMPARE(t.db()
+                     .scalar(QStringLiteral(
+                         "SELECT COUNT(*) FROM Claim Where ServiceDate < '01/01/2013'"))
+                     .toInt(),
+                 1);
+        QCOMPARE(DateText::sqlDateConstant(QStringLiteral("02/30/2013")),
+                 QStringLiteral("02/30/2013"));
     }
 
     void transactionRollsBackOnException() {

@@ -16,7 +16,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         qputenv("ZENTRIX6_DATA_DIR", dir.path().toLocal8Bit());
         QCOMPARE(DataFolder::path(), QDir(dir.path()).absolutePath());
-        QCOMPARE(DataFolder::defaultDatabasePath(), QDir(dir.path()).filePath(QStringLiteral("formsdb.abs")));
+        QCOMPARE(DataFolder::defaultDatabasePath(),
+                 QDir(dir.path()).filePath(QStringLiteral("formsdb.abs")));
         qunsetenv("ZENTRIX6_DATA_DIR");
         QVERIFY(DataFolder::path().endsWith(QLatin1String("TarselSoft/VoviduDuzedav6")));
     }
