@@ -15,8 +15,8 @@ const QString UpdateStatus =
 } // namespace
 
 bool set(MainDB& db, const QString& claimId, const QString& status) {
-    QSqlQuery q = db.exec(UpdateStatus, {{QStringLiteral(":Status"), status},
-                                         {QStringLiteral(":ClaimID"), claimId}});
+    QSqlQuery q = db.exec(
+        UpdateStatus, {{QStringLiteral(":Status"), status}, {QStringLiteral(":ClaimID"), claimId}});
     return q.numRowsAffected() > 0;
 }
 

@@ -24,14 +24,14 @@ enum class Format { Plain, Name, Phone, D8S, D8, D6S };
 
 struct Item {
     Kind kind = Kind::Text;
-    QString column;        // Claim column (city column for CityLine)
-    int col = 0;           // start column; for Money, Charges and Decimal the aligning column
+    QString column; // Claim column (city column for CityLine)
+    int col = 0;    // start column; for Money, Charges and Decimal the aligning column
     Format format = Format::Plain;
-    int cut = 0;           // keep at most this many characters (0: whole)
+    int cut = 0;                            // keep at most this many characters (0: whole)
     std::vector<std::pair<int, int>> marks; // Check: code -> column
     bool zeroAsText = false; // Money: a zero prints "0.00" when zero amounts are printed
-    QString state, zip;    // CityLine: the other two columns
-    int cityCut = 0;       // CityLine: the city is cut first, then the whole value by `cut`
+    QString state, zip;      // CityLine: the other two columns
+    int cityCut = 0;         // CityLine: the city is cut first, then the whole value by `cut`
 };
 
 using Line = std::vector<Item>;

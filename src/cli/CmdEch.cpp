@@ -52,11 +52,11 @@ int runEch(Context& ctx) {
     // Every key is checked before the file is touched.
     const QStringList missing = EchBatch::missingClaims(db, keys);
     if (!missing.isEmpty())
-        throw Error(QStringLiteral("Claim %1 does not exist; nothing was written.")
-                        .arg(missing.first()));
+        throw Error(
+            QStringLiteral("Claim %1 does not exist; nothing was written.").arg(missing.first()));
 
     EchBatch batch;
-    batch.open(out, !exists ? EchBatch::OpenMode::Create
+    batch.open(out, !exists  ? EchBatch::OpenMode::Create
                     : append ? EchBatch::OpenMode::Append
                              : EchBatch::OpenMode::Overwrite);
     EchWriter writer = EchWriter::fromSettings(db);

@@ -7,7 +7,7 @@
 // Answers the batch's questions from a script and records what was asked.
 class ScriptedChooser : public z6::EchFileChooser {
 public:
-    QString file;                        // returned by chooseFile (empty: cancel)
+    QString file;                         // returned by chooseFile (empty: cancel)
     Existing existing = Existing::Cancel; // returned by askExisting
     int fileAsks = 0;
     QStringList existingAsks;

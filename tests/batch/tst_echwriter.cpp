@@ -67,13 +67,20 @@ private Q_SLOTS:
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("after");
-        QTest::newRow("first column") << "" << 1 << "ABC" << "ABC";
-        QTest::newRow("padded to the column") << "" << 5 << "X" << "    X";
-        QTest::newRow("follows directly") << "ABC" << 4 << "x" << "ABCx";
-        QTest::newRow("overwrites from the column") << "ABCDEFGH" << 4 << "x" << "ABCx";
-        QTest::newRow("column 0 writes nothing") << "ABCDEFGH" << 0 << "X" << "ABCDEFGH";
-        QTest::newRow("empty value still pads") << "AB" << 5 << "" << "AB  ";
-        QTest::newRow("empty value still cuts") << "ABCDEFG" << 3 << "" << "AB";
+        QTest::newRow("first column") << "" << 1 << "ABC"
+                                      << "ABC";
+        QTest::newRow("padded to the column") << "" << 5 << "X"
+                                              << "    X";
+        QTest::newRow("follows directly") << "ABC" << 4 << "x"
+                                          << "ABCx";
+        QTest::newRow("overwrites from the column") << "ABCDEFGH" << 4 << "x"
+                                                    << "ABCx";
+        QTest::newRow("column 0 writes nothing") << "ABCDEFGH" << 0 << "X"
+                                                 << "ABCDEFGH";
+        QTest::newRow("empty value still pads") << "AB" << 5 << ""
+                                                << "AB  ";
+        QTest::newRow("empty value still cuts") << "ABCDEFG" << 3 << ""
+                                                << "AB";
     }
     void put() {
         QFETCH(QString, before);
@@ -91,9 +98,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("after");
-        QTest::newRow("last character in the column") << "" << 57 << "125.00" << spaces(51) + "125.00";
-        QTest::newRow("never before column 1") << "" << 3 << "12345" << "12345";
-        QTest::newRow("nothing written pads to the column") << "AB" << 10 << "" << "AB" + spaces(8);
+        QTest::newRow("last character in the column")
+            << "" << 57 << "125.00" << spaces(51) + "125.00";
+        QTest::newRow("never before column 1") << "" << 3 << "12345"
+                                               << "12345";
+        QTest::newRow("nothing written pads to the column") << "AB" << 10 << ""
+                                                            << "AB" + spaces(8);
         QTest::newRow("nothing written cuts at the column") << "ABCDEFGHIJKL" << 10 << ""
                                                             << "ABCDEFGHIJ";
         QTest::newRow("overwrites what reaches its start") << "ABCDEFGHIJ" << 10 << "12"
@@ -114,17 +124,27 @@ private Q_SLOTS:
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("after");
-        QTest::newRow("250.01: point in the column") << 6 << "250.01" << "  250.01";
-        QTest::newRow("4019: columns 2 to 5") << 6 << "4019" << " 4019";
-        QTest::newRow("250 01 becomes 250.01") << 6 << "250 01" << "  250.01";
-        QTest::newRow("82.9: point in the column") << 6 << "82.9" << "   82.9";
-        QTest::newRow("V70.0") << 6 << "V70.0" << "  V70.0";
-        QTest::newRow("point at position 1") << 6 << ".5" << "     .5";
-        QTest::newRow("point beyond position 4") << 6 << "E1165.9" << "  E1165.9";
-        QTest::newRow("only the first space") << 6 << "250 01 2" << "  250.01 2";
+        QTest::newRow("250.01: point in the column") << 6 << "250.01"
+                                                     << "  250.01";
+        QTest::newRow("4019: columns 2 to 5") << 6 << "4019"
+                                              << " 4019";
+        QTest::newRow("250 01 becomes 250.01") << 6 << "250 01"
+                                               << "  250.01";
+        QTest::newRow("82.9: point in the column") << 6 << "82.9"
+                                                   << "   82.9";
+        QTest::newRow("V70.0") << 6 << "V70.0"
+                               << "  V70.0";
+        QTest::newRow("point at position 1") << 6 << ".5"
+                                             << "     .5";
+        QTest::newRow("point beyond position 4") << 6 << "E1165.9"
+                                                 << "  E1165.9";
+        QTest::newRow("only the first space") << 6 << "250 01 2"
+                                              << "  250.01 2";
         QTest::newRow("second column") << 34 << "4019" << spaces(29) + "4019";
-        QTest::newRow("long code from column 1") << 3 << "12345" << "12345";
-        QTest::newRow("blanks around the code ignored") << 6 << " 4019 " << " 4019";
+        QTest::newRow("long code from column 1") << 3 << "12345"
+                                                 << "12345";
+        QTest::newRow("blanks around the code ignored") << 6 << " 4019 "
+                                                        << " 4019";
         QTest::newRow("no code") << 6 << "" << spaces(5);
     }
     void putDecimal() {
@@ -139,7 +159,8 @@ private Q_SLOTS:
     void toAscii_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("ascii");
-        QTest::newRow("plain") << "DOE JOHN" << "DOE JOHN";
+        QTest::newRow("plain") << "DOE JOHN"
+                               << "DOE JOHN";
         QTest::newRow("tilde") << QString::fromUtf8("MUÑOZ") << "MUNOZ";
         QTest::newRow("accents") << QString::fromUtf8("José Zoë Çelik") << "Jose Zoe Celik";
         QTest::newRow("sharp s") << QString::fromUtf8("Straße") << "Strasse";
@@ -147,7 +168,8 @@ private Q_SLOTS:
         QTest::newRow("curly quote") << QString::fromUtf8("O’BRIEN") << "O'BRIEN";
         QTest::newRow("dash") << QString::fromUtf8("SMITH–JONES") << "SMITH-JONES";
         QTest::newRow("no-break space") << QString::fromUtf8("A\u00a0B") << "A B";
-        QTest::newRow("control characters") << "A\tB\r\nC\fD" << "A B  C D";
+        QTest::newRow("control characters") << "A\tB\r\nC\fD"
+                                            << "A B  C D";
         QTest::newRow("other scripts") << QString::fromUtf8("日本") << "??";
         QTest::newRow("outside the basic plane") << QString::fromUtf8("A😀B") << "A?B";
         QTest::newRow("delete") << QString(QStringLiteral("A") + QChar(0x7F)) << "A ";
@@ -171,10 +193,10 @@ private Q_SLOTS:
         QTest::newRow("phone with spaces") << EchFormat::phone("212 555 1234") << "212   555-1234";
         QTest::newRow("phone of 8 digits") << EchFormat::phone("21255512") << "21255512";
         QTest::newRow("phone with dashes") << EchFormat::phone("212-555-1234") << "212-555-1234";
-        QTest::newRow("phone of 9 with spaces kept") << EchFormat::phone("212 555 123")
-                                                     << "212 555 123";
-        QTest::newRow("city line") << EchFormat::cityLine("BUFFALO", "NY", "14201")
-                                   << "BUFFALO, NY 14201";
+        QTest::newRow("phone of 9 with spaces kept")
+            << EchFormat::phone("212 555 123") << "212 555 123";
+        QTest::newRow("city line")
+            << EchFormat::cityLine("BUFFALO", "NY", "14201") << "BUFFALO, NY 14201";
         QTest::newRow("city cut") << EchFormat::cityLine("BUFFALO", "NY", "14201", 3)
                                   << "BUF, NY 14201";
         QTest::newRow("no city") << EchFormat::cityLine("", "NY", "14201") << "NY 14201";
@@ -198,13 +220,11 @@ private Q_SLOTS:
 
         const QString street60 = QString(60, QLatin1Char('S'));
         QTest::newRow("long street overwritten by chk_6 = 1")
-            << false << false
-            << claimRow({{"edt_5", street60}, {"chk_6", 1}, {"edt_7", "88 ELM"}}) << 8
-            << QString(32, QLatin1Char('S')) + "X" + spaces(16) + "88 ELM";
+            << false << false << claimRow({{"edt_5", street60}, {"chk_6", 1}, {"edt_7", "88 ELM"}})
+            << 8 << QString(32, QLatin1Char('S')) + "X" + spaces(16) + "88 ELM";
         QTest::newRow("long street cut by the next value")
-            << false << false
-            << claimRow({{"edt_5", street60}, {"chk_6", 0}, {"edt_7", "88 ELM"}}) << 8
-            << QString(49, QLatin1Char('S')) + "88 ELM";
+            << false << false << claimRow({{"edt_5", street60}, {"chk_6", 0}, {"edt_7", "88 ELM"}})
+            << 8 << QString(49, QLatin1Char('S')) + "88 ELM";
         QTest::newRow("chk_1 = 6 at column 39")
             << false << false << claimRow({{"chk_1", 6}, {"edt_1a", "ID1"}}) << 6
             << spaces(38) + "X" + spaces(10) + "ID1";
@@ -233,18 +253,18 @@ private Q_SLOTS:
 
         // Totals: box 28 of 0 writes "0.00" ending at 59 only when zeros are printed.
         const Row total0 = claimRow({{"edt_28", "0.00"}, {"edt_29", "0"}, {"edt_30", "0,00"}});
-        QTest::newRow("box 28 and 29 zero printed") << false << true << total0 << 39
-                                                    << spaces(55) + "0.00" + spaces(6) + "0.00";
-        QTest::newRow("box 28 and 29 zero not printed") << false << false << total0 << 39
-                                                        << spaces(69);
+        QTest::newRow("box 28 and 29 zero printed")
+            << false << true << total0 << 39 << spaces(55) + "0.00" + spaces(6) + "0.00";
+        QTest::newRow("box 28 and 29 zero not printed")
+            << false << false << total0 << 39 << spaces(69);
         QTest::newRow("box 30 zero printed on 08/05")
             << true << true << total0 << 39
             << spaces(55) + "0.00" + spaces(6) + "0.00" + spaces(6) + "0.00";
-        QTest::newRow("box 30 zero not printed on 08/05") << true << false << total0 << 39
-                                                          << spaces(79);
-        QTest::newRow("box 28 amount") << false << false
-                                       << claimRow({{"edt_28", "1234.5"}, {"edt_29", "12.00"}})
-                                       << 39 << spaces(52) + "1234.50" + spaces(5) + "12.00";
+        QTest::newRow("box 30 zero not printed on 08/05")
+            << true << false << total0 << 39 << spaces(79);
+        QTest::newRow("box 28 amount")
+            << false << false << claimRow({{"edt_28", "1234.5"}, {"edt_29", "12.00"}}) << 39
+            << spaces(52) + "1234.50" + spaces(5) + "12.00";
         QTest::newRow("box 30 not on 02/12")
             << false << true << claimRow({{"edt_30", "55.00"}}) << 39 << spaces(69);
 
@@ -267,8 +287,8 @@ private Q_SLOTS:
             << " 4019" + spaces(25) + "250.01" + spaces(13);
         QTest::newRow("02/12 codes as stored")
             << false << false
-            << claimRow({{"edt_21_1", "250 01"}, {"edt_21_2", "4019"}, {"edt_21_3", "E11.9"}})
-            << 23 << "  250 01" + spaces(7) + "4019" + spaces(9) + "E11.9" + spaces(28);
+            << claimRow({{"edt_21_1", "250 01"}, {"edt_21_2", "4019"}, {"edt_21_3", "E11.9"}}) << 23
+            << "  250 01" + spaces(7) + "4019" + spaces(9) + "E11.9" + spaces(28);
 
         // Telephones.
         QTest::newRow("phone of 10 digits at 15")
@@ -280,9 +300,8 @@ private Q_SLOTS:
 
         // Payer block: city line when there is no city, and the cut of the whole value.
         QTest::newRow("payer without city")
-            << false << false
-            << claimRow({{"edt_Title_State", "NY"}, {"edt_Title_Zip", "14201"}}) << 4
-            << spaces(47) + "NY 14201";
+            << false << false << claimRow({{"edt_Title_State", "NY"}, {"edt_Title_Zip", "14201"}})
+            << 4 << spaces(47) + "NY 14201";
         QTest::newRow("payer city line cut to 30")
             << false << false
             << claimRow({{"edt_Title_City", "SOUTH CHARLESTOWN HEIGHTS"},
@@ -290,8 +309,8 @@ private Q_SLOTS:
                          {"edt_Title_Zip", "25309-1234"}})
             << 4 << spaces(47) + "SOUTH CHARLESTOWN HEIGHTS, WV ";
         QTest::newRow("non-ASCII counts as written")
-            << false << false << claimRow({{"edt_Title_1", QString::fromUtf8("ÆTNA ŒUVRE ß")}})
-            << 1 << spaces(47) + "AETNA OEUVRE ss";
+            << false << false << claimRow({{"edt_Title_1", QString::fromUtf8("ÆTNA ŒUVRE ß")}}) << 1
+            << spaces(47) + "AETNA OEUVRE ss";
 
         // Dates read from the database as ISO text or given as dates.
         QTest::newRow("birth date as stored text")
@@ -304,14 +323,13 @@ private Q_SLOTS:
 
         // 08/05 only boxes.
         QTest::newRow("08/05 marital and employment")
-            << true << false << claimRow({{"chk_8_1", 3}, {"chk_8_2_1", 1}, {"chk_8_2", 2}})
-            << 10 << spaces(34) + "X     X" + spaces(8) + spaces(15);
+            << true << false << claimRow({{"chk_8_1", 3}, {"chk_8_2_1", 1}, {"chk_8_2", 2}}) << 10
+            << spaces(34) + "X     X" + spaces(8) + spaces(15);
         QTest::newRow("02/12 writes no box 8")
             << false << false << claimRow({{"chk_8_1", 3}, {"edt_5_CITY", "X"}}) << 9
             << "X" + spaces(72);
-        QTest::newRow("08/05 units whole")
-            << true << false << claimRow({{"edt_24g_3", "12345"}}) << 32
-            << spaces(59) + "123" + spaces(5);
+        QTest::newRow("08/05 units whole") << true << false << claimRow({{"edt_24g_3", "12345"}})
+                                           << 32 << spaces(59) + "123" + spaces(5);
         QTest::newRow("02/12 units cut to 3")
             << false << false << claimRow({{"edt_24g_3", "12345"}, {"edt_24h_3", ""}}) << 32
             << spaces(59) + "123" + spaces(5);
@@ -337,9 +355,8 @@ private Q_SLOTS:
         QFETCH(bool, is0805);
         EchWriter writer(is0805, true);
         // Line breaks and form feeds inside values must not change the block's shape.
-        const Row claim = claimRow({{"edt_2", "DOE\r\nJOHN"},
-                                    {"edt_19", "PAGE\fBREAK"},
-                                    {"edt_additional_1", "A\nB"}});
+        const Row claim = claimRow(
+            {{"edt_2", "DOE\r\nJOHN"}, {"edt_19", "PAGE\fBREAK"}, {"edt_additional_1", "A\nB"}});
         const QByteArray block = writer.block(claim);
         QVERIFY(block.endsWith("\f\r\n"));
         QCOMPARE(block.count("\r\n"), EchWriter::LinesPerClaim + 1);
@@ -351,7 +368,7 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), EchWriter::LinesPerClaim + 1);
         QCOMPARE(lines.last(), QStringLiteral("\f"));
         QVERIFY(lines.at(6).startsWith(QStringLiteral("DOE  JOHN")));
-        QCOMPARE(lines.at(4), QString()); // line 5 is empty
+        QCOMPARE(lines.at(4), QString());  // line 5 is empty
         QCOMPARE(lines.at(25), QString()); // line 26 is empty
     }
 
@@ -361,8 +378,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expectedFile");
         QTest::addColumn<int>("formType");
         QTest::addColumn<int>("showZero");
-        QTest::newRow("02/12") << "claim0212.json" << "claim0212.expected" << 2 << 2;
-        QTest::newRow("08/05") << "claim0805.json" << "claim0805.expected" << 1 << 1;
+        QTest::newRow("02/12") << "claim0212.json"
+                               << "claim0212.expected" << 2 << 2;
+        QTest::newRow("08/05") << "claim0805.json"
+                               << "claim0805.expected" << 1 << 1;
     }
     void wholeClaim() {
         QFETCH(QString, claimFile);

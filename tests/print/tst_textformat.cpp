@@ -31,13 +31,20 @@ private Q_SLOTS:
     void formatPhone_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("ten digits") << "2125551234" << "212  5551234";
-        QTest::newRow("nine digits unchanged") << "212555123" << "212555123";
-        QTest::newRow("eleven digits unchanged") << "12125551234" << "12125551234";
-        QTest::newRow("already punctuated unchanged") << "212-555-1234" << "212-555-1234";
-        QTest::newRow("ten characters of any kind") << "212 555 12" << "212   555 12";
-        QTest::newRow("sample text of the alignment test") << "555  555  5555" << "555  555  5555";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("ten digits") << "2125551234"
+                                    << "212  5551234";
+        QTest::newRow("nine digits unchanged") << "212555123"
+                                               << "212555123";
+        QTest::newRow("eleven digits unchanged") << "12125551234"
+                                                 << "12125551234";
+        QTest::newRow("already punctuated unchanged") << "212-555-1234"
+                                                      << "212-555-1234";
+        QTest::newRow("ten characters of any kind") << "212 555 12"
+                                                    << "212   555 12";
+        QTest::newRow("sample text of the alignment test") << "555  555  5555"
+                                                           << "555  555  5555";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void formatPhone() {
         QFETCH(QString, text);
