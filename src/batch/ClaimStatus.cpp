@@ -2,7 +2,6 @@
 
 #include "data/MainDB.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace z6::ClaimStatus {
@@ -21,19 +20,23 @@ bool set(MainDB& db, const QString& claimId, const QString& status) {
 }
 
 int set(MainDB& db, const QStringList& claimIds, const QString& status) {
-    if (claimIds.isEmpty())
-        return 0;
+    // The same update for many keys at once: bulk runs touch thousands of claims.
+    constexpr int KeysPerStatement = 500;
     Transaction t(db);
-    // One prepared statement for the whole list: bulk runs touch thousands of claims.
-    QSqlQuery q(db.database());
-    if (!q.prepare(UpdateStatus))
-        throw DbError(q.lastError().text());
     int changed = 0;
-    for (const QString& id : claimIds) {
-        q.bindValue(QStringLiteral(":Status"), status);
-        q.bindValue(QStringLiteral(":ClaimID"), id);
-        if (!q.exec())
-            throw DbError(q.lastError().text());
+    for (int from = 0; from < claimIds.size(); from += KeysPerStatement) {
+        QStringList chunk = claimIds.mid(from, KeysPerStatement);
+        chunk.removeDuplicates();
+        QVariantMap params{{QStringLiteral(":Status"), status}};
+        QStringList marks;
+        for (int i = 0; i < chunk.size(); ++i) {
+            marks << QStringLiteral(":k%1").arg(i);
+            params.insert(marks.last(), chunk[i]);
+        }
+        QSqlQuery q =
+            db.exec(QStringLiteral("Update Claim Set Status = :Status Where ID_Claim IN (%1)")
+                        .arg(marks.join(QLatin1Char(','))),
+                    params);
         changed += q.numRowsAffected();
     }
     t.commit();

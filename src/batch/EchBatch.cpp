@@ -114,8 +114,12 @@ bool EchBatch::addClaim(MainDB& db, const QString& claimId, EchFileChooser& choo
     if (!q.next())
         throw Error(notFound(claimId));
     EchWriter writer = EchWriter::fromSettings(db);
-    writer.bindColumns(columnNames(q));
-    const QByteArray block = writer.block([&q](int i) { return q.value(i); });
+    const QStringList names = columnNames(q);
+    writer.bindColumns(names);
+    QStringList texts;
+    for (int i = 0; i < names.size(); ++i)
+        texts << EchWriter::storedText(q.value(i));
+    const QByteArray block = writer.block(std::vector<QStringView>(texts.cbegin(), texts.cend()));
     if (!ensureOpen(chooser))
         return false;
     writeBlock(block);
@@ -127,22 +131,42 @@ void EchBatch::writeClaims(MainDB& db, EchWriter& writer, const QStringList& cla
                            const std::function<void(int)>& afterWrite) {
     if (!m_file.isOpen())
         throw Error(QStringLiteral("No batch file is open."));
+    // Only the columns the layout reads (those this database has), after the key.
+    QStringList names, quoted{QStringLiteral("ID_Claim")};
+    for (const QString& c : writer.columnsUsed()) {
+        const QString actual = db.resolveColumn(QStringLiteral("Claim"), c);
+        if (actual.isEmpty())
+            continue;
+        names << actual;
+        quoted << QLatin1Char('"') + actual + QLatin1Char('"');
+    }
+    if (names != writer.boundColumns())
+        writer.bindColumns(names);
+    const QString select = QStringLiteral("SELECT %1 FROM Claim WHERE ID_Claim IN (%2)")
+                               .arg(quoted.join(QLatin1Char(',')), QStringLiteral("%1"));
+
+    QStringList texts;
+    std::vector<QStringView> values(size_t(names.size()));
     for (int from = 0; from < claimIds.size(); from += KeysPerStatement) {
         const QStringList chunk = claimIds.mid(from, KeysPerStatement);
         QStringList distinct = chunk;
         distinct.removeDuplicates();
         QVariantMap params;
         const QString marks = keyList(distinct, params);
-        QSqlQuery q = db.exec(
-            QStringLiteral("SELECT * FROM Claim WHERE ID_Claim IN (%1)").arg(marks), params);
-        const QStringList names = columnNames(q);
-        if (names != writer.boundColumns())
-            writer.bindColumns(names);
-        const int keyIndex = int(names.indexOf(QStringLiteral("ID_Claim"), 0));
+        QSqlQuery q = db.exec(select.arg(marks), params);
         QHash<QString, QByteArray> blocks;
-        while (q.next())
-            blocks.insert(q.value(keyIndex).toString(),
-                          writer.block([&q](int i) { return q.value(i); }));
+        blocks.reserve(distinct.size());
+        while (q.next()) {
+            texts.clear();
+            for (int i = 0; i < names.size(); ++i)
+                texts << EchWriter::storedText(q.value(i + 1));
+            for (int i = 0; i < names.size(); ++i)
+                values[size_t(i)] = texts[i];
+            QByteArray block;
+            block.reserve(4096);
+            writer.appendBlock(block, values);
+            blocks.insert(q.value(0).toString(), block);
+        }
         for (int i = 0; i < chunk.size(); ++i) {
             const auto it = blocks.constFind(chunk[i]);
             if (it == blocks.constEnd())

@@ -79,16 +79,45 @@ QString toAscii(const QString& text) {
     return out;
 }
 
+namespace {
+
+void appendDigits(QString& out, int value, int width) {
+    QChar buf[4];
+    for (int i = width - 1; i >= 0; --i) {
+        buf[i] = QLatin1Char(char('0' + value % 10));
+        value /= 10;
+    }
+    out.append(buf, width);
+}
+
+// Month, day and year with the given year width, joined by the separator (none when null).
+QString dateText(const QDate& date, QChar separator, int yearWidth) {
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        return {};
+    QString s;
+    s.reserve(10);
+    appendDigits(s, date.month(), 2);
+    if (!separator.isNull())
+        s.append(separator);
+    appendDigits(s, date.day(), 2);
+    if (!separator.isNull())
+        s.append(separator);
+    appendDigits(s, date.year() % (yearWidth == 4 ? 10000 : 100), yearWidth);
+    return s;
+}
+
+} // namespace
+
 QString d8s(const QDate& date) {
-    return date.isValid() ? date.toString(QStringLiteral("MM dd yyyy")) : QString();
+    return dateText(date, QLatin1Char(' '), 4);
 }
 
 QString d8(const QDate& date) {
-    return date.isValid() ? date.toString(QStringLiteral("MMddyyyy")) : QString();
+    return dateText(date, QChar(), 4);
 }
 
 QString d6s(const QDate& date) {
-    return date.isValid() ? date.toString(QStringLiteral("MM dd yy")) : QString();
+    return dateText(date, QLatin1Char(' '), 2);
 }
 
 QString phone(const QString& text) {

@@ -4,23 +4,28 @@
 
 namespace z6 {
 
-void EchLine::put(int column, const QString& value) {
+void EchLine::put(int column, QStringView value) {
     if (column <= 0)
         return;
     const qsizetype before = column - 1;
-    if (m_text.size() < before)
-        m_text.append(QString(before - m_text.size(), QLatin1Char(' ')));
-    else
-        m_text.truncate(before);
-    m_text.append(value);
+    const qsizetype had = m_bytes.size();
+    m_bytes.resize(before + value.size());
+    char* p = m_bytes.data();
+    for (qsizetype i = had; i < before; ++i)
+        p[i] = ' ';
+    p += before;
+    for (QChar c : value) {
+        const char16_t u = c.unicode();
+        *p++ = u >= 0x20 && u < 0x7F ? char(u) : '?';
+    }
 }
 
-void EchLine::putRight(int column, const QString& value) {
-    put(std::max<qsizetype>(1, column - value.size() + 1), value);
+void EchLine::putRight(int column, QStringView value) {
+    put(int(std::max<qsizetype>(1, column - value.size() + 1)), value);
 }
 
-void EchLine::putDecimal(int column, const QString& code) {
-    QString c = code.trimmed();
+void EchLine::putDecimal(int column, QStringView code) {
+    QString c = code.trimmed().toString();
     qsizetype dot = c.indexOf(QLatin1Char('.'));
     if (dot < 0) {
         dot = c.indexOf(QLatin1Char(' '));

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 namespace z6 {
 
@@ -8,22 +10,26 @@ namespace z6 {
 // (counted from 1). Placing a value first pads the line with spaces up to the column before it,
 // or cuts the line back to that length, so a later value overwrites what an earlier one wrote
 // from its column on. The end of the line is never padded beyond what the placings did.
+// Values are plain ASCII by the time they get here (EchFormat::toAscii); any other character
+// is written as "?".
 class EchLine {
 public:
     // The value starts at the column; a column of 0 or less writes nothing.
-    void put(int column, const QString& value);
+    void put(int column, QStringView value);
     // The value's last character lands in the column (never starting before column 1). An
     // empty value still pads the line up to the column.
-    void putRight(int column, const QString& value);
+    void putRight(int column, QStringView value);
     // Diagnosis code aligned on its decimal point: a "." at position 1 to 4 of the code lands
     // in the column; a code without "." but with a space has its first space turned into ".";
     // a code with neither ends in the column before. Surrounding blanks are ignored.
-    void putDecimal(int column, const QString& code);
+    void putDecimal(int column, QStringView code);
 
-    const QString& text() const { return m_text; }
+    void clear() { m_bytes.clear(); }
+    const QByteArray& bytes() const { return m_bytes; }
+    QString text() const { return QString::fromLatin1(m_bytes); }
 
 private:
-    QString m_text;
+    QByteArray m_bytes;
 };
 
 } // namespace z6

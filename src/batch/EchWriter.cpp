@@ -14,6 +14,34 @@ namespace z6 {
 using EchLayout::Format;
 using EchLayout::Kind;
 
+namespace {
+
+int digitsAt(QStringView s, int from, int count) {
+    int n = 0;
+    for (int i = from; i < from + count; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+// Dates come from the database as ISO text ("2024-01-05"); reading them by hand is much
+// faster than a format parse, which matters when thousands of claims are written.
+QDate dateOf(QStringView s) {
+    if (s.isEmpty())
+        return {};
+    if (s.size() >= 10 && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-')) {
+        const int y = digitsAt(s, 0, 4), m = digitsAt(s, 5, 2), d = digitsAt(s, 8, 2);
+        if (y >= 0 && m >= 0 && d >= 0)
+            return QDate(y, m, d);
+    }
+    return DateText::toDate(s.toString());
+}
+
+} // namespace
+
 EchWriter::EchWriter(bool edition0805, bool printZero)
     : m_0805(edition0805), m_printZero(printZero) {
     bindColumns({});
@@ -60,107 +88,146 @@ void EchWriter::bindColumns(const QStringList& names) {
     }
 }
 
-QStringList EchWriter::render(const ValueAt& valueAt) const {
-    auto raw = [&valueAt](int i) { return i < 0 ? QVariant() : valueAt(i); };
-    auto text = [&raw](int i) {
-        const QVariant v = raw(i);
-        return v.isNull() ? QString() : EchFormat::toAscii(v.toString());
+QStringList EchWriter::columnsUsed() const {
+    QStringList names;
+    const auto& layout = m_0805 ? EchLayout::edition0805() : EchLayout::edition0212();
+    for (const EchLayout::Line& line : layout)
+        for (const EchLayout::Item& item : line)
+            for (const QString& c : {item.column, item.state, item.zip})
+                if (!c.isEmpty() && !names.contains(c, Qt::CaseInsensitive))
+                    names << c;
+    return names;
+}
+
+void EchWriter::appendBlock(QByteArray& out, const std::vector<QStringView>& values) const {
+    const int count = int(values.size());
+    auto view = [&](int i) { return i >= 0 && i < count ? values[size_t(i)] : QStringView(); };
+    // Texts outside plain ASCII are converted into this buffer (rare).
+    QString scratch;
+    auto ascii = [&scratch](QStringView v) -> QStringView {
+        for (QChar c : v) {
+            const char16_t u = c.unicode();
+            if (u < 0x20 || u >= 0x7F) {
+                scratch = EchFormat::toAscii(v.toString());
+                return scratch;
+            }
+        }
+        return v;
     };
-    auto code = [&raw](int i) {
+    auto cut = [](QStringView v, int n) { return n > 0 ? v.left(n) : v; };
+    auto code = [&](int i) {
         bool ok = false;
-        const int n = raw(i).toString().trimmed().toInt(&ok);
+        const int n = view(i).trimmed().toInt(&ok);
         return ok ? n : 0;
     };
 
-    QStringList out;
-    out.reserve(int(m_lines.size()));
+    EchLine line;
     for (const auto& items : m_lines) {
-        EchLine line;
+        line.clear();
         for (const Bound& b : items) {
             switch (b.kind) {
-            case Kind::Text: {
-                QString v;
+            case Kind::Text:
                 switch (b.format) {
                 case Format::Plain:
-                    v = text(b.value);
+                    line.put(b.col, cut(ascii(view(b.value)), b.cut));
                     break;
                 case Format::Name:
-                    v = TextFormat::FormatName(text(b.value), false);
+                    line.put(
+                        b.col,
+                        cut(TextFormat::FormatName(ascii(view(b.value)).toString(), false), b.cut));
                     break;
                 case Format::Phone:
-                    v = EchFormat::phone(text(b.value));
+                    line.put(b.col, cut(EchFormat::phone(ascii(view(b.value)).toString()), b.cut));
                     break;
                 case Format::D8S:
-                    v = EchFormat::d8s(DateText::toDate(raw(b.value)));
+                    line.put(b.col, cut(EchFormat::d8s(dateOf(view(b.value))), b.cut));
                     break;
                 case Format::D8:
-                    v = EchFormat::d8(DateText::toDate(raw(b.value)));
+                    line.put(b.col, cut(EchFormat::d8(dateOf(view(b.value))), b.cut));
                     break;
                 case Format::D6S:
-                    v = EchFormat::d6s(DateText::toDate(raw(b.value)));
+                    line.put(b.col, cut(EchFormat::d6s(dateOf(view(b.value))), b.cut));
                     break;
                 }
-                line.put(b.col, EchFormat::cut(v, b.cut));
                 break;
-            }
             case Kind::Check: {
                 const int c = code(b.value);
                 for (const auto& [markCode, column] : b.marks) {
                     if (markCode == c)
-                        line.put(column, QStringLiteral("X"));
+                        line.put(column, u"X");
                 }
                 break;
             }
             case Kind::Money: {
-                QString v = TextFormat::FormatAmount(text(b.value), true, m_printZero);
+                const QStringView stored = view(b.value);
+                QString v;
+                if (!stored.trimmed().isEmpty())
+                    v = TextFormat::FormatAmount(ascii(stored).toString(), true, m_printZero);
                 if (TextFormat::isZeroAmount(v))
                     v = m_printZero && b.zeroAsText ? QStringLiteral("0.00") : QString();
                 line.putRight(b.col, v);
                 break;
             }
             case Kind::Charges: {
-                QString v = text(b.value).trimmed();
-                if (TextFormat::isZeroAmount(v))
-                    v.clear();
+                QStringView v = ascii(view(b.value)).trimmed();
+                if (TextFormat::isZeroAmount(v.toString()))
+                    v = {};
                 line.putRight(b.col, v);
                 break;
             }
             case Kind::Decimal:
-                line.putDecimal(b.col, text(b.value));
+                line.putDecimal(b.col, ascii(view(b.value)));
                 break;
-            case Kind::CityLine:
-                line.put(b.col, EchFormat::cut(EchFormat::cityLine(text(b.value), text(b.state),
-                                                                   text(b.zip), b.cityCut),
-                                               b.cut));
+            case Kind::CityLine: {
+                const QString city = ascii(view(b.value)).toString();
+                const QString state = ascii(view(b.state)).toString();
+                const QString zip = ascii(view(b.zip)).toString();
+                line.put(b.col, cut(EchFormat::cityLine(city, state, zip, b.cityCut), b.cut));
                 break;
             }
+            }
         }
-        out << line.text();
+        out += line.bytes();
+        out += "\r\n";
     }
-    return out;
+    out += formFeedLine();
 }
 
-QByteArray EchWriter::block(const ValueAt& valueAt) const {
+QByteArray EchWriter::block(const std::vector<QStringView>& values) const {
     QByteArray bytes;
     bytes.reserve(4096);
-    for (const QString& l : render(valueAt)) {
-        bytes += l.toLatin1(); // already plain ASCII
-        bytes += "\r\n";
-    }
-    bytes += formFeedLine();
+    appendBlock(bytes, values);
     return bytes;
+}
+
+QString EchWriter::storedText(const QVariant& value) {
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return DateText::toIso(value.toDate());
+    case QMetaType::QDateTime:
+        return DateText::toIso(value.toDateTime());
+    default:
+        return value.toString();
+    }
 }
 
 QByteArray EchWriter::block(const Row& claim) {
     if (claim.columns() != m_bound)
         bindColumns(claim.columns());
-    return block([&claim](int i) { return claim.valueAt(i); });
+    QStringList texts;
+    for (int i = 0; i < claim.size(); ++i)
+        texts << storedText(claim.valueAt(i));
+    return block(std::vector<QStringView>(texts.cbegin(), texts.cend()));
 }
 
 QStringList EchWriter::lines(const Row& claim) {
-    if (claim.columns() != m_bound)
-        bindColumns(claim.columns());
-    return render([&claim](int i) { return claim.valueAt(i); });
+    QStringList lines = QString::fromLatin1(block(claim)).split(QStringLiteral("\r\n"));
+    // The block ends with the form-feed line and its line end.
+    lines.removeLast();
+    lines.removeLast();
+    return lines;
 }
 
 QByteArray EchWriter::formFeedLine() {

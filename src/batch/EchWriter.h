@@ -5,7 +5,8 @@
 
 #include <QByteArray>
 #include <QStringList>
-#include <functional>
+#include <QStringView>
+#include <vector>
 
 namespace z6 {
 
@@ -29,14 +30,20 @@ public:
     // to case); a column the rows lack reads as empty.
     void bindColumns(const QStringList& names);
     const QStringList& boundColumns() const { return m_bound; }
+    // The claim columns the layout reads, each once.
+    QStringList columnsUsed() const;
 
-    using ValueAt = std::function<QVariant(int column)>;
-    // The block of the claim whose value at each bound column position valueAt gives.
-    QByteArray block(const ValueAt& valueAt) const;
+    // Appends the block of the claim whose stored texts, in bound column order, are given
+    // (empty for null; dates as ISO or MM/DD/YYYY text; see storedText).
+    void appendBlock(QByteArray& out, const std::vector<QStringView>& values) const;
+    QByteArray block(const std::vector<QStringView>& values) const;
     // The block of a claim row (binds to the row's columns first when they differ).
     QByteArray block(const Row& claim);
     // The 44 text lines of the claim, without line ends or the form-feed line.
     QStringList lines(const Row& claim);
+
+    // A stored value as the writer reads it: null as empty, dates as ISO text.
+    static QString storedText(const QVariant& value);
 
     // A line holding only a form feed, with its line end.
     static QByteArray formFeedLine();
@@ -53,8 +60,6 @@ private:
         bool zeroAsText = false;
         std::vector<std::pair<int, int>> marks;
     };
-
-    QStringList render(const ValueAt& valueAt) const;
 
     bool m_0805;
     bool m_printZero;
