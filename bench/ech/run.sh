@@ -6,32 +6,18 @@ set -eu
 BUILD=${1:-build}
 N=${2:-10000}
 CLI="$BUILD/zentrix6-cli"
-HERE=$(cd "$(dirname "$0")" && pwd)
-ROOT=$(cd "$HERE/../.." && pwd)
 [ -x "$CLI" ] || { echo "no $CLI: build first" >&2; exit 1; }
 command -v sqlite3 >/dev/null || { echo "the sqlite3 tool is needed" >&2; exit 1; }
-command -v python3 >/dev/null || { echo "python3 is needed to make the claims" >&2; exit 1; }
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 export QT_QPA_PLATFORM=offscreen
 "$CLI" --data-dir "$WORK" init >/dev/null
 
-# N fully filled claims, copies of the test claim with their own names and account numbers.
-python3 - "$ROOT/tests/batch/data/claim0212.json" "$N" >"$WORK/claims.json" <<'PY'
-import json, sys
-template = json.load(open(sys.argv[1], encoding="utf-8"))
-template.pop("ID_Claim", None)
-out = []
-for i in range(int(sys.argv[2])):
-    c = dict(template)
-    c["edt_2"] = "PATIENT %05d" % i
-    c["edt_26"] = "ACCT-%05d" % i
-    out.append(c)
-json.dump(out, sys.stdout)
-PY
-"$CLI" --data-dir "$WORK" claim import "$WORK/claims.json" >"$WORK/keys.txt"
+# N stored claims of a demo practice.
+"$CLI" --data-dir "$WORK" demo --claims "$N" >/dev/null 2>&1
 DB="$WORK/formsdb.abs"
+sqlite3 "$DB" 'SELECT ID_Claim FROM Claim ORDER BY ServiceDate, ID_Claim' >"$WORK/keys.txt"
 echo "claims stored: $(sqlite3 "$DB" 'SELECT COUNT(*) FROM Claim')"
 
 now() { date +%s.%N; }
