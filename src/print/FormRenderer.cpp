@@ -65,7 +65,7 @@ void FormRenderer::paint(QPainter& p) const {
     const double oy = m.top() * dpiY;
 
     p.save();
-    if (!m_layout.picture().isEmpty()) {
+    if (!m_layout.picture().isEmpty() && m_mode != PictureMode::None) {
         const QRectF target(ox, oy, m_layout.pictureSize().width() * kx,
                             m_layout.pictureSize().height() * ky);
         if (m_mode == PictureMode::Vector) {

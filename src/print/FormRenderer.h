@@ -14,7 +14,8 @@ class FormRenderer {
 public:
     enum class PictureMode {
         Raster, // the picture as one image, embedded once per document by PDF writers
-        Vector  // the drawing itself, at the device's full resolution
+        Vector, // the drawing itself, at the device's full resolution
+        None    // the data only (checks and previews over a picture drawn elsewhere)
     };
 
     explicit FormRenderer(const FormLayout& layout, PictureMode mode = PictureMode::Raster,
