@@ -723,27 +723,30 @@ def wrap(text, width_units, size, em=0.5):
 
 def back(ink, heading):
     s = Svg(770, 980, ink, None)
-    col_w, gap, x0 = 360, 26, 12
-    y, col = 14, 0
-    size, lead = 7.2, 9.2
-    hsize = 7.4
+    col_w, gap, x0 = 352, 34, 16
+    size, lead, hsize = 8.6, 11.2, 8.8
     s.rect(2, 2, 766, 976, sw=1.0)
+    blocks = []
     for head, body in BACK_SECTIONS:
-        blocks = []
+        lines = []
         if head:
-            blocks += [(l, True) for l in wrap(head, col_w, hsize, 0.66)]
+            lines += [(l, True) for l in wrap(head, col_w, hsize, 0.66)]
         if body:
-            blocks += [(l, False) for l in wrap(body, col_w, size)]
-        need = len(blocks) * lead + 8
-        if y + need > 960 and col == 0:
-            col, y = 1, 14
+            lines += [(l, False) for l in wrap(body, col_w, size, 0.52)]
+        blocks.append(lines)
+    total = sum(len(b) * lead + 10 for b in blocks)
+    y, col = 16, 0
+    for lines in blocks:
+        # Two balanced columns; a section never splits.
+        if col == 0 and y + len(lines) * lead / 2 > 16 + total / 2:
+            col, y = 1, 16
         x = x0 + col * (col_w + gap)
-        for text, bold in blocks:
+        for text, bold in lines:
             y += lead
             s.text(x, y, text, size=hsize if bold else size, bold=bold,
                    colour=heading if bold else None)
-        y += 8
-    s.vl(x0 + col_w + gap / 2, 12, 968, sw=0.5)
+        y += 10
+    s.vl(x0 + col_w + gap / 2, 14, 966, sw=0.5)
     return s
 
 
