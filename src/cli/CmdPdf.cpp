@@ -68,11 +68,13 @@ int runPdf(Context& ctx) {
         const int formType = job.edition == print::Edition::Form0805 ? 1 : 2;
         print::THCFAPrintSettings settings(print::THCFAPrintSettings::dataFolderPath(formType));
         job.settings = &settings;
-        const std::vector<Row> claims =
-            alignTest ? std::vector<Row>{} : print::ClaimPrintRun::loadClaims(db, args);
+        print::ClaimPrintRun::preparePicture(job);
+        const std::vector<print::ClaimValues> claims =
+            alignTest ? std::vector<print::ClaimValues>{}
+                      : print::ClaimPrintRun::loadClaims(db, args);
         // The document is named after the last claim's account number, as the claims list does.
         info.title = QStringLiteral("Claim");
-        if (!claims.empty() && !claims.back().isBlank(QStringLiteral("edt_26")))
+        if (!claims.empty() && !claims.back().text(QStringLiteral("edt_26")).trimmed().isEmpty())
             info.title = claims.back().text(QStringLiteral("edt_26"));
         pages = print::ClaimPrintRun::writePdf(out, claims, job, info);
     }

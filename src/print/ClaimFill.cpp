@@ -12,47 +12,9 @@ namespace z6::print {
 
 namespace {
 
-// Column values of one claim by lower-case name: a layout looks up about two hundred of them.
-class ClaimValues {
-public:
-    explicit ClaimValues(const Row& row) {
-        m_values.reserve(row.size());
-        for (int i = 0; i < row.size(); ++i)
-            m_values.insert(row.columnAt(i).toLower(), row.valueAt(i));
-    }
-    QVariant value(const QString& column) const { return m_values.value(column.toLower()); }
-    QString text(const QString& column) const {
-        const QVariant v = value(column);
-        if (v.isNull())
-            return {};
-        if (v.typeId() == QMetaType::QDate)
-            return v.toDate().toString(QStringLiteral("MM/dd/yyyy"));
-        return v.toString();
-    }
-    QDate date(const QString& column) const {
-        const QVariant v = value(column);
-        if (v.isNull())
-            return {};
-        if (v.typeId() == QMetaType::QDate)
-            return v.toDate();
-        if (v.typeId() == QMetaType::QDateTime)
-            return v.toDateTime().date();
-        const QString t = v.toString().trimmed();
-        QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
-        if (!d.isValid())
-            d = QDate::fromString(t.left(10), QStringLiteral("MM/dd/yyyy"));
-        return d;
-    }
-    // The check-box code, or -1 when the column holds no number.
-    int code(const QString& column) const {
-        bool ok = false;
-        const int n = text(column).trimmed().toInt(&ok);
-        return ok ? n : -1;
-    }
-
-private:
-    QHash<QString, QVariant> m_values;
-};
+QString twoDigits(int n) {
+    return QString::number(n).rightJustified(2, QLatin1Char('0'));
+}
 
 QString cityLine(const QString& city, const QString& state, const QString& zip) {
     if (city.trimmed().isEmpty())
@@ -70,6 +32,69 @@ QString diagnosis(const FormLayout& l, const QString& code) {
 
 } // namespace
 
+ClaimValues::ClaimValues(const Row& row) {
+    m_values.reserve(row.size());
+    for (int i = 0; i < row.size(); ++i)
+        m_values.insert(row.columnAt(i).toLower(), row.valueAt(i));
+}
+
+void ClaimValues::set(const QString& column, const QVariant& value) {
+    m_values.insert(column.toLower(), value);
+}
+
+QVariant ClaimValues::value(const QString& column) const {
+    return m_values.value(column.toLower());
+}
+
+QString ClaimValues::text(const QString& column) const {
+    const QVariant v = value(column);
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("MM/dd/yyyy"));
+    return v.toString();
+}
+
+QDate ClaimValues::date(const QString& column) const {
+    const QVariant v = value(column);
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    return parseDate(v.toString());
+}
+
+// Stored ISO dates ("2024-05-06", maybe with a time) and typed ones ("05/06/2024"), read by
+// hand: format-string parsing costs more than the rest of a claim together.
+QDate ClaimValues::parseDate(QStringView t) {
+    t = t.trimmed();
+    if (t.size() < 10)
+        return {};
+    auto num = [&t](int from, int len) {
+        int n = 0;
+        for (int i = from; i < from + len; ++i) {
+            const QChar c = t[i];
+            if (!c.isDigit())
+                return -1;
+            n = n * 10 + c.digitValue();
+        }
+        return n;
+    };
+    if (t[4] == QLatin1Char('-') && t[7] == QLatin1Char('-'))
+        return QDate(num(0, 4), num(5, 2), num(8, 2));
+    if (t[2] == QLatin1Char('/') && t[5] == QLatin1Char('/'))
+        return QDate(num(6, 4), num(0, 2), num(3, 2));
+    return {};
+}
+
+int ClaimValues::code(const QString& column) const {
+    bool ok = false;
+    const int n = text(column).trimmed().toInt(&ok);
+    return ok ? n : -1;
+}
+
 QString signaturePicturePath(const QString& programFolder, const QString& value) {
     const QString name = value.trimmed();
     // Only a bare file name of the program folder: a claim value never reaches elsewhere.
@@ -81,11 +106,9 @@ QString signaturePicturePath(const QString& programFolder, const QString& value)
     return fi.isFile() ? fi.absoluteFilePath() : QString();
 }
 
-void fillClaim(FormLayout& layout, const Row& row) {
-    const ClaimValues claim(row);
+void fillClaim(FormLayout& layout, const ClaimValues& claim) {
     const bool fourDigitYear =
         claim.text(QStringLiteral("use4DigitSvcYear")).trimmed() == QLatin1String("Y");
-    const QString yearFormat = fourDigitYear ? QStringLiteral("yyyy") : QStringLiteral("yy");
 
     // Box 31's picture decides whether its text line shows.
     const QString signatureFile =
@@ -133,16 +156,20 @@ void fillClaim(FormLayout& layout, const Row& row) {
                 e.text.clear();
                 break;
             }
+            const QString mm = twoDigits(d.month());
+            const QString dd = twoDigits(d.day());
+            const QString yyyy = QString::number(d.year()).rightJustified(4, QLatin1Char('0'));
+            const QString year = fourDigitYear ? yyyy : twoDigits(d.year() % 100);
             if (e.fill == Fill::Month)
-                e.text = d.toString(QStringLiteral("MM"));
+                e.text = mm;
             else if (e.fill == Fill::Day)
-                e.text = d.toString(QStringLiteral("dd"));
+                e.text = dd;
             else if (e.fill == Fill::BirthYear)
-                e.text = d.toString(QStringLiteral("yyyy"));
+                e.text = yyyy;
             else if (e.fill == Fill::SignatureDate)
-                e.text = d.toString(QStringLiteral("MM dd ") + yearFormat);
+                e.text = mm + QLatin1Char(' ') + dd + QLatin1Char(' ') + year;
             else
-                e.text = d.toString(yearFormat);
+                e.text = year;
             if (e.fill == Fill::ServiceYear && fourDigitYear)
                 e.shiftLeft = -6;
             break;

@@ -12,6 +12,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <thread>
 
 namespace z6::print::ClaimPrintRun {
 
@@ -49,18 +53,41 @@ PrintJob jobFromSettings(MainDB& db) {
     return job;
 }
 
-std::vector<Row> loadClaims(MainDB& db, const QStringList& keys) {
-    std::vector<Row> claims;
+std::vector<ClaimValues> loadClaims(MainDB& db, const QStringList& keys) {
+    std::vector<ClaimValues> claims;
     claims.reserve(keys.size());
+    // One prepared statement for the whole run; the claim's columns go straight into a hash.
+    QSqlQuery q(db.database());
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("Select * From Claim Where ID_Claim = :ClaimID")))
+        throw DbError(q.lastError().text());
     for (const QString& key : keys) {
-        std::vector<Row> rows =
-            db.select(QStringLiteral("Select * From Claim Where ID_Claim = :ClaimID"),
-                      {{QStringLiteral("ClaimID"), key}});
-        if (rows.empty())
+        q.bindValue(QStringLiteral(":ClaimID"), key);
+        if (!q.exec())
+            throw DbError(q.lastError().text());
+        if (!q.next())
             throw Error(QStringLiteral("There is no claim with the key %1.").arg(key));
-        claims.push_back(std::move(rows.front()));
+        const QSqlRecord rec = q.record();
+        ClaimValues claim;
+        for (int i = 0; i < rec.count(); ++i)
+            claim.set(rec.fieldName(i), rec.value(i));
+        claims.push_back(std::move(claim));
     }
     return claims;
+}
+
+void preparePicture(const PrintJob& job) {
+    const FormLayout layout = FormLayout::forPrint(job.edition, job.printOn);
+    if (layout.picture().isEmpty())
+        return;
+    std::thread([job] {
+        try {
+            FormRenderer::picture(FormLayout::forPrint(job.edition, job.printOn),
+                                  FormRenderer::DefaultPictureDpi);
+        } catch (...) {
+            // The page that needs the picture reports the failure.
+        }
+    }).detach();
 }
 
 FormLayout makeLayout(const PrintJob& job) {
@@ -74,7 +101,7 @@ FormLayout makeLayout(const PrintJob& job) {
 }
 
 int paintClaims(QPainter& painter, QPagedPaintDevice& device, FormLayout& layout,
-                const std::vector<Row>& claims, const PrintJob& job,
+                const std::vector<ClaimValues>& claims, const PrintJob& job,
                 const std::function<bool(int)>& pageDone) {
     const FormRenderer renderer(layout);
     const int copies = std::max(1, job.copies);
@@ -94,7 +121,7 @@ int paintClaims(QPainter& painter, QPagedPaintDevice& device, FormLayout& layout
         }
         return pages;
     }
-    for (const Row& claim : claims) {
+    for (const ClaimValues& claim : claims) {
         fillClaim(layout, claim);
         for (int c = 0; c < copies; ++c) {
             if (!page())
@@ -104,7 +131,7 @@ int paintClaims(QPainter& painter, QPagedPaintDevice& device, FormLayout& layout
     return pages;
 }
 
-int writePdf(const QString& path, const std::vector<Row>& claims, const PrintJob& job,
+int writePdf(const QString& path, const std::vector<ClaimValues>& claims, const PrintJob& job,
              const PdfInfo& info) {
     if (claims.empty() && !job.alignTest)
         throw Error(QStringLiteral("There are no claims to print."));

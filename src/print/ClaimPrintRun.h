@@ -2,6 +2,7 @@
 
 #include "data/MainDB.h"
 #include "data/Row.h"
+#include "print/ClaimFill.h"
 #include "print/FormLayout.h"
 
 #include <functional>
@@ -41,7 +42,7 @@ namespace ClaimPrintRun {
 PrintJob jobFromSettings(MainDB& db);
 
 // The claims with these keys, in the order given. Throws for a key that names no claim.
-std::vector<Row> loadClaims(MainDB& db, const QStringList& keys);
+std::vector<ClaimValues> loadClaims(MainDB& db, const QStringList& keys);
 
 // The layout of the job with its flags and settings applied.
 FormLayout makeLayout(const PrintJob& job);
@@ -50,12 +51,16 @@ FormLayout makeLayout(const PrintJob& job);
 // paged device, starting on the device's current page. The callback, when given, hears of
 // every finished page and may stop the run by returning false. Returns the pages painted.
 int paintClaims(QPainter& painter, QPagedPaintDevice& device, FormLayout& layout,
-                const std::vector<Row>& claims, const PrintJob& job,
+                const std::vector<ClaimValues>& claims, const PrintJob& job,
                 const std::function<bool(int)>& pageDone = {});
+
+// Renders the job's form picture ahead, on another thread, so that it is ready when the first
+// page needs it (the claims load meanwhile).
+void preparePicture(const PrintJob& job);
 
 // Writes the claims to a PDF file (Letter, no margins, 1200 dpi) with the document
 // properties. Throws z6::Error when the file cannot be written.
-int writePdf(const QString& path, const std::vector<Row>& claims, const PrintJob& job,
+int writePdf(const QString& path, const std::vector<ClaimValues>& claims, const PrintJob& job,
              const PdfInfo& info);
 
 // Writes the back of the 02/12 form to a PDF file, one page per copy.

@@ -79,6 +79,21 @@ void FormRenderer::paint(QPainter& p) const {
 
     p.setPen(Qt::black);
     p.setBrush(Qt::NoBrush);
+    // Most elements share one or two fonts: keep their metrics instead of asking per element.
+    struct FontMetrics {
+        QFont font;
+        QFontMetricsF metrics;
+    };
+    std::vector<FontMetrics> metricsCache;
+    auto metricsOf = [&](const QFont& f) -> const QFontMetricsF& {
+        for (const FontMetrics& m : metricsCache) {
+            if (m.font == f)
+                return m.metrics;
+        }
+        metricsCache.push_back({f, QFontMetricsF(f, p.device())});
+        return metricsCache.back().metrics;
+    };
+    metricsCache.reserve(8);
     QFont current;
     bool haveFont = false;
     for (const FormElement& e : m_layout.elements()) {
@@ -98,7 +113,7 @@ void FormRenderer::paint(QPainter& p) const {
             current = e.font;
             haveFont = true;
         }
-        const QFontMetricsF fm(e.font, p.device());
+        const QFontMetricsF& fm = metricsOf(e.font);
         const double textWidth = fm.horizontalAdvance(e.text);
         const double width = e.width * kx;
         if (e.fit || (textWidth <= width && !e.text.contains(QLatin1Char('\n')))) {

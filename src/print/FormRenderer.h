@@ -18,8 +18,11 @@ public:
         None    // the data only (checks and previews over a picture drawn elsewhere)
     };
 
+    // The form pictures are drawn at the resolution of the scans they stand for.
+    static constexpr int DefaultPictureDpi = 300;
+
     explicit FormRenderer(const FormLayout& layout, PictureMode mode = PictureMode::Raster,
-                          int pictureDpi = 300);
+                          int pictureDpi = DefaultPictureDpi);
 
     // Paints one page onto the painter, whose origin is the page's top-left corner.
     void paint(QPainter& painter) const;

@@ -26,7 +26,7 @@ class TestFormRender : public QObject {
     QTemporaryDir m_dir;
     int m_files = 0;
 
-    std::vector<PdfWord> render(const std::vector<Row>& claims, PrintJob job) {
+    std::vector<PdfWord> render(const std::vector<ClaimValues>& claims, PrintJob job) {
         const QString path = m_dir.filePath(QStringLiteral("p%1.pdf").arg(++m_files));
         ClaimPrintRun::writePdf(path, claims, job, PdfInfo{QStringLiteral("Test")});
         return z6::test::pdfWords(path);
