@@ -62,3 +62,8 @@ png "$DATA/red-adjusted.pdf" "claim-0212-type1-adjusted"
 png "$DATA/back-colour.pdf" "back-0212-colour"
 "$CLI" pdf --out "$DATA/back-black.pdf" --back-black >/dev/null
 png "$DATA/back-black.pdf" "back-0212-black"
+
+# The print dialogs.
+ZENTRIX6_SHOT_DIR="$(cd "$OUT" && pwd)" QT_QPA_PLATFORM=offscreen \
+  "$BUILD/tests/print_tst_printdialogs" screenshots >/dev/null
+ls "$OUT"/Tdlg*.png
