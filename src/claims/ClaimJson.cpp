@@ -141,7 +141,8 @@ QJsonObject toJson(const Row& claim) {
         const QVariant v = claim.valueAt(i);
         if (v.isNull())
             continue;
-        const QString name = ClaimColumns::canonical(col).isEmpty() ? col : ClaimColumns::canonical(col);
+        const QString name =
+            ClaimColumns::canonical(col).isEmpty() ? col : ClaimColumns::canonical(col);
         switch (ClaimColumns::kindOf(col)) {
         case Kind::Code: {
             bool ok = false;

@@ -49,9 +49,10 @@ void MainDB::open(const QString& path) {
 void MainDB::openOrCreate(const QString& path) {
     close();
     {
-        QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
-                              ? QSqlDatabase::database(m_connectionName, false)
-                              : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        QSqlDatabase db =
+            QSqlDatabase::contains(m_connectionName)
+                ? QSqlDatabase::database(m_connectionName, false)
+                : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         m_registered = true;
         db.setDatabaseName(path);
         // Several copies of the program may share the file: wait for a lock rather than fail.
@@ -74,6 +75,8 @@ void MainDB::openOrCreate(const QString& path) {
 void MainDB::close() {
     m_columnCache.clear();
     m_typeCache.clear();
+    m_spelling.clear();
+    m_prepared.clear();
     m_depth = 0;
     // Only touch the driver registry when this object registered a connection: the static
     // instance is destroyed after the registry at program exit.
@@ -112,6 +115,8 @@ QStringList MainDB::columns(const QString& table) const {
         while (q.next()) {
             names << q.value(0).toString();
             types.insert(q.value(0).toString().toLower(), q.value(1).toString().toUpper());
+            m_spelling.insert(key + QLatin1Char('.') + q.value(0).toString().toLower(),
+                              q.value(0).toString());
         }
     }
     if (!names.isEmpty()) {
@@ -127,14 +132,17 @@ QHash<QString, QString> MainDB::columnTypes(const QString& table) const {
 }
 
 QString MainDB::resolveColumn(const QString& table, const QString& column) const {
-    for (const QString& c : columns(table)) {
-        if (c.compare(column, Qt::CaseInsensitive) == 0)
-            return c;
-    }
-    return {};
+    columns(table);
+    auto it = m_typeCache.constFind(table.toLower());
+    if (it == m_typeCache.constEnd())
+        return {};
+    auto spelled = m_spelling.constFind(table.toLower() + QLatin1Char('.') + column.toLower());
+    return spelled == m_spelling.constEnd() ? QString() : *spelled;
 }
 
 void MainDB::schemaChanged() {
+    m_prepared.clear();
+    m_spelling.clear();
     m_columnCache.clear();
     m_typeCache.clear();
 }
@@ -155,7 +163,8 @@ QSqlQuery MainDB::prepare(const QString& sql, const QVariantMap& params) {
     if (!q.prepare(text))
         fail(text, q.lastError());
     for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
-        QString name = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
+        QString name =
+            it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
         q.bindValue(name, bindable(it.value()));
     }
     return q;
@@ -170,6 +179,32 @@ QSqlQuery MainDB::exec(const QString& sql, const QVariantMap& params) {
 
 QSqlQuery MainDB::exec(const QStringList& lines, const QVariantMap& params) {
     return exec(lines.join(QLatin1Char('\n')), params);
+}
+
+int MainDB::execPositional(const QString& sql, const QVariantList& values) {
+    if (!isOpen())
+        throw DbError(QStringLiteral("The database is not open."));
+    auto it = m_prepared.find(sql);
+    if (it == m_prepared.end()) {
+        QSqlQuery q(database());
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            fail(sql, q.lastError());
+        if (m_prepared.size() > 64)
+            m_prepared.clear();
+        it = m_prepared.insert(sql, q);
+    }
+    QSqlQuery& q = *it;
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, bindable(values[i]));
+    if (!q.exec()) {
+        QSqlError e = q.lastError();
+        q.finish();
+        fail(sql, e);
+    }
+    const int affected = q.numRowsAffected();
+    q.finish();
+    return affected;
 }
 
 std::vector<Row> MainDB::select(const QString& sql, const QVariantMap& params) {

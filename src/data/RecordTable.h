@@ -51,13 +51,22 @@ public:
     QVariant fromStorage(const QString& column, const QVariant& stored) const;
 
 private:
+    QString insertStatement() const;
     QString orderClause(const QString& orderBy) const;
     std::vector<Row> read(const QString& where, const QVariantMap& params,
                           const QString& orderBy) const;
     void stamp(Row& row, bool inserting) const;
 
+    struct Layout {
+        QStringList columns;
+        QHash<QString, int> position; // lower-case name -> position
+        QString insertSql;
+    };
+    const Layout& layout() const;
+
     MainDB& m_db;
     QString m_table;
+    mutable Layout m_layout;
 };
 
 } // namespace z6

@@ -10,11 +10,7 @@ Row::Row(std::initializer_list<std::pair<QString, QVariant>> init) {
 }
 
 int Row::indexOf(const QString& column) const {
-    for (int i = 0; i < m_names.size(); ++i) {
-        if (m_names[i].compare(column, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    return m_index.value(column.toLower(), -1);
 }
 
 QVariant Row::value(const QString& column) const {
@@ -56,6 +52,7 @@ bool Row::isBlank(const QString& column) const {
 void Row::set(const QString& column, const QVariant& value) {
     int i = indexOf(column);
     if (i < 0) {
+        m_index.insert(column.toLower(), int(m_names.size()));
         m_names.append(column);
         m_values.append(value);
     } else {
@@ -68,6 +65,9 @@ void Row::remove(const QString& column) {
     if (i >= 0) {
         m_names.removeAt(i);
         m_values.removeAt(i);
+        m_index.clear();
+        for (int k = 0; k < m_names.size(); ++k)
+            m_index.insert(m_names[k].toLower(), k);
     }
 }
 

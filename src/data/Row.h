@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -38,6 +39,7 @@ public:
 private:
     QStringList m_names;
     QVector<QVariant> m_values;
+    QHash<QString, int> m_index; // lower-case name -> position
 };
 
 } // namespace z6
