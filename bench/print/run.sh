@@ -13,8 +13,13 @@ trap 'rm -rf "$DATA"' EXIT
 export ZENTRIX6_DATA_DIR="$DATA"
 
 "$CLI" init >/dev/null
-python3 bench/print/make_claims.py tests/print/data/sample-claim.json "$N" >"$DATA/claims.json"
-mapfile -t KEYS < <("$CLI" claim import "$DATA/claims.json")
+if "$CLI" help | grep -q '^  demo'; then
+  "$CLI" demo --claims "$N" >/dev/null
+  mapfile -t KEYS < <(sqlite3 "$DATA/formsdb.abs" "select ID_Claim from Claim order by ID_Claim")
+else
+  python3 bench/print/make_claims.py tests/print/data/sample-claim.json "$N" >"$DATA/claims.json"
+  mapfile -t KEYS < <("$CLI" claim import "$DATA/claims.json")
+fi
 echo "claims: ${#KEYS[@]}"
 
 run() { # print-type out-file -> "wall cpu" seconds (cpu = user + system)
