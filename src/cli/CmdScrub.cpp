@@ -2,7 +2,6 @@
 #include "cli/CliCommand.h"
 #include "data/DbError.h"
 #include "data/MainDB.h"
-#include "data/Schema.h"
 #include "scrub/ScrubFindings.h"
 #include "scrub/Scrubber.h"
 
@@ -25,8 +24,6 @@ int runScrub(Context& ctx) {
     }
     openDatabase();
     MainDB& db = MainDB::instance();
-    if (!db.tableExists(QStringLiteral("ScrubMaster")))
-        Schema::prepareScrubMaster(db);
     {
         // All or nothing: a key that names no claim leaves the findings table as it was.
         Transaction tx(db);

@@ -2,6 +2,7 @@
 
 #include "data/DateText.h"
 #include "data/DbError.h"
+#include "data/Schema.h"
 #include "data/SettingsRow.h"
 #include "scrub/ScrubFindings.h"
 
@@ -134,6 +135,8 @@ bool Scrubber::scrubClaim(const QString& claimKey) {
 Scrubber::Outcome Scrubber::scrubClaims(const QStringList& claimKeys, const Progress& progress) {
     Outcome outcome;
     Transaction tx(m_db);
+    if (!m_db.tableExists(QStringLiteral("ScrubMaster")))
+        Schema::prepareScrubMaster(m_db);
     ScrubFindings::clear(m_db);
     bool inClaim = false;
     try {
