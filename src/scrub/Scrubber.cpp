@@ -24,6 +24,9 @@ QString textOf(const QVariant& v) {
 // The savepoint that keeps one claim's findings together inside a bulk run.
 const QString kSavepoint = QStringLiteral("scrub_claim");
 
+// Claims read by one statement in a bulk run.
+constexpr int kChunk = 200;
+
 } // namespace
 
 struct Scrubber::Claim {
@@ -40,9 +43,12 @@ Scrubber::Scrubber(MainDB& db, bool form0212) : m_db(db), m_form0212(form0212) {
 
 Scrubber::~Scrubber() = default;
 
-bool Scrubber::read(const QString& claimKey, Claim& claim) {
+QSqlQuery& Scrubber::readStatement(int keys) {
+    auto& slot = m_reads[keys];
+    if (slot)
+        return *slot;
     const QStringList& cols = ScrubRules::columns();
-    if (!m_read) {
+    if (m_selectList.isEmpty()) {
         QStringList select = {QStringLiteral("ID_Claim"), QStringLiteral("ServiceDate"),
                               QStringLiteral("edt_2"), QStringLiteral("edt_28")};
         for (int i = 0; i < cols.size(); ++i) {
@@ -53,29 +59,52 @@ bool Scrubber::read(const QString& claimKey, Claim& claim) {
             m_index.insert(cols[i], i);
             m_index.insert(cols[i].toLower(), i);
         }
-        m_read = std::make_unique<QSqlQuery>(m_db.database());
-        m_read->setForwardOnly(true);
-        if (!m_read->prepare(QStringLiteral("Select %1 From Claim Where ID_Claim = :ClaimID")
-                                 .arg(select.join(QStringLiteral(", ")))))
-            fail(*m_read);
+        m_selectList = select.join(QStringLiteral(", "));
     }
-    m_read->bindValue(QStringLiteral(":ClaimID"), claimKey);
-    if (!m_read->exec())
-        fail(*m_read);
-    if (!m_read->next()) {
-        m_read->finish();
+    QStringList marks;
+    for (int i = 0; i < keys; ++i)
+        marks << QStringLiteral("?");
+    slot = std::make_unique<QSqlQuery>(m_db.database());
+    slot->setForwardOnly(true);
+    const QString sql =
+        keys == 1 ? QStringLiteral("Select %1 From Claim Where ID_Claim = ?").arg(m_selectList)
+                  : QStringLiteral("Select %1 From Claim Where ID_Claim in (%2)")
+                        .arg(m_selectList, marks.join(QLatin1Char(',')));
+    if (!slot->prepare(sql))
+        fail(*slot);
+    return *slot;
+}
+
+void Scrubber::read(const QStringList& claimKeys, QHash<QString, Claim>& claims) {
+    QSqlQuery& q = readStatement(int(claimKeys.size()));
+    for (int i = 0; i < claimKeys.size(); ++i)
+        q.bindValue(i, claimKeys[i]);
+    if (!q.exec())
+        fail(q);
+    const int count = int(ScrubRules::columns().size());
+    while (q.next()) {
+        Claim claim;
+        claim.key = textOf(q.value(0));
+        const QString stored = textOf(q.value(1));
+        const QDate serviceDate = DateText::fromIso(stored);
+        claim.serviceDate = serviceDate.isValid() ? DateText::toDisplay(serviceDate) : stored;
+        claim.patientName = textOf(q.value(2));
+        claim.totalCharges = textOf(q.value(3));
+        claim.values.resize(count);
+        for (int i = 0; i < count; ++i)
+            claim.values[i] = textOf(q.value(4 + i));
+        claims.insert(claim.key, std::move(claim));
+    }
+    q.finish();
+}
+
+bool Scrubber::read(const QString& claimKey, Claim& claim) {
+    QHash<QString, Claim> found;
+    read(QStringList{claimKey}, found);
+    auto it = found.find(claimKey);
+    if (it == found.end())
         return false;
-    }
-    claim.key = textOf(m_read->value(0));
-    const QString stored = textOf(m_read->value(1));
-    const QDate serviceDate = DateText::fromIso(stored);
-    claim.serviceDate = serviceDate.isValid() ? DateText::toDisplay(serviceDate) : stored;
-    claim.patientName = textOf(m_read->value(2));
-    claim.totalCharges = textOf(m_read->value(3));
-    claim.values.resize(cols.size());
-    for (int i = 0; i < cols.size(); ++i)
-        claim.values[i] = textOf(m_read->value(4 + i));
-    m_read->finish();
+    claim = std::move(*it);
     return true;
 }
 
@@ -141,9 +170,16 @@ Scrubber::Outcome Scrubber::scrubClaims(const QStringList& claimKeys, const Prog
     bool inClaim = false;
     try {
         int done = 0;
+        QHash<QString, Claim> chunk;
         for (const QString& key : claimKeys) {
-            Claim claim;
-            if (read(key, claim)) {
+            // Claims are read a chunk at a time, and scrubbed in the order given.
+            if (done % kChunk == 0) {
+                chunk.clear();
+                read(claimKeys.mid(done, kChunk), chunk);
+            }
+            auto it = chunk.constFind(key);
+            if (it != chunk.constEnd()) {
+                const Claim& claim = *it;
                 const auto findings = evaluate(claim);
                 m_db.exec(QStringLiteral("SAVEPOINT ") + kSavepoint);
                 inClaim = true;
@@ -154,8 +190,9 @@ Scrubber::Outcome Scrubber::scrubClaims(const QStringList& claimKeys, const Prog
             } else {
                 outcome.missing << key;
             }
+            ++done;
             if (progress)
-                progress(++done, int(claimKeys.size()));
+                progress(done, int(claimKeys.size()));
         }
     } catch (...) {
         // Keep what was written before the failing claim, as a partial run should.

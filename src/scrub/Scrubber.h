@@ -3,9 +3,11 @@
 #include "data/MainDB.h"
 #include "scrub/ScrubRules.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -50,13 +52,16 @@ public:
 
 private:
     struct Claim;
+    QSqlQuery& readStatement(int keys);
+    void read(const QStringList& claimKeys, QHash<QString, Claim>& claims);
     bool read(const QString& claimKey, Claim& claim);
     std::vector<ScrubRules::Finding> evaluate(const Claim& claim) const;
     void write(const Claim& claim, const std::vector<ScrubRules::Finding>& findings);
 
     MainDB& m_db;
     bool m_form0212;
-    std::unique_ptr<QSqlQuery> m_read;
+    std::map<int, std::unique_ptr<QSqlQuery>> m_reads; // by number of keys
+    QString m_selectList;
     std::unique_ptr<QSqlQuery> m_insert;
     QHash<QString, int> m_index; // rule column -> position in the read statement
 };

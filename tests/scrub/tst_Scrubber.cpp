@@ -56,6 +56,7 @@ private Q_SLOTS:
     void scrubClaimKeepsEarlierFindings();
     void bulkRunEmptiesFirstAndReports();
     void failingClaimKeepsEarlierClaims();
+    void manyClaimsInOrder();
     void rescrub();
     void listJoinsClaims();
     void cli();
@@ -178,6 +179,37 @@ void TestScrubber::failingClaimKeepsEarlierClaims() {
     QCOMPARE(storedFields(), QStringList{"27"});
     QCOMPARE(storedClaims(), QStringList{a});
     QCOMPARE(tmp.db().transactionDepth(), 0);
+}
+
+void TestScrubber::manyClaimsInOrder() {
+    // More claims than one read statement takes, some missing, none reported by progress.
+    ScrubDatabase tmp;
+    QStringList keys, expectedClaims, expectedMissing;
+    {
+        Transaction tx(tmp.db());
+        for (int i = 0; i < 530; ++i) {
+            const bool faulty = i % 3 == 0;
+            const QString key = insertClaim(
+                changed(cleanClaim(), {{"edt_26", faulty ? QString() : QString::number(i)}}));
+            if (faulty)
+                expectedClaims << key;
+            keys << key;
+            if (i % 101 == 7) {
+                const QString gone =
+                    QStringLiteral("{00000000-0000-0000-0000-%1}").arg(i, 12, 10, QLatin1Char('0'));
+                keys << gone;
+                expectedMissing << gone;
+            }
+        }
+        tx.commit();
+    }
+    std::reverse(keys.begin(), keys.end());
+    std::reverse(expectedClaims.begin(), expectedClaims.end());
+    std::reverse(expectedMissing.begin(), expectedMissing.end());
+    const auto outcome = Scrubber(tmp.db(), true).scrubClaims(keys);
+    QCOMPARE(outcome.scrubbed, 530);
+    QCOMPARE(outcome.missing, expectedMissing);
+    QCOMPARE(storedClaims(), expectedClaims);
 }
 
 void TestScrubber::rescrub() {
