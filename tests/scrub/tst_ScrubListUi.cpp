@@ -7,6 +7,7 @@
 #include "scrub/ScrubFindings.h"
 #include "scrub/ScrubListModel.h"
 #include "scrub/Scrubber.h"
+#include "scrub/ui/ScrubRunner.h"
 #include "scrub/ui/TfrmscrubList.h"
 
 #include <QAbstractItemModelTester>
@@ -73,6 +74,7 @@ private Q_SLOTS:
     void modelGroupsByPatient();
     void listWindow();
     void rescrubRefreshes();
+    void bulkRunWithStatus();
     void statusDialog();
     void statusDialogResults();
 };
@@ -170,6 +172,41 @@ void TestScrubListUi::rescrubRefreshes() {
     // The status window has gone and the rest of the program is usable again.
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(list.isEnabled());
+}
+
+void TestScrubListUi::bulkRunWithStatus() {
+    Scene s;
+    QWidget main;
+    main.show();
+    int refreshed = 0;
+    QString seen;
+    // The status window waits for the user at the end: answer it from its own event loop.
+    auto answer = [&](const char* button) {
+        auto* poll = new QTimer(&main);
+        QObject::connect(poll, &QTimer::timeout, poll, [&, poll, button] {
+            auto* dlg = qobject_cast<TdlgStatus*>(QApplication::activeModalWidget());
+            auto* b = dlg ? dlg->findChild<QPushButton*>(QLatin1String(button)) : nullptr;
+            if (!b || !b->isVisible())
+                return;
+            poll->deleteLater();
+            seen = dlg->title() + QLatin1Char('|') + dlg->message();
+            QTest::mouseClick(b, Qt::LeftButton);
+        });
+        poll->start(10);
+    };
+    answer("btnResults");
+    QCOMPARE(ScrubRunner::run(&main, s.tmp.db(), {s.abel, s.clean}, [&] { ++refreshed; }),
+             ScrubRunner::End::Results);
+    QCOMPARE(seen, QStringLiteral("Claim Scrubbing Status :|2 Claims"));
+    QCOMPARE(refreshed, 1);
+    QCOMPARE(ScrubFindings::claimKeys(s.tmp.db()), QStringList{s.abel});
+
+    // A claim deleted since it was selected stops the run without a count.
+    const QString gone = QStringLiteral("{00000000-0000-0000-0000-0000000000FF}");
+    QCOMPARE(ScrubRunner::run(&main, s.tmp.db(), {s.doe, gone}, [&] { ++refreshed; }),
+             ScrubRunner::End::Failed);
+    QCOMPARE(refreshed, 2);
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void TestScrubListUi::statusDialog() {
