@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
         SettingsRow(MainDB::instance()).ensureExists();
         Schema::prepareScrubMaster(MainDB::instance());
     } catch (const Error& e) {
-        QMessageBox::warning(nullptr, QString(), e.message() + QStringLiteral("\nProgram will now close."));
+        QMessageBox::warning(nullptr, QString(),
+                             e.message() + QStringLiteral("\nProgram will now close."));
         MainDB::instance().close();
         return 1;
     }
