@@ -29,6 +29,8 @@ const QStringList& columns();
 // The findings of one claim in the order the rules are evaluated. `form0212` switches on the
 // rules and columns of the 02/12 edition (Setting.FormType 2).
 std::vector<Finding> evaluate(const ColumnText& text, bool form0212);
+// The same with the claim's texts given in the order of columns(), one per column.
+std::vector<Finding> evaluate(const QStringList& values, bool form0212);
 std::vector<Finding> evaluate(const Row& claim, bool form0212);
 
 // Message of the service-line rules for a line 1..6 ("There is missing information in Line 03.").

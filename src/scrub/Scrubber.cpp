@@ -56,8 +56,6 @@ QSqlQuery& Scrubber::readStatement(int keys) {
             if (actual.isEmpty())
                 throw DbError(QStringLiteral("The Claim table has no column %1.").arg(cols[i]));
             select << actual;
-            m_index.insert(cols[i], i);
-            m_index.insert(cols[i].toLower(), i);
         }
         m_selectList = select.join(QStringLiteral(", "));
     }
@@ -116,14 +114,7 @@ std::optional<std::vector<ScrubRules::Finding>> Scrubber::evaluate(const QString
 }
 
 std::vector<ScrubRules::Finding> Scrubber::evaluate(const Claim& claim) const {
-    return ScrubRules::evaluate(
-        [&](const QString& c) {
-            auto it = m_index.constFind(c);
-            if (it == m_index.constEnd())
-                it = m_index.constFind(c.toLower());
-            return it == m_index.constEnd() ? QString() : claim.values.at(*it);
-        },
-        m_form0212);
+    return ScrubRules::evaluate(claim.values, m_form0212);
 }
 
 void Scrubber::write(const Claim& claim, const std::vector<ScrubRules::Finding>& findings) {
@@ -161,6 +152,16 @@ bool Scrubber::scrubClaim(const QString& claimKey) {
     return true;
 }
 
+void Scrubber::run(std::unique_ptr<QSqlQuery>& statement, const QString& sql) {
+    if (!statement) {
+        statement = std::make_unique<QSqlQuery>(m_db.database());
+        if (!statement->prepare(sql))
+            fail(*statement);
+    }
+    if (!statement->exec())
+        fail(*statement);
+}
+
 Scrubber::Outcome Scrubber::scrubClaims(const QStringList& claimKeys, const Progress& progress) {
     Outcome outcome;
     Transaction tx(m_db);
@@ -181,10 +182,13 @@ Scrubber::Outcome Scrubber::scrubClaims(const QStringList& claimKeys, const Prog
             if (it != chunk.constEnd()) {
                 const Claim& claim = *it;
                 const auto findings = evaluate(claim);
-                m_db.exec(QStringLiteral("SAVEPOINT ") + kSavepoint);
-                inClaim = true;
+                // A claim's findings are written together or not at all (one row needs no help).
+                inClaim = findings.size() > 1;
+                if (inClaim)
+                    run(m_savepoint, QStringLiteral("SAVEPOINT ") + kSavepoint);
                 write(claim, findings);
-                m_db.exec(QStringLiteral("RELEASE ") + kSavepoint);
+                if (inClaim)
+                    run(m_release, QStringLiteral("RELEASE ") + kSavepoint);
                 inClaim = false;
                 ++outcome.scrubbed;
             } else {
