@@ -106,13 +106,6 @@ bool Scrubber::read(const QString& claimKey, Claim& claim) {
     return true;
 }
 
-std::optional<std::vector<ScrubRules::Finding>> Scrubber::evaluate(const QString& claimKey) {
-    Claim claim;
-    if (!read(claimKey, claim))
-        return std::nullopt;
-    return evaluate(claim);
-}
-
 std::vector<ScrubRules::Finding> Scrubber::evaluate(const Claim& claim) const {
     return ScrubRules::evaluate(claim.values, m_form0212);
 }

@@ -9,7 +9,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 
 namespace z6 {
 
@@ -33,9 +32,6 @@ public:
     Scrubber& operator=(const Scrubber&) = delete;
 
     bool form0212() const { return m_form0212; }
-
-    // Findings of one stored claim, without writing them; nullopt when no claim has the key.
-    std::optional<std::vector<ScrubRules::Finding>> evaluate(const QString& claimKey);
 
     // ScrubClaim: evaluates the claim and adds one ScrubMaster row per finding, in one
     // transaction. Earlier findings stay. Returns false, writing nothing, when no claim has
