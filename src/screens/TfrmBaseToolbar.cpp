@@ -104,9 +104,13 @@ void TfrmBaseToolbar::setActionCaption(Act a, const QString& caption) {
                                          : QString(caption).remove(QLatin1Char('&')));
 }
 
+bool TfrmBaseToolbar::isActionEnabled(Act a) const {
+    return hasHandler(a) && m_allowed.value(int(a), true);
+}
+
 void TfrmBaseToolbar::updateEnabled(Act a) {
     if (QAction* act = action(a))
-        act->setEnabled(hasHandler(a) && m_allowed.value(int(a), true));
+        act->setEnabled(isActionEnabled(a));
 }
 
 void TfrmBaseToolbar::applyToolbarActions(ActionBits bits) {
@@ -152,7 +156,8 @@ bool TfrmBaseToolbar::runAction(Act a) {
 }
 
 bool TfrmBaseToolbar::closeQuery() {
-    if (!action(Act::EditCommit)->isEnabled())
+    // A screen may hide Commit behind its own Save: the edit state still counts.
+    if (!isActionEnabled(Act::EditCommit))
         return true;
     if (!isDocked() && !parentWidget())
         show();

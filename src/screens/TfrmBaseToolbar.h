@@ -28,6 +28,8 @@ public:
     // Gives an action its handler (replacing the one it had); an empty function removes it.
     void setHandler(Act a, std::function<void()> handler);
     bool hasHandler(Act a) const { return m_handlers.contains(int(a)); }
+    // Whether the action would run: it has a handler and nothing holds it back (hidden or not).
+    bool isActionEnabled(Act a) const;
     // Holds an action back (false) or lets it follow its handler again (true).
     void setActionAllowed(Act a, bool allowed);
     void setActionCaption(Act a, const QString& caption);
