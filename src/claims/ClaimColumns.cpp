@@ -1,6 +1,6 @@
 #include "claims/ClaimColumns.h"
 
-#include <QHash>
+#include "data/CaseInsensitive.h"
 
 namespace z6::ClaimColumns {
 
@@ -10,7 +10,9 @@ using K = Kind;
 
 std::vector<Column> buildBase() {
     std::vector<Column> c;
-    auto add = [&c](const char* n, Kind k, int w = 0) { c.push_back({QString::fromLatin1(n), k, w}); };
+    auto add = [&c](const char* n, Kind k, int w = 0) {
+        c.push_back({QString::fromLatin1(n), k, w});
+    };
     auto text = [&](const char* n, int w) { add(n, K::Text, w); };
 
     add("ID_Claim", K::Text, 38);
@@ -118,14 +120,22 @@ std::vector<Column> buildBase() {
         int width;
     };
     const LineCol lineCols[] = {
-        {"edtD_24a_", K::Date, 0},           {"edtD_24a_TO", K::Date, 0},
-        {"edt_24b_", K::Text, 2},            {"edt_24i_", K::Text, 2},
-        {"edt_24d_", K::Text, 6},            {"edt_mod_1_", K::Text, 2},
-        {"edt_mod_2_", K::Text, 2},          {"edt_mod_3_", K::Text, 2},
-        {"edt_mod_4_", K::Text, 2},          {"edt_24e_", K::Text, 4},
-        {"edt_24f_", K::Amount, 12},         {"edt_24g_", K::Text, 5},
-        {"edt_24h_", K::Text, 1},            {"edt_idqualifier_", K::Text, 3},
-        {"edt_rendprov_nonnpi_", K::Text, 13}, {"edt_rendprov_npi_", K::Text, 10},
+        {"edtD_24a_", K::Date, 0},
+        {"edtD_24a_TO", K::Date, 0},
+        {"edt_24b_", K::Text, 2},
+        {"edt_24i_", K::Text, 2},
+        {"edt_24d_", K::Text, 6},
+        {"edt_mod_1_", K::Text, 2},
+        {"edt_mod_2_", K::Text, 2},
+        {"edt_mod_3_", K::Text, 2},
+        {"edt_mod_4_", K::Text, 2},
+        {"edt_24e_", K::Text, 4},
+        {"edt_24f_", K::Amount, 12},
+        {"edt_24g_", K::Text, 5},
+        {"edt_24h_", K::Text, 1},
+        {"edt_idqualifier_", K::Text, 3},
+        {"edt_rendprov_nonnpi_", K::Text, 13},
+        {"edt_rendprov_npi_", K::Text, 10},
         {"edt_additional_", K::Text, 61},
     };
     for (int n = 1; n <= ServiceLines; ++n) {
@@ -174,12 +184,12 @@ std::vector<Column> buildAll() {
     return c;
 }
 
-const QHash<QString, int>& index() {
-    static const QHash<QString, int> idx = [] {
-        QHash<QString, int> h;
+const CaseInsensitiveMap<int>& index() {
+    static const CaseInsensitiveMap<int> idx = [] {
+        CaseInsensitiveMap<int> h;
         const auto& cols = all();
         for (int i = 0; i < int(cols.size()); ++i)
-            h.insert(cols[i].name.toLower(), i);
+            h.emplace(cols[i].name, i);
         return h;
     }();
     return idx;
@@ -209,14 +219,29 @@ QStringList addedByUpgrades() {
     return l;
 }
 
+int indexOf(const QString& column) {
+    auto it = index().find(column);
+    return it == index().end() ? -1 : it->second;
+}
+
+const std::shared_ptr<Row::Header>& header() {
+    static const std::shared_ptr<Row::Header> h = [] {
+        QStringList names;
+        for (const auto& c : all())
+            names << c.name;
+        return Row::makeHeader(names);
+    }();
+    return h;
+}
+
 Kind kindOf(const QString& column) {
-    auto it = index().constFind(column.toLower());
-    return it == index().constEnd() ? Kind::Text : all()[*it].kind;
+    auto it = index().find(column);
+    return it == index().end() ? Kind::Text : all()[it->second].kind;
 }
 
 QString canonical(const QString& column) {
-    auto it = index().constFind(column.toLower());
-    return it == index().constEnd() ? QString() : all()[*it].name;
+    auto it = index().find(column);
+    return it == index().end() ? QString() : all()[it->second].name;
 }
 
 } // namespace z6::ClaimColumns

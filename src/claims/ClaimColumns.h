@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Row.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -23,6 +25,11 @@ const std::vector<Column>& all();
 QStringList addedByUpgrades();
 // Column of the base schema and of the current one (for creating older databases in tests).
 const std::vector<Column>& baseSchema();
+
+// Position of a column in all(), matched without regard to case; -1 if none.
+int indexOf(const QString& column);
+// The names of all() as a shared row header, for building whole claim rows quickly.
+const std::shared_ptr<Row::Header>& header();
 
 // Kind of a column, matched without regard to case; Text for unknown names.
 Kind kindOf(const QString& column);

@@ -22,62 +22,58 @@ QString where(int index, int total) {
 }
 
 Row fromJson(const QJsonObject& obj, const QString& prefix) {
-    Row row;
+    const auto& cols = ClaimColumns::all();
+    QVector<QVariant> values(int(cols.size()));
     for (auto it = obj.constBegin(); it != obj.constEnd(); ++it) {
-        const QString col = ClaimColumns::canonical(it.key());
-        if (col.isEmpty())
+        const int idx = ClaimColumns::indexOf(it.key());
+        if (idx < 0)
             throw Error(prefix + QStringLiteral("unknown column \"%1\".").arg(it.key()));
+        const QString& col = cols[size_t(idx)].name;
         const QJsonValue v = it.value();
-        if (v.isNull()) {
-            row.set(col, QVariant());
+        QVariant& out = values[idx];
+        if (v.isNull())
             continue;
-        }
-        switch (ClaimColumns::kindOf(col)) {
+        switch (cols[size_t(idx)].kind) {
         case Kind::Code:
             if (!v.isDouble() || v.toDouble() != double(v.toInt()))
                 throw Error(prefix + QStringLiteral("%1 must be a whole number.").arg(col));
-            row.set(col, v.toInt());
+            out = v.toInt();
             break;
         case Kind::Date: {
             if (!v.isString())
                 throw Error(prefix + QStringLiteral("%1 must be a date text MM/DD/YYYY.").arg(col));
             const QString s = v.toString().trimmed();
-            if (s.isEmpty()) {
-                row.set(col, QVariant());
+            if (s.isEmpty())
                 break;
-            }
-            QDate d = DateText::parseDisplay(s);
+            const QDate d = DateText::parseDisplay(s);
             if (!d.isValid())
                 throw Error(prefix + QStringLiteral("%1: \"%2\" is not a date in the format "
                                                     "MM/DD/YYYY.")
                                          .arg(col, s));
-            row.set(col, d);
+            out = d;
             break;
         }
         case Kind::Timestamp: {
             if (!v.isString())
                 throw Error(prefix + QStringLiteral("%1 must be a date and time text.").arg(col));
             const QString s = v.toString().trimmed();
-            QDateTime t = QDateTime::fromString(s, QStringLiteral("MM/dd/yyyy HH:mm:ss"));
-            if (!t.isValid()) {
-                QDate d = DateText::parseDisplay(s);
-                if (d.isValid())
-                    t = QDateTime(d, QTime(0, 0));
-            }
-            if (!s.isEmpty() && !t.isValid())
+            if (s.isEmpty())
+                break;
+            const QDateTime t = DateText::parseDisplayTimestamp(s);
+            if (!t.isValid())
                 throw Error(prefix + QStringLiteral("%1: \"%2\" is not a date and time in the "
                                                     "format MM/DD/YYYY HH:MM:SS.")
                                          .arg(col, s));
-            row.set(col, t.isValid() ? QVariant(t) : QVariant());
+            out = t;
             break;
         }
         default:
             if (!v.isString())
                 throw Error(prefix + QStringLiteral("%1 must be a text.").arg(col));
-            row.set(col, v.toString());
+            out = v.toString();
         }
     }
-    return row;
+    return Row(ClaimColumns::header(), std::move(values));
 }
 
 } // namespace
@@ -141,7 +137,8 @@ QJsonObject toJson(const Row& claim) {
         const QVariant v = claim.valueAt(i);
         if (v.isNull())
             continue;
-        const QString name = ClaimColumns::canonical(col).isEmpty() ? col : ClaimColumns::canonical(col);
+        const QString name =
+            ClaimColumns::canonical(col).isEmpty() ? col : ClaimColumns::canonical(col);
         switch (ClaimColumns::kindOf(col)) {
         case Kind::Code: {
             bool ok = false;
@@ -163,26 +160,117 @@ QJsonObject toJson(const Row& claim) {
     return obj;
 }
 
+namespace {
+
+void appendString(QString& out, const QString& text) {
+    out += QLatin1Char('"');
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case u'"':
+            out += QLatin1String("\\\"");
+            break;
+        case u'\\':
+            out += QLatin1String("\\\\");
+            break;
+        case u'\n':
+            out += QLatin1String("\\n");
+            break;
+        case u'\r':
+            out += QLatin1String("\\r");
+            break;
+        case u'\t':
+            out += QLatin1String("\\t");
+            break;
+        default:
+            if (c.unicode() < 0x20)
+                out += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    out += QLatin1Char('"');
+}
+
+// Writes one claim as a JSON object in table order (the same content as toJson).
+void appendClaim(QString& out, const Row& claim) {
+    out += QLatin1String("  {");
+    bool first = true;
+    for (int i = 0; i < claim.size(); ++i) {
+        const QVariant& v = claim.valueAt(i);
+        if (v.isNull())
+            continue;
+        const QString& col = claim.columnAt(i);
+        const QString canon = ClaimColumns::canonical(col);
+        const QString& name = canon.isEmpty() ? col : canon;
+        QString value;
+        bool quoted = true;
+        switch (ClaimColumns::kindOf(col)) {
+        case Kind::Code: {
+            bool ok = false;
+            const int n = v.toString().toInt(&ok);
+            if (!ok)
+                continue;
+            value = QString::number(n);
+            quoted = false;
+            break;
+        }
+        case Kind::Date:
+            value = DateText::toDisplay(DateText::toDate(v));
+            break;
+        case Kind::Timestamp:
+            value = DateText::toDisplay(DateText::toTimestamp(v));
+            break;
+        default:
+            value = v.toString();
+        }
+        out += first ? QLatin1String("\n    ") : QLatin1String(",\n    ");
+        first = false;
+        appendString(out, name);
+        out += QLatin1String(": ");
+        if (quoted)
+            appendString(out, value);
+        else
+            out += value;
+    }
+    out += QLatin1String("\n  }");
+}
+
+QByteArray writeArray(const std::vector<Row>& rows, bool single) {
+    QString out;
+    out.reserve(int(rows.size()) * 4096);
+    if (single) {
+        appendClaim(out, rows.front());
+        // One claim is written as a bare object.
+        out = out.mid(2).replace(QLatin1String("\n  "), QLatin1String("\n"));
+        out += QLatin1Char('\n');
+        return out.toUtf8();
+    }
+    out += QLatin1String("[\n");
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0)
+            out += QLatin1String(",\n");
+        appendClaim(out, rows[i]);
+    }
+    out += QLatin1String("\n]\n");
+    return out.toUtf8();
+}
+
+} // namespace
+
 QByteArray exportKeys(MainDB& db, const QStringList& keys) {
     RecordTable claims(db, QStringLiteral("Claim"));
-    QJsonArray arr;
+    std::vector<Row> rows;
     for (const QString& k : keys) {
         auto row = claims.byKey(k);
         if (!row)
             throw Error(QStringLiteral("Claim not found: %1").arg(k));
-        arr.append(toJson(*row));
+        rows.push_back(*row);
     }
-    if (arr.size() == 1)
-        return QJsonDocument(arr.first().toObject()).toJson(QJsonDocument::Indented);
-    return QJsonDocument(arr).toJson(QJsonDocument::Indented);
+    return writeArray(rows, rows.size() == 1);
 }
 
 QByteArray exportAll(MainDB& db) {
     RecordTable claims(db, QStringLiteral("Claim"));
-    QJsonArray arr;
-    for (const Row& r : claims.all(QStringLiteral("ID_Claim")))
-        arr.append(toJson(r));
-    return QJsonDocument(arr).toJson(QJsonDocument::Indented);
+    return writeArray(claims.all(QStringLiteral("ID_Claim")), false);
 }
-
 } // namespace z6::ClaimJson

@@ -84,7 +84,8 @@ const Registrar r1(QStringLiteral("init"),
                    QStringLiteral("init                         create or upgrade the database"),
                    runInit);
 const Registrar r2(QStringLiteral("claim"),
-                   QStringLiteral("claim import FILE.json | claim export KEY... | --all"), runClaim);
+                   QStringLiteral("claim import FILE.json | claim export KEY... | --all"),
+                   runClaim);
 const Registrar r3(QStringLiteral("encipher"),
                    QStringLiteral("encipher [--key KEY] [TEXT]  encipher a text (else stdin)"),
                    runEncipher);

@@ -43,8 +43,9 @@ QString supportPhone() {
 }
 
 QString supportContact() {
-    return value(QStringLiteral("Support/Contact"),
-                 QStringLiteral("\nFor help call Tarsel Claims support at %1.").arg(supportPhone()));
+    return value(
+        QStringLiteral("Support/Contact"),
+        QStringLiteral("\nFor help call Tarsel Claims support at %1.").arg(supportPhone()));
 }
 
 QString supportEmail() {
@@ -52,7 +53,8 @@ QString supportEmail() {
 }
 
 QString feedbackUrl() {
-    return value(QStringLiteral("Web/Feedback"), QStringLiteral("https://tarselsoft.example/feedback"));
+    return value(QStringLiteral("Web/Feedback"),
+                 QStringLiteral("https://tarselsoft.example/feedback"));
 }
 
 QString homePageUrl() {
@@ -60,7 +62,8 @@ QString homePageUrl() {
 }
 
 QString tutorialsUrl() {
-    return value(QStringLiteral("Web/Tutorials"), QStringLiteral("https://tarselsoft.example/tutorials"));
+    return value(QStringLiteral("Web/Tutorials"),
+                 QStringLiteral("https://tarselsoft.example/tutorials"));
 }
 
 QString adminPasswordHash() {

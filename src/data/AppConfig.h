@@ -27,6 +27,5 @@ QString adminPasswordHash();
 // Password of databases of the previous generation (legacy conversion); empty when unknown.
 QString legacyDatabasePassword();
 
-
 } // namespace AppConfig
 } // namespace z6

@@ -50,7 +50,8 @@ void setPath(const QString& folder) {
 
 void ensureExists() {
     if (!QDir().mkpath(path()))
-        throw Error(QStringLiteral("Cannot create the data folder %1.").arg(QDir::toNativeSeparators(path())));
+        throw Error(QStringLiteral("Cannot create the data folder %1.")
+                        .arg(QDir::toNativeSeparators(path())));
 }
 
 QString filePath(const QString& name) {

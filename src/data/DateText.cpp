@@ -4,6 +4,20 @@
 
 namespace z6::DateText {
 
+namespace {
+// Digits at [pos, pos + n) as a number, or -1.
+int number(QStringView s, int pos, int n) {
+    int v = 0;
+    for (int i = pos; i < pos + n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+} // namespace
+
 QDate parseDisplay(const QString& text) {
     static const QRegularExpression re(QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})$"));
     auto m = re.match(text);
@@ -12,8 +26,42 @@ QDate parseDisplay(const QString& text) {
     return QDate(m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
 }
 
+namespace {
+void put(QChar*& p, int value, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+        p[i] = QChar(u'0' + value % 10);
+        value /= 10;
+    }
+    p += width;
+}
+} // namespace
+
 QString toDisplay(const QDate& date) {
-    return date.isValid() ? date.toString(QStringLiteral("MM/dd/yyyy")) : QString();
+    if (!date.isValid() || date.year() < 0 || date.year() > 9999)
+        return date.isValid() ? date.toString(QStringLiteral("MM/dd/yyyy")) : QString();
+    QString out(10, Qt::Uninitialized);
+    QChar* p = out.data();
+    put(p, date.month(), 2);
+    *p++ = QLatin1Char('/');
+    put(p, date.day(), 2);
+    *p++ = QLatin1Char('/');
+    put(p, date.year(), 4);
+    return out;
+}
+
+QDateTime parseDisplayTimestamp(const QString& text) {
+    const QDate d = parseDisplay(text.left(10));
+    if (!d.isValid())
+        return {};
+    if (text.size() == 10)
+        return QDateTime(d, QTime(0, 0));
+    if (text.size() != 19 || text[10] != QLatin1Char(' ') || text[13] != QLatin1Char(':') ||
+        text[16] != QLatin1Char(':'))
+        return {};
+    const int h = number(text, 11, 2), m = number(text, 14, 2), s = number(text, 17, 2);
+    if (h < 0 || m < 0 || s < 0 || !QTime::isValid(h, m, s))
+        return {};
+    return QDateTime(d, QTime(h, m, s));
 }
 
 QString toDisplay(const QDateTime& stamp) {
@@ -21,7 +69,16 @@ QString toDisplay(const QDateTime& stamp) {
 }
 
 QString toIso(const QDate& date) {
-    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    if (!date.isValid() || date.year() < 0 || date.year() > 9999)
+        return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    QString out(10, Qt::Uninitialized);
+    QChar* p = out.data();
+    put(p, date.year(), 4);
+    *p++ = QLatin1Char('-');
+    put(p, date.month(), 2);
+    *p++ = QLatin1Char('-');
+    put(p, date.day(), 2);
+    return out;
 }
 
 QString toIso(const QDateTime& stamp) {
@@ -29,9 +86,12 @@ QString toIso(const QDateTime& stamp) {
 }
 
 QDate fromIso(const QString& text) {
-    if (text.size() < 10)
+    if (text.size() < 10 || text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-'))
         return {};
-    return QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    const int y = number(text, 0, 4), m = number(text, 5, 2), d = number(text, 8, 2);
+    if (y < 0 || m < 0 || d < 0)
+        return {};
+    return QDate(y, m, d);
 }
 
 QDate toDate(const QVariant& value) {
@@ -60,7 +120,16 @@ QDateTime toTimestamp(const QVariant& value) {
     if (value.typeId() == QMetaType::QDate)
         return QDateTime(value.toDate(), QTime(0, 0));
     const QString s = value.toString().trimmed();
-    QDateTime t = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QDateTime t;
+    if (s.size() == 19 && (s[10] == QLatin1Char(' ') || s[10] == QLatin1Char('T')) &&
+        s[13] == QLatin1Char(':') && s[16] == QLatin1Char(':')) {
+        const QDate d = fromIso(s);
+        const int h = number(s, 11, 2), mi = number(s, 14, 2), se = number(s, 17, 2);
+        if (d.isValid() && h >= 0 && mi >= 0 && se >= 0 && QTime::isValid(h, mi, se))
+            t = QDateTime(d, QTime(h, mi, se));
+    }
+    if (!t.isValid())
+        t = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!t.isValid())
         t = QDateTime::fromString(s, Qt::ISODate);
     if (!t.isValid())

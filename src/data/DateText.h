@@ -14,6 +14,8 @@ namespace DateText {
 // "MM/DD/YYYY" with exactly two, two and four digits; an invalid date otherwise.
 QDate parseDisplay(const QString& text);
 QString toDisplay(const QDate& date);
+// "MM/DD/YYYY HH:MM:SS" (or a bare "MM/DD/YYYY" for midnight); invalid otherwise.
+QDateTime parseDisplayTimestamp(const QString& text);
 QString toDisplay(const QDateTime& stamp);
 
 QString toIso(const QDate& date);

@@ -3,8 +3,11 @@
 #include "data/DateText.h"
 
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+
+#include <sqlite3.h>
 
 namespace z6 {
 
@@ -49,9 +52,10 @@ void MainDB::open(const QString& path) {
 void MainDB::openOrCreate(const QString& path) {
     close();
     {
-        QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
-                              ? QSqlDatabase::database(m_connectionName, false)
-                              : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        QSqlDatabase db =
+            QSqlDatabase::contains(m_connectionName)
+                ? QSqlDatabase::database(m_connectionName, false)
+                : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         m_registered = true;
         db.setDatabaseName(path);
         // Several copies of the program may share the file: wait for a lock rather than fail.
@@ -74,6 +78,9 @@ void MainDB::openOrCreate(const QString& path) {
 void MainDB::close() {
     m_columnCache.clear();
     m_typeCache.clear();
+    m_spelling.clear();
+    if (m_registered)
+        finalizePrepared();
     m_depth = 0;
     // Only touch the driver registry when this object registered a connection: the static
     // instance is destroyed after the registry at program exit.
@@ -112,6 +119,8 @@ QStringList MainDB::columns(const QString& table) const {
         while (q.next()) {
             names << q.value(0).toString();
             types.insert(q.value(0).toString().toLower(), q.value(1).toString().toUpper());
+            m_spelling.insert(key + QLatin1Char('.') + q.value(0).toString().toLower(),
+                              q.value(0).toString());
         }
     }
     if (!names.isEmpty()) {
@@ -127,14 +136,17 @@ QHash<QString, QString> MainDB::columnTypes(const QString& table) const {
 }
 
 QString MainDB::resolveColumn(const QString& table, const QString& column) const {
-    for (const QString& c : columns(table)) {
-        if (c.compare(column, Qt::CaseInsensitive) == 0)
-            return c;
-    }
-    return {};
+    columns(table);
+    auto it = m_typeCache.constFind(table.toLower());
+    if (it == m_typeCache.constEnd())
+        return {};
+    auto spelled = m_spelling.constFind(table.toLower() + QLatin1Char('.') + column.toLower());
+    return spelled == m_spelling.constEnd() ? QString() : *spelled;
 }
 
 void MainDB::schemaChanged() {
+    finalizePrepared();
+    m_spelling.clear();
     m_columnCache.clear();
     m_typeCache.clear();
 }
@@ -155,7 +167,8 @@ QSqlQuery MainDB::prepare(const QString& sql, const QVariantMap& params) {
     if (!q.prepare(text))
         fail(text, q.lastError());
     for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
-        QString name = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
+        QString name =
+            it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
         q.bindValue(name, bindable(it.value()));
     }
     return q;
@@ -172,6 +185,92 @@ QSqlQuery MainDB::exec(const QStringList& lines, const QVariantMap& params) {
     return exec(lines.join(QLatin1Char('\n')), params);
 }
 
+void* MainDB::nativeHandle() const {
+    const QVariant v = database().driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3* const*>(v.constData());
+    return nullptr;
+}
+
+void MainDB::finalizePrepared() {
+    for (void* stmt : std::as_const(m_prepared))
+        sqlite3_finalize(static_cast<sqlite3_stmt*>(stmt));
+    m_prepared.clear();
+}
+
+int MainDB::execPositional(const QString& sql, const QVariantList& values) {
+    if (!isOpen())
+        throw DbError(QStringLiteral("The database is not open."));
+    // Straight to the engine: the driver's own binding costs more than the insert itself
+    // when a row has a few hundred columns.
+    auto* handle = static_cast<sqlite3*>(nativeHandle());
+    if (!handle) {
+        QSqlQuery q(database());
+        if (!q.prepare(sql))
+            fail(sql, q.lastError());
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, bindable(values[i]));
+        if (!q.exec())
+            fail(sql, q.lastError());
+        return q.numRowsAffected();
+    }
+    auto* stmt = static_cast<sqlite3_stmt*>(m_prepared.value(sql));
+    if (!stmt) {
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v2(handle, utf8.constData(), int(utf8.size()), &stmt, nullptr) !=
+            SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
+        if (m_prepared.size() > 64)
+            finalizePrepared();
+        m_prepared.insert(sql, stmt);
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant v = bindable(values[i]);
+        const int pos = i + 1;
+        int rc = SQLITE_OK;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(stmt, pos);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int64(stmt, pos, v.toLongLong());
+                break;
+            case QMetaType::Double:
+                rc = sqlite3_bind_double(stmt, pos, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob(stmt, pos, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray t = v.toString().toUtf8();
+                rc = sqlite3_bind_text(stmt, pos, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
+    }
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_reset(stmt);
+        throw DbError(message);
+    }
+    const int affected = sqlite3_changes(handle);
+    sqlite3_reset(stmt);
+    return affected;
+}
+
 std::vector<Row> MainDB::select(const QString& sql, const QVariantMap& params) {
     QSqlQuery q = exec(sql, params);
     std::vector<Row> rows;
@@ -179,11 +278,12 @@ std::vector<Row> MainDB::select(const QString& sql, const QVariantMap& params) {
     QStringList names;
     for (int i = 0; i < rec.count(); ++i)
         names << rec.fieldName(i);
+    const auto header = Row::makeHeader(names);
     while (q.next()) {
-        Row r;
+        QVector<QVariant> values(names.size());
         for (int i = 0; i < names.size(); ++i)
-            r.set(names[i], q.value(i));
-        rows.push_back(std::move(r));
+            values[i] = q.value(i);
+        rows.emplace_back(header, std::move(values));
     }
     return rows;
 }

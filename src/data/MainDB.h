@@ -44,6 +44,9 @@ public:
     // Runs one statement and returns the positioned-before-first query.
     QSqlQuery exec(const QString& sql, const QVariantMap& params = {});
     QSqlQuery exec(const QStringList& lines, const QVariantMap& params = {});
+    // Runs a statement with positional ("?") values, keeping the prepared statement for the
+    // next call with the same text (bulk inserts and updates). Returns the rows affected.
+    int execPositional(const QString& sql, const QVariantList& values);
     // Runs a statement and reads every row.
     std::vector<Row> select(const QString& sql, const QVariantMap& params = {});
     // First column of the first row, or a null value.
@@ -67,6 +70,10 @@ private:
     bool m_registered = false;
     mutable QHash<QString, QStringList> m_columnCache;
     mutable QHash<QString, QHash<QString, QString>> m_typeCache;
+    void* nativeHandle() const;
+    void finalizePrepared();
+    QHash<QString, void*> m_prepared;           // native statements kept for execPositional
+    mutable QHash<QString, QString> m_spelling; // "table.column" (lower case) -> spelling
 };
 
 // Makes the statements inside its scope one transaction: committed by commit(), rolled back

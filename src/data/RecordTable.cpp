@@ -41,7 +41,7 @@ QStringList RecordTable::columns() const {
 }
 
 bool RecordTable::hasColumn(const QString& name) const {
-    return !m_db.resolveColumn(m_table, name).isEmpty();
+    return layout().position.count(name) > 0;
 }
 
 QString RecordTable::column(const QString& name) const {
@@ -58,8 +58,8 @@ QString RecordTable::orderClause(const QString& orderBy) const {
     for (const QString& p : orderBy.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         QStringList words = p.simplified().split(QLatin1Char(' '));
         QString c = column(words.value(0));
-        QString dir = words.value(1).toUpper() == QLatin1String("DESC") ? QStringLiteral(" DESC")
-                                                                        : QString();
+        QString dir =
+            words.value(1).toUpper() == QLatin1String("DESC") ? QStringLiteral(" DESC") : QString();
         parts << QLatin1Char('"') + c + QLatin1Char('"') + dir;
     }
     return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
@@ -84,15 +84,32 @@ std::vector<Row> RecordTable::read(const QString& where, const QVariantMap& para
     sql += orderClause(orderBy);
     QSqlQuery q = m_db.exec(sql, params);
     const QSqlRecord rec = q.record();
+    // How each column's stored value is read back, worked out once per query.
+    enum class As { Value, Date, Timestamp };
+    const QHash<QString, QString> types = m_db.columnTypes(m_table);
     QStringList names;
-    for (int i = 0; i < rec.count(); ++i)
+    std::vector<As> as;
+    for (int i = 0; i < rec.count(); ++i) {
         names << rec.fieldName(i);
+        const QString type = types.value(rec.fieldName(i).toLower());
+        as.push_back(type == QLatin1String("DATE") ? As::Date
+                     : (type == QLatin1String("DATETIME") || type == QLatin1String("TIMESTAMP"))
+                         ? As::Timestamp
+                         : As::Value);
+    }
+    const auto header = Row::makeHeader(names);
     std::vector<Row> rows;
     while (q.next()) {
-        Row r;
-        for (int i = 0; i < names.size(); ++i)
-            r.set(names[i], fromStorage(names[i], q.value(i)));
-        rows.push_back(std::move(r));
+        QVector<QVariant> values(names.size());
+        for (int i = 0; i < names.size(); ++i) {
+            QVariant v = q.value(i);
+            if (!v.isNull() && as[size_t(i)] == As::Date)
+                v = DateText::toDate(v);
+            else if (!v.isNull() && as[size_t(i)] == As::Timestamp)
+                v = DateText::toTimestamp(v);
+            values[i] = std::move(v);
+        }
+        rows.emplace_back(header, std::move(values));
     }
     return rows;
 }
@@ -162,19 +179,48 @@ QString RecordTable::insert(Row row) const {
         row.set(key, keyValue);
     }
     stamp(row, true);
-    QStringList cols, marks;
-    QVariantMap params;
-    for (int i = 0; i < row.size(); ++i) {
-        QString c = column(row.columnAt(i));
-        QString p = QStringLiteral(":p%1").arg(i);
-        cols << QLatin1Char('"') + c + QLatin1Char('"');
-        marks << p;
-        params.insert(p, row.valueAt(i));
+    // Every column of the table in table order, so that one prepared statement serves every
+    // insert into the table; columns the row does not give are left empty (null).
+    const Layout& layout = this->layout();
+    // Rows of one query or builder share their column names: map them to table positions
+    // once and reuse the map while the names stay the same.
+    const Row::Header* header = row.header().get();
+    if (header != m_mappedHeader.lock().get() || row.size() != int(m_mapping.size())) {
+        m_mapping.assign(size_t(row.size()), -1);
+        for (int i = 0; i < row.size(); ++i) {
+            auto it = layout.position.find(row.columnAt(i));
+            if (it == layout.position.end())
+                column(row.columnAt(i)); // throws with the message naming the column
+            m_mapping[size_t(i)] = it->second;
+        }
+        m_mappedHeader = row.header();
     }
-    m_db.exec(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                  .arg(m_table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-              params);
+    QVariantList values(layout.columns.size());
+    for (int i = 0; i < row.size(); ++i)
+        values[m_mapping[size_t(i)]] = row.valueAt(i);
+    m_db.execPositional(layout.insertSql, values);
     return keyValue;
+}
+
+const RecordTable::Layout& RecordTable::layout() const {
+    if (m_layout.columns.isEmpty()) {
+        m_layout.columns = columns();
+        for (int i = 0; i < m_layout.columns.size(); ++i)
+            m_layout.position.emplace(m_layout.columns[i], i);
+        m_layout.insertSql = insertStatement();
+    }
+    return m_layout;
+}
+
+QString RecordTable::insertStatement() const {
+    const QStringList all = columns();
+    QStringList cols, marks;
+    for (const QString& c : all) {
+        cols << QLatin1Char('"') + c + QLatin1Char('"');
+        marks << QStringLiteral("?");
+    }
+    return QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+        .arg(m_table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 }
 
 void RecordTable::update(const QString& keyValue, Row values) const {
@@ -182,23 +228,23 @@ void RecordTable::update(const QString& keyValue, Row values) const {
     values.remove(key);
     stamp(values, false);
     QStringList sets;
-    QVariantMap params;
+    QVariantList params;
     for (int i = 0; i < values.size(); ++i) {
-        QString p = QStringLiteral(":p%1").arg(i);
-        sets << QStringLiteral("\"%1\" = %2").arg(column(values.columnAt(i)), p);
-        params.insert(p, values.valueAt(i));
+        sets << QStringLiteral("\"%1\" = ?").arg(column(values.columnAt(i)));
+        params << values.valueAt(i);
     }
-    params.insert(QStringLiteral(":key"), keyValue);
-    QSqlQuery q = m_db.exec(QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"%3\" = :key")
-                                .arg(m_table, sets.join(QLatin1Char(',')), key),
-                            params);
-    if (q.numRowsAffected() == 0)
+    params << keyValue;
+    const int affected = m_db.execPositional(QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"%3\" = ?")
+                                                 .arg(m_table, sets.join(QLatin1Char(',')), key),
+                                             params);
+    if (affected == 0)
         throw DbError(QStringLiteral("Record %1 not found in %2.").arg(keyValue, m_table));
 }
 
 bool RecordTable::remove(const QString& keyValue) const {
-    QSqlQuery q = m_db.exec(QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\" = :key").arg(m_table, keyColumn()),
-                            {{QStringLiteral(":key"), keyValue}});
+    QSqlQuery q = m_db.exec(
+        QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\" = :key").arg(m_table, keyColumn()),
+        {{QStringLiteral(":key"), keyValue}});
     return q.numRowsAffected() > 0;
 }
 

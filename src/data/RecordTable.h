@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/CaseInsensitive.h"
 #include "data/MainDB.h"
 #include "data/Row.h"
 
@@ -51,13 +52,24 @@ public:
     QVariant fromStorage(const QString& column, const QVariant& stored) const;
 
 private:
+    QString insertStatement() const;
     QString orderClause(const QString& orderBy) const;
     std::vector<Row> read(const QString& where, const QVariantMap& params,
                           const QString& orderBy) const;
     void stamp(Row& row, bool inserting) const;
 
+    struct Layout {
+        QStringList columns;
+        CaseInsensitiveMap<int> position; // name -> position
+        QString insertSql;
+    };
+    const Layout& layout() const;
+
     MainDB& m_db;
     QString m_table;
+    mutable Layout m_layout;
+    mutable std::weak_ptr<Row::Header> m_mappedHeader;
+    mutable std::vector<int> m_mapping;
 };
 
 } // namespace z6

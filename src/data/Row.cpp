@@ -9,12 +9,34 @@ Row::Row(std::initializer_list<std::pair<QString, QVariant>> init) {
         set(name, value);
 }
 
+std::shared_ptr<Row::Header> Row::makeHeader(const QStringList& names) {
+    auto h = std::make_shared<Header>();
+    h->names = names;
+    for (int i = 0; i < names.size(); ++i)
+        h->index.emplace(names[i], i);
+    return h;
+}
+
+Row::Row(std::shared_ptr<Header> header, QVector<QVariant> values)
+    : m_header(std::move(header)), m_values(std::move(values)) {}
+
+const QStringList& Row::columns() const {
+    static const QStringList none;
+    return m_header ? m_header->names : none;
+}
+
+void Row::detach() {
+    if (!m_header)
+        m_header = std::make_shared<Header>();
+    else if (m_header.use_count() > 1)
+        m_header = std::make_shared<Header>(*m_header);
+}
+
 int Row::indexOf(const QString& column) const {
-    for (int i = 0; i < m_names.size(); ++i) {
-        if (m_names[i].compare(column, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    if (!m_header)
+        return -1;
+    auto it = m_header->index.find(column);
+    return it == m_header->index.end() ? -1 : it->second;
 }
 
 QVariant Row::value(const QString& column) const {
@@ -56,7 +78,9 @@ bool Row::isBlank(const QString& column) const {
 void Row::set(const QString& column, const QVariant& value) {
     int i = indexOf(column);
     if (i < 0) {
-        m_names.append(column);
+        detach();
+        m_header->index.emplace(column, int(m_header->names.size()));
+        m_header->names.append(column);
         m_values.append(value);
     } else {
         m_values[i] = value;
@@ -66,8 +90,12 @@ void Row::set(const QString& column, const QVariant& value) {
 void Row::remove(const QString& column) {
     int i = indexOf(column);
     if (i >= 0) {
-        m_names.removeAt(i);
+        detach();
+        m_header->names.removeAt(i);
         m_values.removeAt(i);
+        m_header->index.clear();
+        for (int k = 0; k < m_header->names.size(); ++k)
+            m_header->index.emplace(m_header->names[k], k);
     }
 }
 

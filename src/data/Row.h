@@ -1,10 +1,12 @@
 #pragma once
 
+#include "data/CaseInsensitive.h"
 #include <QDate>
 #include <QDateTime>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <memory>
 
 namespace z6 {
 
@@ -12,15 +14,25 @@ namespace z6 {
 // as the engine does, so "edt_5_CITY" and "edt_5_City" address the same value.
 class Row {
 public:
+    // Column names shared by the rows of one query, so reading many rows does not index the
+    // same names again for each row.
+    struct Header {
+        QStringList names;
+        CaseInsensitiveMap<int> index;
+    };
+    static std::shared_ptr<Header> makeHeader(const QStringList& names);
+
     Row() = default;
+    Row(std::shared_ptr<Header> header, QVector<QVariant> values);
     Row(std::initializer_list<std::pair<QString, QVariant>> init);
 
     bool contains(const QString& column) const { return indexOf(column) >= 0; }
     int indexOf(const QString& column) const;
-    int size() const { return int(m_names.size()); }
-    bool isEmpty() const { return m_names.isEmpty(); }
-    const QStringList& columns() const { return m_names; }
-    const QString& columnAt(int i) const { return m_names.at(i); }
+    int size() const { return int(m_values.size()); }
+    bool isEmpty() const { return m_values.isEmpty(); }
+    const QStringList& columns() const;
+    const std::shared_ptr<Header>& header() const { return m_header; }
+    const QString& columnAt(int i) const { return m_header->names.at(i); }
     const QVariant& valueAt(int i) const { return m_values.at(i); }
 
     QVariant value(const QString& column) const;
@@ -36,7 +48,8 @@ public:
     void remove(const QString& column);
 
 private:
-    QStringList m_names;
+    void detach();
+    std::shared_ptr<Header> m_header;
     QVector<QVariant> m_values;
 };
 

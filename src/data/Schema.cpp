@@ -31,7 +31,8 @@ QString claimColumnsSql(const QString& keyColumn, bool withTemplateName) {
             type = QStringLiteral("SMALLINT");
             break;
         default:
-            type = c.width > 0 ? QStringLiteral("VARCHAR(%1)").arg(c.width) : QStringLiteral("TEXT");
+            type =
+                c.width > 0 ? QStringLiteral("VARCHAR(%1)").arg(c.width) : QStringLiteral("TEXT");
         }
         defs << name + QLatin1Char(' ') + type;
         if (withTemplateName && name == keyColumn)
@@ -55,17 +56,17 @@ const TableDef kTables[] = {
      "Ot_PolicyNum VARCHAR(50), Ot_EmpName VARCHAR(50), Ot_PlanName VARCHAR(50), "
      "ChangeUser VARCHAR(50), ChangeDate DATETIME, Pt_Notes VARCHAR(2000), IsActive VARCHAR(1), "
      "In_OtherClaimIDQualifier VARCHAR(2), In_OtherClaimID VARCHAR(28)"},
-    {"Facility",
-     "ID_Facility VARCHAR(38), Name VARCHAR(40), Street VARCHAR(40), City VARCHAR(30), "
-     "State VARCHAR(2), Zip VARCHAR(12), Phone VARCHAR(16), NPINumber VARCHAR(10), "
-     "ID_Number VARCHAR(14), ChangeUser VARCHAR(64), ChangeDate DATETIME"},
+    {"Facility", "ID_Facility VARCHAR(38), Name VARCHAR(40), Street VARCHAR(40), City VARCHAR(30), "
+                 "State VARCHAR(2), Zip VARCHAR(12), Phone VARCHAR(16), NPINumber VARCHAR(10), "
+                 "ID_Number VARCHAR(14), ChangeUser VARCHAR(64), ChangeDate DATETIME"},
     {"Insurance",
      "ID_Insurance VARCHAR(38), Name VARCHAR(41), Street VARCHAR(41), Street2 VARCHAR(41), "
      "City VARCHAR(30), State VARCHAR(2), Zip VARCHAR(12), Phone VARCHAR(16), PayorID VARCHAR(8), "
      "ChangeUser VARCHAR(64), ChangeDate DATETIME"},
     {"Provider",
      "ID_Provider VARCHAR(38), Name VARCHAR(40), Street VARCHAR(40), City VARCHAR(30), "
-     "State VARCHAR(2), Zip VARCHAR(12), Phone VARCHAR(16), NPINumber VARCHAR(10), PIN VARCHAR(17), "
+     "State VARCHAR(2), Zip VARCHAR(12), Phone VARCHAR(16), NPINumber VARCHAR(10), PIN "
+     "VARCHAR(17), "
      "TaxID VARCHAR(15), TaxIDType SMALLINT, MiscEntry1 VARCHAR(100), PO_Box_Checks VARCHAR(1), "
      "PO_Street VARCHAR(28), PO_City VARCHAR(16), PO_State VARCHAR(2), PO_Zip VARCHAR(10), "
      "ChangeUser VARCHAR(64), ChangeDate DATETIME"},
@@ -74,12 +75,10 @@ const TableDef kTables[] = {
      "State VARCHAR(2), Zip VARCHAR(12), Phone VARCHAR(16), NPINumber VARCHAR(10), "
      "NonNPICode VARCHAR(2), ID_Number VARCHAR(17), ProviderQualifier VARCHAR(2), "
      "ChangeUser VARCHAR(64), ChangeDate DATETIME"},
-    {"Diagnosis",
-     "ID_Diagnosis VARCHAR(38), Code VARCHAR(16), Description VARCHAR(240), "
-     "ChangeUser VARCHAR(64), ChangeDate DATETIME"},
-    {"ProcedureCode",
-     "ID_ProcedureCode VARCHAR(38), Code VARCHAR(16), Description VARCHAR(240), "
-     "Amount VARCHAR(12), ChangeUser VARCHAR(64), ChangeDate DATETIME"},
+    {"Diagnosis", "ID_Diagnosis VARCHAR(38), Code VARCHAR(16), Description VARCHAR(240), "
+                  "ChangeUser VARCHAR(64), ChangeDate DATETIME"},
+    {"ProcedureCode", "ID_ProcedureCode VARCHAR(38), Code VARCHAR(16), Description VARCHAR(240), "
+                      "Amount VARCHAR(12), ChangeUser VARCHAR(64), ChangeDate DATETIME"},
     {"RenProvider",
      "ID_RenProvider VARCHAR(38), Name VARCHAR(40), NPINumber VARCHAR(10), NonNPICode VARCHAR(3), "
      "NonNPIID VARCHAR(13), ChangeUser VARCHAR(64), ChangeDate DATETIME"},
@@ -126,13 +125,11 @@ const TableDef kTables[] = {
      "QuickMemo TEXT"},
     {"CustomEventMessage",
      "ID VARCHAR(38), Message VARCHAR(255), ChangeUser VARCHAR(64), ChangeDate DATETIME"},
-    {"PlaceOfService",
-     "ID VARCHAR(38), Code VARCHAR(4), Name VARCHAR(100), Description TEXT, "
-     "ChangeUser VARCHAR(64), ChangeDate DATETIME"},
+    {"PlaceOfService", "ID VARCHAR(38), Code VARCHAR(4), Name VARCHAR(100), Description TEXT, "
+                       "ChangeUser VARCHAR(64), ChangeDate DATETIME"},
     {"Version", "Version_ID VARCHAR(20)"},
-    {"Code",
-     "CodeName VARCHAR(40), CodeValueInt INTEGER, CodeValueAlpha VARCHAR(10), "
-     "CodeDesc VARCHAR(100), CODEORDER INTEGER"},
+    {"Code", "CodeName VARCHAR(40), CodeValueInt INTEGER, CodeValueAlpha VARCHAR(10), "
+             "CodeDesc VARCHAR(100), CODEORDER INTEGER"},
     {"State", "StateAbbr VARCHAR(2)"},
 };
 
@@ -165,17 +162,28 @@ const char* const kIndexes[] = {
 } // namespace
 
 QStringList tableNames() {
-    return {QStringLiteral("Claim"),         QStringLiteral("Patient"),
-            QStringLiteral("Facility"),      QStringLiteral("Insurance"),
-            QStringLiteral("Provider"),      QStringLiteral("RefProvider"),
-            QStringLiteral("Diagnosis"),     QStringLiteral("DiagnosisICD10"),
-            QStringLiteral("ProcedureCode"), QStringLiteral("RenProvider"),
-            QStringLiteral("PlanProgram"),   QStringLiteral("ClaimDefault"),
-            QStringLiteral("Setting"),       QStringLiteral("Events"),
-            QStringLiteral("Physicians"),    QStringLiteral("Scheduler"),
-            QStringLiteral("CustomEventMessage"), QStringLiteral("PlaceOfService"),
-            QStringLiteral("Version"),       QStringLiteral("Code"),
-            QStringLiteral("State"),         QStringLiteral("ScrubMaster")};
+    return {QStringLiteral("Claim"),
+            QStringLiteral("Patient"),
+            QStringLiteral("Facility"),
+            QStringLiteral("Insurance"),
+            QStringLiteral("Provider"),
+            QStringLiteral("RefProvider"),
+            QStringLiteral("Diagnosis"),
+            QStringLiteral("DiagnosisICD10"),
+            QStringLiteral("ProcedureCode"),
+            QStringLiteral("RenProvider"),
+            QStringLiteral("PlanProgram"),
+            QStringLiteral("ClaimDefault"),
+            QStringLiteral("Setting"),
+            QStringLiteral("Events"),
+            QStringLiteral("Physicians"),
+            QStringLiteral("Scheduler"),
+            QStringLiteral("CustomEventMessage"),
+            QStringLiteral("PlaceOfService"),
+            QStringLiteral("Version"),
+            QStringLiteral("Code"),
+            QStringLiteral("State"),
+            QStringLiteral("ScrubMaster")};
 }
 
 void createBase(MainDB& db) {
@@ -206,12 +214,11 @@ QString openAndPrepare(MainDB& db, const QString& path, bool createIfMissing) {
 
 void prepareScrubMaster(MainDB& db) {
     if (!db.tableExists(QStringLiteral("ScrubMaster"))) {
-        db.exec(QStringList{QStringLiteral("CREATE TABLE ScrubMaster (ID_Claim_Master Varchar(50),"),
-                            QStringLiteral("DoS Varchar(50),"),
-                            QStringLiteral("PatientName Varchar(50),"),
-                            QStringLiteral("Amount Varchar(50),"),
-                            QStringLiteral("Field VarChar(10),"),
-                            QStringLiteral("Description Varchar(200))")});
+        db.exec(QStringList{
+            QStringLiteral("CREATE TABLE ScrubMaster (ID_Claim_Master Varchar(50),"),
+            QStringLiteral("DoS Varchar(50),"), QStringLiteral("PatientName Varchar(50),"),
+            QStringLiteral("Amount Varchar(50),"), QStringLiteral("Field VarChar(10),"),
+            QStringLiteral("Description Varchar(200))")});
         db.schemaChanged();
     }
     db.exec(QStringLiteral("Delete From ScrubMaster"));

@@ -6,10 +6,10 @@ namespace z6 {
 
 const std::vector<SettingsRow::Option>& SettingsRow::options() {
     static const std::vector<Option> list = {
-        {"FormType", 2, 2},         {"TotalChargesType", 1, 1}, {"PrintType", 1, 1},
-        {"ShowWindow1", 0, 0},      {"ShowWindow3", 2, 2},      {"ShowWindow4", 2, 2},
-        {"ShowWindow5", 0, 0},      {"ShowWindow9", 2, 2},      {"ICDDecimalPrint", 1, 0},
-        {"BalanceDueType", 1, 1},   {"ECHType", 1, 1},          {"AssignmentType", 1, 1},
+        {"FormType", 2, 2},       {"TotalChargesType", 1, 1}, {"PrintType", 1, 1},
+        {"ShowWindow1", 0, 0},    {"ShowWindow3", 2, 2},      {"ShowWindow4", 2, 2},
+        {"ShowWindow5", 0, 0},    {"ShowWindow9", 2, 2},      {"ICDDecimalPrint", 1, 0},
+        {"BalanceDueType", 1, 1}, {"ECHType", 1, 1},          {"AssignmentType", 1, 1},
     };
     return list;
 }

@@ -13,19 +13,20 @@ void addColumns(MainDB& db, const QString& table, const QStringList& defs) {
 }
 
 void step20130724(MainDB& db) {
-    db.exec(QStringList{QStringLiteral("Create Table DiagnosisICD10 ("),
-                        QStringLiteral("ID_Diagnosis VARCHAR(38),"),
-                        QStringLiteral("Code VARCHAR(16),"),
-                        QStringLiteral("Description VARCHAR(240),"),
-                        QStringLiteral("ChangeUser VARCHAR(64),"),
-                        QStringLiteral("ChangeDate DATETIME)")});
-    db.exec(QStringLiteral("CREATE UNIQUE INDEX DiagnosisICD10_PrimaryKey ON DiagnosisICD10 (ID_Diagnosis)"));
+    db.exec(QStringList{
+        QStringLiteral("Create Table DiagnosisICD10 ("),
+        QStringLiteral("ID_Diagnosis VARCHAR(38),"), QStringLiteral("Code VARCHAR(16),"),
+        QStringLiteral("Description VARCHAR(240),"), QStringLiteral("ChangeUser VARCHAR(64),"),
+        QStringLiteral("ChangeDate DATETIME)")});
+    db.exec(QStringLiteral(
+        "CREATE UNIQUE INDEX DiagnosisICD10_PrimaryKey ON DiagnosisICD10 (ID_Diagnosis)"));
     db.exec(QStringLiteral("CREATE INDEX DiagnosisICD10_Code ON DiagnosisICD10 (Code)"));
 }
 
 void step20151105(MainDB& db) {
     addColumns(db, QStringLiteral("Setting"), {QStringLiteral("ICDDecimalPrint SMALLINT")});
-    db.exec(QStringList{QStringLiteral("Update Setting "), QStringLiteral("Set ICDDecimalPrint = 0")});
+    db.exec(
+        QStringList{QStringLiteral("Update Setting "), QStringLiteral("Set ICDDecimalPrint = 0")});
 }
 
 void step20180803(MainDB& db) {
@@ -47,7 +48,8 @@ void recordVersion(MainDB& db, const QString& version) {
         db.exec(QStringLiteral("INSERT INTO Version (Version_ID) VALUES (:v)"),
                 {{QStringLiteral(":v"), version}});
     else
-        db.exec(QStringLiteral("UPDATE Version SET Version_ID = :v"), {{QStringLiteral(":v"), version}});
+        db.exec(QStringLiteral("UPDATE Version SET Version_ID = :v"),
+                {{QStringLiteral(":v"), version}});
 }
 
 } // namespace

@@ -1,0 +1,94 @@
+// pdf: renders claims onto the claim form, one page per claim and copy, without a window.
+#include "cli/CliCommand.h"
+#include "data/DbError.h"
+#include "data/MainDB.h"
+#include "data/SettingsRow.h"
+#include "print/ClaimPrintRun.h"
+#include "print/HCFAPrintSettings.h"
+
+#include <QElapsedTimer>
+
+namespace z6::cli {
+namespace {
+
+const char* const Usage = "usage: zentrix6-cli pdf --out FILE [--print-type 1|2|3] [--copies N] "
+                          "[--punctuation] [--align-test] [--back-colour|--back-black] KEY...";
+
+int runPdf(Context& ctx) {
+    QStringList args = ctx.args;
+    const QString out = takeOption(args, QStringLiteral("--out"));
+    const QString type = takeOption(args, QStringLiteral("--print-type"));
+    const QString copiesText = takeOption(args, QStringLiteral("--copies"));
+    const bool punctuation = takeFlag(args, QStringLiteral("--punctuation"));
+    const bool alignTest = takeFlag(args, QStringLiteral("--align-test"));
+    const bool backColour = takeFlag(args, QStringLiteral("--back-colour"));
+    const bool backBlack = takeFlag(args, QStringLiteral("--back-black"));
+    const bool timing = takeFlag(args, QStringLiteral("--timing"));
+    for (const QString& a : args) {
+        if (a.startsWith(QLatin1String("--")))
+            throw Error(QString::fromLatin1(Usage));
+    }
+    const bool back = backColour || backBlack;
+    if (out.isEmpty() || (backColour && backBlack) || (!back && !alignTest && args.isEmpty()) ||
+        ((back || alignTest) && !args.isEmpty()))
+        throw Error(QString::fromLatin1(Usage));
+    int copies = 1;
+    if (!copiesText.isEmpty()) {
+        bool ok = false;
+        copies = copiesText.toInt(&ok);
+        if (!ok || copies < 1 || copies > 999)
+            throw Error(QStringLiteral("The number of copies must be between 1 and 999."));
+    }
+
+    QElapsedTimer timer;
+    timer.start();
+    print::PdfInfo info;
+    int pages = 0;
+    if (back) {
+        info.title = QStringLiteral("TarselClaimBack");
+        pages = print::ClaimPrintRun::writeBackPdf(out, backColour, copies, info);
+    } else {
+        openDatabase();
+        MainDB& db = MainDB::instance();
+        print::PrintJob job = print::ClaimPrintRun::jobFromSettings(db);
+        int printOn = 1;
+        if (type.isEmpty()) {
+            const int stored = SettingsRow(db).integer("PrintType");
+            printOn = stored >= 2 && stored <= 3 ? stored : 1;
+        } else {
+            bool ok = false;
+            printOn = type.toInt(&ok);
+            if (!ok || printOn < 1 || printOn > 3)
+                throw Error(QStringLiteral("The print type must be 1, 2 or 3."));
+        }
+        job.printOn = static_cast<print::PrintOn>(printOn);
+        job.copies = copies;
+        job.showPunctuation = punctuation;
+        job.alignTest = alignTest;
+        const int formType = job.edition == print::Edition::Form0805 ? 1 : 2;
+        print::THCFAPrintSettings settings(print::THCFAPrintSettings::dataFolderPath(formType));
+        job.settings = &settings;
+        print::ClaimPrintRun::preparePicture(job);
+        const std::vector<print::ClaimValues> claims =
+            alignTest ? std::vector<print::ClaimValues>{}
+                      : print::ClaimPrintRun::loadClaims(db, args);
+        // The document is named after the last claim's account number, as the claims list does.
+        info.title = QStringLiteral("Claim");
+        if (!claims.empty() && !claims.back().text(QStringLiteral("edt_26")).trimmed().isEmpty())
+            info.title = claims.back().text(QStringLiteral("edt_26"));
+        pages = print::ClaimPrintRun::writePdf(out, claims, job, info);
+    }
+    ctx.out << pages << " page(s) written to " << out << "\n";
+    if (timing)
+        ctx.err << "elapsed_ms " << timer.elapsed() << "\n";
+    return 0;
+}
+
+const Registrar
+    r(QStringLiteral("pdf"),
+      QStringLiteral("pdf --out FILE [--print-type 1|2|3] [--copies N] [--punctuation] "
+                     "[--align-test] [--back-colour|--back-black] KEY...  claims to PDF"),
+      runPdf);
+
+} // namespace
+} // namespace z6::cli

@@ -1,0 +1,111 @@
+#include "claims/ClaimRules.h"
+#include "claims/Money.h"
+
+#include <QtTest>
+
+using namespace z6;
+
+class TestClaimRules : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void moneyNormalisation_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("trailing point") << "12."
+                                        << "12.00";
+        QTest::newRow("one decimal") << "12.5"
+                                     << "12.50";
+        QTest::newRow("whole") << "12"
+                               << "12.00";
+        QTest::newRow("empty") << ""
+                               << "0.00";
+        QTest::newRow("three decimals untouched") << "12.345"
+                                                  << "12.345";
+        QTest::newRow("two decimals untouched") << "7.05"
+                                                << "7.05";
+        QTest::newRow("point first") << ".5"
+                                     << ".50";
+        QTest::newRow("not a number untouched") << "abc"
+                                                << "abc.00";
+    }
+    void moneyNormalisation() {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QCOMPARE(ClaimRules::normalizeMoney(typed), stored);
+    }
+
+    void dateCheck_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("slashes") << "03/15/2012" << true << QDate(2012, 3, 15);
+        QTest::newRow("eight digits") << "03152012" << true << QDate(2012, 3, 15);
+        QTest::newRow("leap day") << "02/29/2012" << true << QDate(2012, 2, 29);
+        QTest::newRow("empty") << "" << true << QDate();
+        QTest::newRow("blanks") << "   " << true << QDate();
+        QTest::newRow("nine characters") << "3/15/2012" << false << QDate();
+        QTest::newRow("month 13") << "13/01/2012" << false << QDate();
+        QTest::newRow("month 13 digits") << "13012012" << false << QDate();
+        QTest::newRow("no leap day") << "02/29/2013" << false << QDate();
+        QTest::newRow("ten without slash") << "2012-03-15" << false << QDate();
+        QTest::newRow("eight with letters") << "0315201a" << false << QDate();
+    }
+    void dateCheck() {
+        QFETCH(QString, typed);
+        QFETCH(bool, valid);
+        QFETCH(QDate, date);
+        QCOMPARE(ClaimRules::isValidDate(typed), valid);
+        QCOMPARE(ClaimRules::parseTypedDate(typed), date);
+    }
+
+    void diagnosisPointer_data() {
+        QTest::addColumn<QString>("pointer");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("ABL") << "ABL" << true;
+        QTest::newRow("A") << "A" << true;
+        QTest::newRow("empty passes") << "" << true;
+        QTest::newRow("AM") << "AM" << false;
+        QTest::newRow("lower case") << "a" << false;
+        QTest::newRow("digit") << "A1" << false;
+        QTest::newRow("space") << "A B" << false;
+    }
+    void diagnosisPointer() {
+        QFETCH(QString, pointer);
+        QFETCH(bool, valid);
+        QCOMPARE(ClaimRules::isValidPointer(pointer), valid);
+    }
+
+    void firstServiceDate() {
+        const QDate today(2026, 12, 16);
+        Row claim;
+        QCOMPARE(ClaimRules::firstServiceDate(claim, today), today);
+        claim.set(QStringLiteral("edtD_24a_4"), QDate(2026, 5, 4));
+        claim.set(QStringLiteral("edtD_24a_6"), QDate(2026, 1, 1));
+        QCOMPARE(ClaimRules::firstServiceDate(claim, today), QDate(2026, 5, 4));
+        claim.set(QStringLiteral("EDTD_24A_2"), QStringLiteral("2026-03-02")); // as stored
+        QCOMPARE(ClaimRules::firstServiceDate(claim, today), QDate(2026, 3, 2));
+    }
+
+    void moneySumsAreExact() {
+        Money sum;
+        for (int i = 0; i < 1000; ++i)
+            sum += *Money::parse(QStringLiteral("0.10"));
+        QCOMPARE(sum.toString(), QStringLiteral("100.00"));
+        QCOMPARE(Money::parseOrZero(QStringLiteral("45.00")).times(QStringLiteral("3")).toString(),
+                 QStringLiteral("135.00"));
+        QCOMPARE(Money::parseOrZero(QStringLiteral("10.005")).toString(), QStringLiteral("10.01"));
+        QCOMPARE(Money::parseOrZero(QStringLiteral("-10.005")).toString(),
+                 QStringLiteral("-10.01"));
+        QCOMPARE(
+            Money::parseOrZero(QStringLiteral("33.33")).times(QStringLiteral("1.5")).toString4(),
+            QStringLiteral("49.9950"));
+        QCOMPARE(Money::parseOrZero(QStringLiteral("1,234.5")).toString(),
+                 QStringLiteral("1234.50"));
+        QVERIFY(!Money::parse(QStringLiteral("12a")));
+        QVERIFY(!Money::parse(QStringLiteral(".")));
+        QCOMPARE(Money::parseOrZero(QStringLiteral("junk")).toString(), QStringLiteral("0.00"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestClaimRules)
+#include "tst_claimrules.moc"

@@ -1,0 +1,290 @@
+#include "TestSupport.h"
+
+#include "claims/ClaimColumns.h"
+#include "data/DataFolder.h"
+#include "data/DateText.h"
+#include "data/Keys.h"
+#include "data/RecordTable.h"
+#include "data/Schema.h"
+#include "data/SettingsRow.h"
+#include "data/Upgrades.h"
+
+#include <QtTest>
+
+using namespace z6;
+
+class TestDatabase : public QObject {
+    Q_OBJECT
+
+    // A database as the oldest release left it: base tables, no upgrade applied.
+    static void makeBase(MainDB& db, const QString& path) {
+        db.openOrCreate(path);
+        Schema::createBase(db);
+    }
+
+private Q_SLOTS:
+    void newDatabaseHasEveryTableAndSeedRows() {
+        test::TempDatabase t;
+        MainDB& db = t.db();
+        for (const QString& table : Schema::tableNames()) {
+            if (table == QLatin1String("ScrubMaster"))
+                continue; // made at start-up
+            QVERIFY2(db.tableExists(table), qPrintable(table));
+        }
+        QCOMPARE(Upgrades::currentVersion(db), QStringLiteral("6.8_20220613"));
+        // Every claim column, in both claim tables, including those added by upgrades.
+        for (const auto& c : ClaimColumns::all()) {
+            const QString name =
+                c.name == QLatin1String("ID_Claim") ? QStringLiteral("ID_ClaimDefault") : c.name;
+            QVERIFY2(!db.resolveColumn(QStringLiteral("Claim"), c.name).isEmpty(),
+                     qPrintable(c.name));
+            QVERIFY2(!db.resolveColumn(QStringLiteral("ClaimDefault"), name).isEmpty(),
+                     qPrintable(name));
+        }
+        QCOMPARE(db.columns(QStringLiteral("Claim")).first(), QStringLiteral("ID_Claim"));
+        QCOMPARE(db.columns(QStringLiteral("ClaimDefault")).first(),
+                 QStringLiteral("ID_ClaimDefault"));
+        QVERIFY(
+            !db.resolveColumn(QStringLiteral("ClaimDefault"), QStringLiteral("ClaimDefaultName"))
+                 .isEmpty());
+        QVERIFY(!db.resolveColumn(QStringLiteral("Setting"), QStringLiteral("ICDDecimalPrint"))
+                     .isEmpty());
+
+        // The code lists the program relies on, in their order.
+        auto codes =
+            db.select(QStringLiteral("Select CODEVALUEALPHA, CODEVALUEINT, CODEDESC FROM CODE "
+                                     "WHERE CODENAME = :n ORDER BY CODEORDER"),
+                      {{QStringLiteral(":n"), QStringLiteral("RELATIONSHIP")}});
+        QCOMPARE(int(codes.size()), 4);
+        QCOMPARE(codes[0].text(QStringLiteral("CodeDesc")), QStringLiteral("Self"));
+        QCOMPARE(codes[3].integer(QStringLiteral("CodeValueInt")), 4);
+        codes = db.select(
+            QStringLiteral("SELECT CodeValueAlpha FROM Code WHERE CodeName = 'INSURANCE_PROGRAM' "
+                           "ORDER BY CODEORDER"));
+        QCOMPARE(int(codes.size()), 7);
+        QCOMPARE(codes[6].text(QStringLiteral("CodeValueAlpha")), QStringLiteral("7"));
+        for (const char* list : {"SEX", "STATUS_MARITAL", "STATUS_EMPLOYMENT", "TAX_ID_TYPE"})
+            QVERIFY(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Code WHERE CodeName = :n"),
+                              {{QStringLiteral(":n"), QLatin1String(list)}})
+                        .toInt() >= 2);
+        QVERIFY(db.scalar(QStringLiteral("SELECT COUNT(*) FROM State")).toInt() >= 50);
+        QCOMPARE(db.scalar(QStringLiteral(
+                               "SELECT Name FROM PlaceOfService WHERE CAST(Code AS integer) = 11"))
+                     .toString(),
+                 QStringLiteral("Office"));
+    }
+
+    void upgradesFromEveryOlderVersion_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("stepsRun");
+        QTest::newRow("no version row") << QStringLiteral("<none>") << 4;
+        QTest::newRow("empty version") << QString() << 4;
+        QTest::newRow("6.8_20130724") << QStringLiteral("6.8_20130724") << 3;
+        QTest::newRow("6.8_20151105") << QStringLiteral("6.8_20151105") << 2;
+        QTest::newRow("6.8_20180803") << QStringLiteral("6.8_20180803") << 1;
+        QTest::newRow("current") << QStringLiteral("6.8_20220613") << 0;
+        QTest::newRow("newer release") << QStringLiteral("7.0_20300101") << 0;
+    }
+
+    void upgradesFromEveryOlderVersion() {
+        QFETCH(QString, from);
+        QFETCH(int, stepsRun);
+        QTemporaryDir dir;
+        MainDB db(QStringLiteral("upgrade-test"));
+        makeBase(db, dir.filePath(QStringLiteral("formsdb.abs")));
+        // Bring the fixture to the stated version with the steps below it, as an old release
+        // would have left it.
+        const auto& steps = Upgrades::steps();
+        if (from != QLatin1String("<none>")) {
+            std::vector<Upgrades::Step> older;
+            for (const auto& s : steps)
+                if (s.version.toLatin1() <= from.toLatin1())
+                    older.push_back(s);
+            Upgrades::run(db, older);
+            db.exec(QStringLiteral("DELETE FROM Version"));
+            db.exec(QStringLiteral("INSERT INTO Version (Version_ID) VALUES (:v)"),
+                    {{QStringLiteral(":v"), from}});
+        }
+        db.exec(QStringLiteral("INSERT INTO Setting (ID_Setting, FormType) VALUES ('{S}', 2)"));
+        const bool hadDecimalColumn =
+            !db.resolveColumn(QStringLiteral("Setting"), QStringLiteral("ICDDecimalPrint"))
+                 .isEmpty();
+
+        const QString reached = Upgrades::run(db);
+        const bool newer = from != QLatin1String("<none>") &&
+                           from.toLatin1() > Upgrades::latestVersion().toLatin1();
+        const QString expected = newer ? from : Upgrades::latestVersion();
+        QCOMPARE(reached, expected);
+        QCOMPARE(Upgrades::currentVersion(db), expected);
+        QVERIFY(db.tableExists(QStringLiteral("DiagnosisICD10")));
+        for (const QString& c : ClaimColumns::addedByUpgrades()) {
+            QVERIFY(!db.resolveColumn(QStringLiteral("Claim"), c).isEmpty());
+            QVERIFY(!db.resolveColumn(QStringLiteral("ClaimDefault"), c).isEmpty());
+        }
+        if (!hadDecimalColumn) {
+            // The step sets every existing settings row to 0.
+            QCOMPARE(db.scalar(QStringLiteral("SELECT ICDDecimalPrint FROM Setting")).toInt(), 0);
+            QVERIFY(stepsRun >= 3);
+        }
+        // Running again changes nothing.
+        QCOMPARE(Upgrades::run(db), expected);
+        db.close();
+    }
+
+    void failingStepKeepsEarlierStepsRecorded() {
+        QTemporaryDir dir;
+        MainDB db(QStringLiteral("upgrade-fail"));
+        makeBase(db, dir.filePath(QStringLiteral("formsdb.abs")));
+        // The column of the third step exists already although the version says it does not.
+        db.exec(QStringLiteral("ALTER TABLE ClaimDefault ADD COLUMN edt_24_epsdt_1 VARCHAR(2)"));
+        db.schemaChanged();
+        QVERIFY_THROWS_EXCEPTION(DbError, Upgrades::run(db));
+        QCOMPARE(Upgrades::currentVersion(db), QStringLiteral("6.8_20151105"));
+        // The failed step is not half-done: Claim did not get its columns either.
+        QVERIFY(
+            db.resolveColumn(QStringLiteral("Claim"), QStringLiteral("edt_24_epsdt_1")).isEmpty());
+        db.close();
+    }
+
+    void scrubMasterIsCreatedAndEmptied() {
+        test::TempDatabase t;
+        MainDB& db = t.db();
+        QVERIFY(!db.tableExists(QStringLiteral("ScrubMaster")));
+        Schema::prepareScrubMaster(db);
+        QCOMPARE(db.columns(QStringLiteral("ScrubMaster")),
+                 (QStringList{"ID_Claim_Master", "DoS", "PatientName", "Amount", "Field",
+                              "Description"}));
+        db.exec(QStringLiteral("INSERT INTO ScrubMaster VALUES ('k', '', '', '', 'F', 'D')"));
+        Schema::prepareScrubMaster(db);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ScrubMaster")).toInt(), 0);
+    }
+
+    void settingsRowGetsStartupDefaultsOnce() {
+        test::TempDatabase t;
+        SettingsRow settings(t.db());
+        QVERIFY(!settings.exists());
+        QVERIFY(settings.ensureExists());
+        QVERIFY(!settings.ensureExists());
+        auto row = settings.read();
+        QVERIFY(row);
+        QVERIFY(isKey(row->text(QStringLiteral("ID_Setting"))));
+        QCOMPARE(row->integer(QStringLiteral("FormType")), 2);
+        QCOMPARE(row->integer(QStringLiteral("ShowWindow3")), 2);
+        QCOMPARE(row->integer(QStringLiteral("ICDDecimalPrint")), 1);
+        QCOMPARE(row->text(QStringLiteral("ChangeUser")), QStringLiteral("tester"));
+        QVERIFY(row->timestamp(QStringLiteral("ChangeDate")).isValid());
+        QCOMPARE(t.db().scalar(QStringLiteral("SELECT COUNT(*) FROM Setting")).toInt(), 1);
+    }
+
+    void recordTableKeysStampsAndFilters() {
+        test::TempDatabase t;
+        RecordTable patients(t.db(), QStringLiteral("patient")); // names are not case-sensitive
+        QCOMPARE(patients.keyColumn(), QStringLiteral("ID_Patient"));
+        const QString k1 =
+            patients.insert({{QStringLiteral("pt_name"), QStringLiteral("O'NEIL, KATE")},
+                             {QStringLiteral("PT_DOB"), QDate(1980, 2, 29)}});
+        const QString k2 =
+            patients.insert({{QStringLiteral("Pt_Name"), QStringLiteral("NEILSON, BO")}});
+        QVERIFY(isKey(k1) && isKey(k2) && k1 != k2);
+        QCOMPARE(k1.size(), 38);
+
+        auto row = patients.byKey(k1);
+        QVERIFY(row);
+        QCOMPARE(row->date(QStringLiteral("Pt_DOB")), QDate(1980, 2, 29));
+        QCOMPARE(row->text(QStringLiteral("ChangeUser")), QStringLiteral("tester"));
+        // Stored as ISO text so that SQL compares dates, not strings.
+        QCOMPARE(t.db()
+                     .scalar(QStringLiteral("SELECT Pt_DOB FROM Patient WHERE ID_Patient = :k"),
+                             {{QStringLiteral(":k"), k1}})
+                     .toString(),
+                 QStringLiteral("1980-02-29"));
+
+        QCOMPARE(
+            int(patients.whereContains(QStringLiteral("Pt_Name"), QStringLiteral("o'neil")).size()),
+            1);
+        QCOMPARE(
+            int(patients.whereContains(QStringLiteral("Pt_Name"), QStringLiteral("NEIL")).size()),
+            2);
+        QCOMPARE(int(patients.whereContains(QStringLiteral("Pt_Name"), QStringLiteral("%")).size()),
+                 0);
+        QCOMPARE(int(patients.whereIn(QStringLiteral("ID_Patient"), {k1, k2, QStringLiteral("x")})
+                         .size()),
+                 2);
+        QCOMPARE(int(patients.whereEquals(QStringLiteral("ID_Patient"), k2).size()), 1);
+
+        patients.update(k2, {{QStringLiteral("Pt_City"), QStringLiteral("SALEM")}});
+        QCOMPARE(patients.byKey(k2)->text(QStringLiteral("Pt_City")), QStringLiteral("SALEM"));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError,
+            patients.update(QStringLiteral("{nope}"), {{QStringLiteral("Pt_City"), QString()}}));
+        // A column name from outside cannot reach the statement.
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, patients.whereContains(QStringLiteral("Pt_Name\" OR 1=1 --"), QString()));
+        QVERIFY(patients.remove(k1));
+        QVERIFY(!patients.remove(k1));
+        QCOMPARE(patients.count(), 1);
+    }
+
+    void dateConstantsCompareAsDates() {
+        test::TempDatabase t;
+        RecordTable claims(t.db(), QStringLiteral("Claim"));
+        claims.insert({{QStringLiteral("ServiceDate"), QDate(2012, 12, 31)}});
+        claims.insert({{QStringLiteral("ServiceDate"), QDate(2013, 1, 2)}});
+        // As texts "12/31/2012" sorts after "01/02/2013"; as dates it is earlier.
+        QCOMPARE(t.db()
+                     .scalar(QStringLiteral(
+                         "SELECT COUNT(*) FROM Claim Where ServiceDate >= '01/01/2013'"))
+                     .toInt(),
+                 1);
+        QCOMPARE(t.db()
+                     .scalar(QStringLiteral(
+                         "SELECT COUNT(*) FROM Claim Where ServiceDate < '01/01/2013'"))
+                     .toInt(),
+                 1);
+        QCOMPARE(DateText::sqlDateConstant(QStringLiteral("02/30/2013")),
+                 QStringLiteral("02/30/2013"));
+    }
+
+    void transactionRollsBackOnException() {
+        test::TempDatabase t;
+        RecordTable plans(t.db(), QStringLiteral("PlanProgram"));
+        try {
+            Transaction tx(t.db());
+            plans.insert({{QStringLiteral("Name"), QStringLiteral("A")}});
+            {
+                Transaction inner(t.db());
+                plans.insert({{QStringLiteral("Name"), QStringLiteral("B")}});
+                inner.commit();
+            }
+            plans.insert({{QStringLiteral("NoSuchColumn"), QStringLiteral("C")}});
+            tx.commit();
+            QFAIL("insert of an unknown column must throw");
+        } catch (const DbError&) {
+        }
+        QCOMPARE(plans.count(), 0);
+        {
+            Transaction tx(t.db());
+            plans.insert({{QStringLiteral("Name"), QStringLiteral("D")}});
+            tx.commit();
+        }
+        QCOMPARE(plans.count(), 1);
+    }
+
+    void openRejectsWhatIsNotADatabase() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("formsdb.abs"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+        f.close();
+        MainDB db(QStringLiteral("bad-file"));
+        QVERIFY_THROWS_EXCEPTION(DbError, db.open(path));
+        QVERIFY(!db.isOpen());
+        QVERIFY_THROWS_EXCEPTION(DbError, db.open(dir.filePath(QStringLiteral("missing.abs"))));
+        // The bad file is left as it was.
+        QCOMPARE(QFileInfo(path).size(), 4096);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "tst_database.moc"
