@@ -15,13 +15,16 @@ export ZENTRIX6_DATA_DIR="$DATA"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 export XDG_CONFIG_HOME="$DATA/config" # window placement of this run only
 
+BARE="$BUILD/bench/bench_bare_window"
+[ -x "$BARE" ] || BARE="$BUILD/bench_bare_window"
+for exe in "$BARE" "$BUILD/zentrix6"; do [ -x "$exe" ] || { echo "missing $exe: build first" >&2; exit 1; }; done
 "$CLI" init >/dev/null
-"$CLI" demo --claims "$N" >/dev/null
+"$CLI" demo --claims "$N" >/dev/null 2>&1
 echo "claims: $(sqlite3 "$DATA/formsdb.abs" 'select count(*) from Claim')"
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 measure() { # command... -> median wall milliseconds
-  "$@" >/dev/null 2>&1 # warm the file cache
+  "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; } # also warms the file cache
   for _ in $(seq "$RUNS"); do
     local t0 t1
     t0=$(date +%s%N)
@@ -31,7 +34,7 @@ measure() { # command... -> median wall milliseconds
   done | median
 }
 
-bare=$(measure "$BUILD/bench_bare_window")
+bare=$(measure "$BARE")
 program=$(measure "$BUILD/zentrix6" --exit-when-ready)
 printf 'bare QApplication, empty window: %6.0f ms\n' "$bare"
 printf 'zentrix6 ready on %d claims:   %6.0f ms\n' "$N" "$program"
