@@ -1,35 +1,97 @@
+// zentrix6: the window program.
+//
+//   zentrix6 [CLAIM-KEY] [--data-dir DIR] [--screenshot FILE.png] [--exit-when-ready]
+//
+// CLAIM-KEY opens that claim once the program has started. --screenshot renders the main
+// window with the home screen to a PNG and ends; --exit-when-ready ends as soon as the main
+// window is ready (start-up benchmark). Both skip the one-copy check.
+#include "app/SingleInstance.h"
+#include "app/TfrmMain.h"
 #include "data/DataFolder.h"
-#include "data/DbError.h"
 #include "data/MainDB.h"
-#include "data/Schema.h"
-#include "data/SettingsRow.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QMessageBox>
+#include <QDate>
+#include <QLocale>
+#include <QTimer>
 
 using namespace z6;
+
+namespace {
+
+struct Options {
+    QString claimKey;
+    QString dataDir;
+    QString screenshot;
+    bool exitWhenReady = false;
+};
+
+Options parse(const QStringList& args) {
+    Options o;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        if (a == QLatin1String("--data-dir") && i + 1 < args.size())
+            o.dataDir = args.at(++i);
+        else if (a == QLatin1String("--screenshot") && i + 1 < args.size())
+            o.screenshot = args.at(++i);
+        else if (a == QLatin1String("--exit-when-ready"))
+            o.exitWhenReady = true;
+        else if (!a.startsWith(QLatin1String("--")) && o.claimKey.isEmpty())
+            o.claimKey = a;
+    }
+    return o;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarsel Claims"));
-    try {
-        DataFolder::ensureExists();
-        const QString path = DataFolder::databaseToOpen();
-        Schema::openAndPrepare(MainDB::instance(), path, path == DataFolder::defaultDatabasePath());
-        SettingsRow(MainDB::instance()).ensureExists();
-        Schema::prepareScrubMaster(MainDB::instance());
-    } catch (const Error& e) {
-        QMessageBox::warning(nullptr, QString(),
-                             e.message() + QStringLiteral("\nProgram will now close."));
-        MainDB::instance().close();
-        return 1;
+    QApplication::setApplicationVersion(QStringLiteral(ZENTRIX6_VERSION));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const Options opt = parse(QApplication::arguments());
+    const bool tool = !opt.screenshot.isEmpty() || opt.exitWhenReady;
+    if (!opt.dataDir.isEmpty())
+        DataFolder::setPath(opt.dataDir);
+
+    // One copy per program file: a second start brings the first forward and ends.
+    SingleInstance single(SingleInstance::keyForExecutable(QApplication::applicationFilePath()));
+    if (!tool) {
+        if (single.handOverToRunningCopy())
+            return 0;
+        single.listen();
     }
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Tarsel Claims"));
-    w.resize(1024, 700);
-    w.show();
-    const int rc = app.exec();
+
+    int rc = 0;
+    {
+        TfrmMain w(opt.claimKey);
+        QObject::connect(&single, &SingleInstance::activationRequested, &w,
+                         &TfrmMain::bringToFront);
+        if (tool) {
+            w.setStartOnShow(false);
+            w.setGoodbyeDelay(0);
+            w.show();
+            QApplication::processEvents();
+            if (!w.startUp()) {
+                MainDB::instance().close();
+                return 1;
+            }
+            QApplication::processEvents();
+            if (!opt.screenshot.isEmpty()) {
+                // Let layouts settle before the picture is taken.
+                QTimer::singleShot(200, &w, [&w, &opt] {
+                    const bool ok = w.grab().save(opt.screenshot);
+                    w.close();
+                    QCoreApplication::exit(ok ? 0 : 2);
+                });
+            } else {
+                QTimer::singleShot(0, &w, [] { QCoreApplication::exit(0); });
+            }
+        } else {
+            w.show();
+        }
+        rc = app.exec();
+    }
     MainDB::instance().close();
     return rc;
 }

@@ -1,0 +1,10 @@
+#include "app/AppHooks.h"
+
+namespace z6 {
+
+AppHooks& AppHooks::instance() {
+    static AppHooks hooks;
+    return hooks;
+}
+
+} // namespace z6

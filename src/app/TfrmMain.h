@@ -1,0 +1,177 @@
+#pragma once
+
+#include "app/ProgramLock.h"
+#include "screens/ModuleRegistry.h"
+#include "screens/TfrmBaseMain.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+
+class QShortcut;
+
+namespace z6 {
+class EchBatch;
+}
+
+namespace z6 {
+
+class TfrmSplashSDI;
+
+// The main window: navigation bar, docked module, menus, start-up, shutdown and the program
+// lock. Other parts of the program reach it through TfrmMain::instance().
+class TfrmMain : public TfrmBaseMain {
+    Q_OBJECT
+public:
+    explicit TfrmMain(const QString& claimKeyArgument = {}, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // The running main window (nullptr when there is none).
+    static TfrmMain* instance();
+
+    // --- start-up and the end of the program ----------------------------------------------
+    // Runs the start-up sequence once (first activation). False when the start failed; the
+    // program is then being ended.
+    bool startUp();
+    bool isStarted() const { return m_started; }
+    bool startFailed() const { return m_startFailed; }
+    // Opens the database at the path, asking for another when it does not exist.
+    bool openDatabase(const QString& path);
+    // How the program ends after a failure (exit code); replaceable for tests.
+    void setTerminator(std::function<void(int)> terminate) { m_terminate = std::move(terminate); }
+    // How long the good-bye screen stays (ms); 0 skips it.
+    void setGoodbyeDelay(int ms) { m_goodbyeMs = ms; }
+    // Runs the start-up when the window is first shown (the program does; tests call startUp).
+    void setStartOnShow(bool on) { m_startOnShow = on; }
+    // Brings the window forward (a second copy of the program asked for it).
+    void bringToFront();
+
+    // --- modules --------------------------------------------------------------------------
+    // The module switch; false when the docked screen refused to close.
+    bool openModule(int number);
+    int moduleNumber() const;
+    // Closes the docked module and docks a fresh home screen.
+    bool showHome();
+    TfrmSplashSDI* homeScreen() const;
+    // Permanent screen of a module, created at start-up (nullptr when none).
+    TfrmBaseSDI* permanentScreen(int number, ModuleRegistry::Edition edition) const;
+    ModuleRegistry::Edition currentEdition() const;
+
+    void openClaimForEditing(const QString& claimKey);
+    void openClaimAsNewCopy(const QString& claimKey);
+    void openClaimAndMakeSecondary(const QString& claimKey);
+
+    // --- floating lists -------------------------------------------------------------------
+    TfrmBase* openFloatingList(FloatingLists::Kind kind, QObject* opener = nullptr);
+    QList<TfrmBase*> floatingWindows() const;
+    // Closes every floating window, newest first; false when one stayed open.
+    bool closeFloatingWindows();
+    QAction* popupAction(FloatingLists::Kind kind) const;
+    void addRecordListsToMenu(QMenu* menu);
+
+    // --- values shared by the whole run ---------------------------------------------------
+    QString claimToOpen() const { return m_claimToOpen; }
+    void setClaimToOpen(const QString& v) { m_claimToOpen = v; }
+    QString lastClaimInList() const { return m_lastClaimInList; }
+    void setLastClaimInList(const QString& v) { m_lastClaimInList = v; }
+    bool includeInactive() const { return m_includeInactive; }
+    void setIncludeInactive(bool v) { m_includeInactive = v; }
+    QString defaultTemplateKey() const { return m_defaultTemplateKey; }
+    void setDefaultTemplateKey(const QString& v) { m_defaultTemplateKey = v; }
+    bool alignPrinter() const { return m_alignPrinter; }
+    QString floatingPurpose() const { return m_floatingPurpose; }
+    void setFloatingPurpose(const QString& v) { m_floatingPurpose = v; }
+    QString operatingSystemName() const { return m_osName; }
+    QString operatingSystemVersion() const { return m_osVersion; }
+    int pixelsPerInch() const { return m_dpi; }
+    QString databaseVersion() const { return m_dbVersion; }
+    int sizingFactor() const { return m_sizingFactor; }
+    void setSizingFactor(int f) { m_sizingFactor = f; }
+    bool sizingEnabled() const { return m_sizingEnabled; }
+    void setSizingEnabled(bool on) { m_sizingEnabled = on; }
+    // The in-memory code lists: "ICD9", "ICD10", "Procs" or "ALL".
+    void loadCodeLists(const QString& which);
+    const QStringList& icd9Codes() const { return m_icd9; }
+    const QStringList& icd10Codes() const { return m_icd10; }
+    const QStringList& procedureCodes() const { return m_procs; }
+    // After the settings screen connected another database.
+    void reloadAfterDatabaseSwitch();
+    // The claim batch file kept open between claims.
+    EchBatch* echBatch() const { return m_batch; }
+    void closeBatchFile();
+
+    ProgramLock* programLock() const { return m_lock; }
+    // True while a database other than the local default one is in use.
+    bool usesOtherDatabase() const;
+    // Shows/hides the backup entries of the File menu by the database in use.
+    void updateBackupEntries();
+
+    // The File, Tools and Help commands of the main window itself.
+    QAction* mainAction(const QString& objectName) const;
+    void showAbout();
+    QString versionText() const;
+
+Q_SIGNALS:
+    void moduleChanged(int number);
+
+protected:
+    void firstShow() override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dockedScreenGone() override;
+
+private:
+    void buildNavigation();
+    void buildMenus();
+    void createPermanentScreens();
+    void failStart(const QString& text);
+    void endProgram(int code);
+    void runShutdown();
+    void readAppSettings();
+    void writeAppSettings();
+    void restorePlacement();
+    void writePlacement();
+    bool routeKey(QKeyEvent* event);
+    void setHeaderModule(int number, const QString& caption);
+    QAction* addMainAction(const QString& name, const QString& text, std::function<void()> run,
+                           const QKeySequence& key = {});
+
+    QString m_claimArgument;
+    bool m_startupBegun = false;
+    bool m_started = false;
+    bool m_startFailed = false;
+    bool m_ending = false;
+    bool m_shutDown = false;
+    bool m_startOnShow = true;
+    int m_goodbyeMs = 2000;
+    std::function<void(int)> m_terminate;
+
+    ProgramLock* m_lock;
+    EchBatch* m_batch;
+    QPointer<TfrmSplashSDI> m_home;
+    QMap<QPair<int, int>, QPointer<TfrmBaseSDI>> m_permanent;
+    QList<QPointer<TfrmBase>> m_floating;
+    QHash<int, QAction*> m_popupActions;
+    QHash<QString, QAction*> m_mainActions;
+    QShortcut* m_backupKey = nullptr;
+    QShortcut* m_restoreKey = nullptr;
+
+    QString m_claimToOpen = QStringLiteral("0");
+    QString m_lastClaimInList = QStringLiteral("0");
+    bool m_includeInactive = false;
+    QString m_defaultTemplateKey;
+    bool m_alignPrinter = false;
+    QString m_floatingPurpose;
+    QString m_osName;
+    QString m_osVersion;
+    int m_dpi = 96;
+    QString m_dbVersion;
+    int m_sizingFactor = 0;
+    bool m_sizingEnabled = true;
+    QStringList m_icd9;
+    QStringList m_icd10;
+    QStringList m_procs;
+};
+
+} // namespace z6
