@@ -95,6 +95,10 @@ QString literal(const QString& s) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // The connection goes before the application object does.
+    struct CloseAtEnd {
+        ~CloseAtEnd() { MainDB::instance().close(); }
+    } closeAtEnd;
     const QStringList args = app.arguments();
     if (args.size() < 2) {
         std::fprintf(stderr, "usage: bench_lists <data-folder> [rows]\n");
@@ -152,5 +156,6 @@ int main(int argc, char** argv) {
     std::printf("ratio program / sqlite3: %.2f (target <= 2)\n", totalMs / baseline);
     std::printf("memory: RSS before open %ld kB, after %ld kB, peak %ld kB\n", rssBefore, rssKb(),
                 peakKb());
+    std::fflush(stdout);
     return 0;
 }
