@@ -15,12 +15,6 @@ struct AppHooks {
     // File -> "Data Backup" / "Data Restore".
     std::function<void(QWidget* mainWindow)> dataBackup;
     std::function<void(QWidget* mainWindow)> dataRestore;
-    // Tools -> "Align Printer": the print dialog, run while the align-printer flag is set.
-    std::function<void(QWidget* mainWindow)> alignPrinter;
-    // Tools -> "Print Form Back".
-    std::function<void(QWidget* mainWindow)> printFormBack;
-    // Closes the claim batch file kept open between claims.
-    std::function<void()> closeBatchFile;
     // Re-reads the claims list after the settings screen connected another database.
     std::function<void()> reloadClaimsList;
     // The settings screen saved another FormType (the claims list shows Balance Due for 1).

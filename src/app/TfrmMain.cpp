@@ -4,12 +4,14 @@
 #include "app/DesktopLauncher.h"
 #include "app/TdlgAbout.h"
 #include "app/TfrmSplashSDI.h"
+#include "batch/EchBatch.h"
 #include "data/AppConfig.h"
 #include "data/CodeLists.h"
 #include "data/DataFolder.h"
 #include "data/DbError.h"
 #include "data/MainDB.h"
 #include "data/SettingsRow.h"
+#include "print/ui/TdlgPrintCMS1500.h"
 #include "screens/HeaderBar.h"
 #include "screens/NavigationBar.h"
 #include "screens/Prompts.h"
@@ -97,6 +99,7 @@ TfrmMain::TfrmMain(const QString& claimKeyArgument, QWidget* parent)
         QTimer::singleShot(0, qApp, [code] { QCoreApplication::exit(code); });
     };
 
+    m_batch = new EchBatch(this);
     m_lock = new ProgramLock(MainDB::instance(), this);
     m_lock->setMessageParent(this);
     connect(m_lock, &ProgramLock::failed, this,
@@ -200,7 +203,6 @@ QAction* TfrmMain::mainAction(const QString& objectName) const {
 }
 
 void TfrmMain::buildMenus() {
-    AppHooks& hooks = AppHooks::instance();
     auto hookAction = [this](const QString& name, const QString& text,
                              std::function<void(QWidget*)> AppHooks::*hook) {
         QAction* a = addMainAction(name, text, [this, hook] {
@@ -235,22 +237,20 @@ void TfrmMain::buildMenus() {
     tools->addAction(addMainAction(QStringLiteral("actToolsCalculator"),
                                    QStringLiteral("Calculator"),
                                    [this] { DesktopLauncher::startCalculator(this); }));
-    QAction* align = addMainAction(QStringLiteral("actToolsAlignPrinter"),
+    tools->addAction(addMainAction(QStringLiteral("actToolsAlignPrinter"),
                                    QStringLiteral("Align Printer"), [this] {
-                                       auto& f = AppHooks::instance().alignPrinter;
-                                       if (!f)
-                                           return;
                                        m_alignPrinter = true;
                                        struct Clear {
                                            bool& flag;
                                            ~Clear() { flag = false; }
                                        } clear{m_alignPrinter};
-                                       f(this);
-                                   });
-    align->setEnabled(bool(hooks.alignPrinter));
-    tools->addAction(align);
-    tools->addAction(hookAction(QStringLiteral("actToolsPrintFormBack"),
-                                QStringLiteral("Print Form Back"), &AppHooks::printFormBack));
+                                       print::alignPrinter(MainDB::instance(), this);
+                                   }));
+    tools->addAction(addMainAction(QStringLiteral("actToolsPrintFormBack"),
+                                   QStringLiteral("Print Form Back"), [this] {
+                                       print::TdlgPrintCMS1500Back dialog(this);
+                                       dialog.exec();
+                                   }));
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     const struct {
@@ -487,8 +487,7 @@ void TfrmMain::reloadAfterDatabaseSwitch() {
 }
 
 void TfrmMain::closeBatchFile() {
-    if (auto& f = AppHooks::instance().closeBatchFile)
-        f();
+    m_batch->close();
 }
 
 void TfrmMain::showAbout() {

@@ -12,6 +12,10 @@
 class QShortcut;
 
 namespace z6 {
+class EchBatch;
+}
+
+namespace z6 {
 
 class TfrmSplashSDI;
 
@@ -93,6 +97,8 @@ public:
     const QStringList& procedureCodes() const { return m_procs; }
     // After the settings screen connected another database.
     void reloadAfterDatabaseSwitch();
+    // The claim batch file kept open between claims.
+    EchBatch* echBatch() const { return m_batch; }
     void closeBatchFile();
 
     ProgramLock* programLock() const { return m_lock; }
@@ -142,6 +148,7 @@ private:
     std::function<void(int)> m_terminate;
 
     ProgramLock* m_lock;
+    EchBatch* m_batch;
     QPointer<TfrmSplashSDI> m_home;
     QMap<QPair<int, int>, QPointer<TfrmBaseSDI>> m_permanent;
     QList<QPointer<TfrmBase>> m_floating;

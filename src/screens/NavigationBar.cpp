@@ -13,7 +13,13 @@ NavigationBar::NavigationBar(QWidget* parent) : QScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
     m_content = new QWidget;
     m_content->setObjectName(QStringLiteral("navigationContent"));
-    m_content->setStyleSheet(QStringLiteral("#navigationContent { background: #e9ecf1; }"));
+    m_sheet = QStringLiteral(
+        "#navigationContent { background: #e9ecf1; }"
+        "QToolButton[navItem=\"true\"] { text-align: left; padding: 3px 4px; border: none;"
+        " color: #1d2733; }"
+        "QToolButton[navItem=\"true\"]:hover { background: rgba(255,255,255,0.85);"
+        " border-radius: 3px; text-decoration: underline; }");
+    m_content->setStyleSheet(m_sheet);
     m_layout = new QVBoxLayout(m_content);
     m_layout->setContentsMargins(4, 4, 4, 4);
     m_layout->setSpacing(4);
@@ -36,11 +42,12 @@ int NavigationBar::addGroup(const QString& caption, const QColor& color) {
     header->setArrowType(Qt::DownArrow);
     header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     header->setCursor(Qt::PointingHandCursor);
-    header->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: white; border: none;"
-                                         " border-radius: 3px; padding: 5px 6px; font-weight: bold;"
-                                         " text-align: left; }"
-                                         "QToolButton:hover { background: %2; }")
-                              .arg(color.name(), color.lighter(115).name()));
+    m_sheet += QStringLiteral("#navGroup%1 { background: %2; color: white; border: none;"
+                              " border-radius: 3px; padding: 5px 6px; font-weight: bold;"
+                              " text-align: left; }"
+                              "#navGroup%1:hover { background: %3; }")
+                   .arg(index)
+                   .arg(color.name(), color.lighter(115).name());
 
     auto* body = new QWidget(m_content);
     body->setObjectName(QStringLiteral("navBody%1").arg(index));
@@ -48,10 +55,12 @@ int NavigationBar::addGroup(const QString& caption, const QColor& color) {
     tint.setAlpha(255);
     const QColor light =
         QColor::fromHsv(tint.hsvHue() < 0 ? 0 : tint.hsvHue(), qMin(40, tint.hsvSaturation()), 250);
-    body->setStyleSheet(QStringLiteral("#navBody%1 { background: %2; border: 1px solid %3;"
-                                       " border-top: none; }")
-                            .arg(index)
-                            .arg(light.name(), color.lighter(140).name()));
+    m_sheet +=
+        QStringLiteral("#navBody%1 { background: %2; border: 1px solid %3; border-top: none; }")
+            .arg(index)
+            .arg(light.name(), color.lighter(140).name());
+    // One style sheet for the whole bar: a sheet per button costs a style object each.
+    m_content->setStyleSheet(m_sheet);
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(4, 4, 4, 6);
     layout->setSpacing(1);
@@ -68,6 +77,7 @@ void NavigationBar::addItem(int group, int module, const QString& caption, const
     Group& g = m_groups.at(size_t(group));
     auto* b = new QToolButton(g.body);
     b->setObjectName(QStringLiteral("navItem%1").arg(module));
+    b->setProperty("navItem", true);
     b->setText(caption);
     b->setIcon(icon);
     b->setIconSize(QSize(24, 24));

@@ -40,6 +40,7 @@ private:
         QVBoxLayout* layout;
     };
     QWidget* m_content;
+    QString m_sheet;
     QVBoxLayout* m_layout;
     std::vector<Group> m_groups;
     QHash<int, QToolButton*> m_items;

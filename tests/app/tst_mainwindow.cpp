@@ -5,6 +5,7 @@
 #include "app/TfrmMain.h"
 #include "app/TfrmSplashSDI.h"
 #include "backup/TextCipher.h"
+#include "batch/EchBatch.h"
 #include "claims/ClaimJson.h"
 #include "data/AppConfig.h"
 #include "data/DataFolder.h"
@@ -564,10 +565,11 @@ void TstMainWindow::closingSequence() {
         m.w.setSizingEnabled(false);
         m.w.resize(900, 650);
         m.w.move(40, 30);
-        bool batchClosed = false;
-        AppHooks::instance().closeBatchFile = [&batchClosed] { batchClosed = true; };
+        m.w.echBatch()->open(f.dir.filePath(QStringLiteral("claims.ech")),
+                             EchBatch::OpenMode::Create);
+        QVERIFY(m.w.echBatch()->isOpen());
         QVERIFY(m.w.close());
-        QVERIFY(batchClosed);
+        QVERIFY(!m.w.echBatch()->isOpen());
         QVERIFY(!m.w.permanentScreen(1, Edition::Any));
     }
     QVERIFY(prompts.told.isEmpty());
