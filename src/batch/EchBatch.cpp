@@ -153,19 +153,18 @@ void EchBatch::writeClaims(MainDB& db, EchWriter& writer, const QStringList& cla
         distinct.removeDuplicates();
         QVariantMap params;
         const QString marks = keyList(distinct, params);
-        QSqlQuery q = db.exec(select.arg(marks), params);
         QHash<QString, QByteArray> blocks;
         blocks.reserve(distinct.size());
-        while (q.next()) {
+        for (const Row& row : db.select(select.arg(marks), params)) {
             texts.clear();
             for (int i = 0; i < names.size(); ++i)
-                texts << EchWriter::storedText(q.value(i + 1));
+                texts << EchWriter::storedText(row.valueAt(i + 1));
             for (int i = 0; i < names.size(); ++i)
                 values[size_t(i)] = texts[i];
             QByteArray block;
             block.reserve(4096);
             writer.appendBlock(block, values);
-            blocks.insert(q.value(0).toString(), block);
+            blocks.insert(row.valueAt(0).toString(), block);
         }
         for (int i = 0; i < chunk.size(); ++i) {
             const auto it = blocks.constFind(chunk[i]);
@@ -214,11 +213,10 @@ QStringList EchBatch::missingClaims(MainDB& db, const QStringList& claimIds) {
         distinct.removeDuplicates();
         QVariantMap params;
         const QString marks = keyList(distinct, params);
-        QSqlQuery q = db.exec(
-            QStringLiteral("SELECT ID_Claim FROM Claim WHERE ID_Claim IN (%1)").arg(marks), params);
         QSet<QString> found;
-        while (q.next())
-            found.insert(q.value(0).toString());
+        for (const Row& row : db.select(
+                 QStringLiteral("SELECT ID_Claim FROM Claim WHERE ID_Claim IN (%1)").arg(marks), params))
+            found.insert(row.valueAt(0).toString());
         for (const QString& id : chunk)
             if (!found.contains(id))
                 missing << id;

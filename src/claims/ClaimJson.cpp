@@ -164,6 +164,18 @@ namespace {
 
 void appendString(QString& out, const QString& text) {
     out += QLatin1Char('"');
+    bool plain = true;
+    for (QChar c : text) {
+        if (c.unicode() < 0x20 || c == QLatin1Char('"') || c == QLatin1Char('\\')) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) {
+        out += text;
+        out += QLatin1Char('"');
+        return;
+    }
     for (QChar c : text) {
         switch (c.unicode()) {
         case u'"':
@@ -191,20 +203,23 @@ void appendString(QString& out, const QString& text) {
     out += QLatin1Char('"');
 }
 
+struct ColumnInfo {
+    QString name;
+    Kind kind;
+};
+
 // Writes one claim as a JSON object in table order (the same content as toJson).
-void appendClaim(QString& out, const Row& claim) {
+void appendClaim(QString& out, const Row& claim, const std::vector<ColumnInfo>& info) {
     out += QLatin1String("  {");
     bool first = true;
     for (int i = 0; i < claim.size(); ++i) {
         const QVariant& v = claim.valueAt(i);
         if (v.isNull())
             continue;
-        const QString& col = claim.columnAt(i);
-        const QString canon = ClaimColumns::canonical(col);
-        const QString& name = canon.isEmpty() ? col : canon;
+        const QString& name = info[size_t(i)].name;
         QString value;
         bool quoted = true;
-        switch (ClaimColumns::kindOf(col)) {
+        switch (info[size_t(i)].kind) {
         case Kind::Code: {
             bool ok = false;
             const int n = v.toString().toInt(&ok);
@@ -238,8 +253,16 @@ void appendClaim(QString& out, const Row& claim) {
 QByteArray writeArray(const std::vector<Row>& rows, bool single) {
     QString out;
     out.reserve(int(rows.size()) * 4096);
+    if (rows.empty())
+        return single ? QByteArray() : QByteArray("[\n]\n");
+    // Rows of one query share their columns: look up each column's name and kind once.
+    std::vector<ColumnInfo> info;
+    for (const QString& col : rows.front().columns()) {
+        const QString canon = ClaimColumns::canonical(col);
+        info.push_back({canon.isEmpty() ? col : canon, ClaimColumns::kindOf(col)});
+    }
     if (single) {
-        appendClaim(out, rows.front());
+        appendClaim(out, rows.front(), info);
         // One claim is written as a bare object.
         out = out.mid(2).replace(QLatin1String("\n  "), QLatin1String("\n"));
         out += QLatin1Char('\n');
@@ -249,7 +272,7 @@ QByteArray writeArray(const std::vector<Row>& rows, bool single) {
     for (size_t i = 0; i < rows.size(); ++i) {
         if (i > 0)
             out += QLatin1String(",\n");
-        appendClaim(out, rows[i]);
+        appendClaim(out, rows[i], info);
     }
     out += QLatin1String("\n]\n");
     return out.toUtf8();

@@ -16,8 +16,8 @@ std::vector<Command>& registry() {
 }
 } // namespace
 
-Registrar::Registrar(const QString& name, const QString& usage, Handler handler) {
-    registry().push_back({name, usage, std::move(handler)});
+Registrar::Registrar(const QString& name, const QString& usage, Handler handler, bool needsGui) {
+    registry().push_back({name, usage, std::move(handler), needsGui});
 }
 
 const std::vector<Command>& commands() {

@@ -18,12 +18,13 @@ struct Command {
     QString name;  // "init", "claim", ...
     QString usage; // one line shown by "help"
     Handler run;
+    bool needsGui = false; // paints (fonts, pictures): runs under a GUI application object
 };
 
 // Each command file registers its commands with a static Registrar.
 class Registrar {
 public:
-    Registrar(const QString& name, const QString& usage, Handler handler);
+    Registrar(const QString& name, const QString& usage, Handler handler, bool needsGui = false);
 };
 
 const std::vector<Command>& commands();

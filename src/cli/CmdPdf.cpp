@@ -88,7 +88,7 @@ const Registrar
     r(QStringLiteral("pdf"),
       QStringLiteral("pdf --out FILE [--print-type 1|2|3] [--copies N] [--punctuation] "
                      "[--align-test] [--back-colour|--back-black] KEY...  claims to PDF"),
-      runPdf);
+      runPdf, true);
 
 } // namespace
 } // namespace z6::cli

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <memory>
 
 using namespace z6;
 
@@ -21,7 +22,20 @@ int main(int argc, char** argv) {
                                            QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
     }
-    QGuiApplication app(argc, argv);
+    // Only the commands that paint pay for the GUI start-up (fonts, platform plugin).
+    QString command;
+    for (int i = 1; i < argc && command.isEmpty(); ++i) {
+        if (qstrcmp(argv[i], "--data-dir") == 0)
+            ++i;
+        else if (qstrncmp(argv[i], "--", 2) != 0)
+            command = QString::fromLocal8Bit(argv[i]);
+    }
+    bool gui = false;
+    for (const auto& c : cli::commands())
+        gui = gui || (c.name == command && c.needsGui);
+    std::unique_ptr<QCoreApplication> appObject(gui ? new QGuiApplication(argc, argv)
+                                                    : new QCoreApplication(argc, argv));
+    QCoreApplication& app = *appObject;
     QCoreApplication::setApplicationName(QStringLiteral("Tarsel Claims"));
     QTextStream out(stdout);
     QTextStream err(stderr);

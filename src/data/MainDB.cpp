@@ -272,19 +272,91 @@ int MainDB::execPositional(const QString& sql, const QVariantList& values) {
 }
 
 std::vector<Row> MainDB::select(const QString& sql, const QVariantMap& params) {
-    QSqlQuery q = exec(sql, params);
+    if (!isOpen())
+        throw DbError(QStringLiteral("The database is not open."));
     std::vector<Row> rows;
-    const QSqlRecord rec = q.record();
+    auto* handle = static_cast<sqlite3*>(nativeHandle());
+    if (!handle) {
+        QSqlQuery q = exec(sql, params);
+        const QSqlRecord rec = q.record();
+        QStringList names;
+        for (int i = 0; i < rec.count(); ++i)
+            names << rec.fieldName(i);
+        const auto header = Row::makeHeader(names);
+        while (q.next()) {
+            QVector<QVariant> values(names.size());
+            for (int i = 0; i < names.size(); ++i)
+                values[i] = q.value(i);
+            rows.emplace_back(header, std::move(values));
+        }
+        return rows;
+    }
+    // Reading straight from the engine: large lists and batch runs read tens of thousands
+    // of wide rows, and the driver's per-value conversions cost more than the query.
+    const QByteArray text = DateText::rewriteDateLiterals(sql).toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
+    struct Finalize {
+        sqlite3_stmt* s;
+        ~Finalize() { sqlite3_finalize(s); }
+    } guard{stmt};
+    for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
+        const QByteArray name =
+            (it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key())
+                .toUtf8();
+        const int pos = sqlite3_bind_parameter_index(stmt, name.constData());
+        if (pos == 0)
+            continue;
+        const QVariant v = bindable(it.value());
+        int rc = SQLITE_OK;
+        if (v.isNull())
+            rc = sqlite3_bind_null(stmt, pos);
+        else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong ||
+                 v.typeId() == QMetaType::UInt || v.typeId() == QMetaType::Bool)
+            rc = sqlite3_bind_int64(stmt, pos, v.toLongLong());
+        else if (v.typeId() == QMetaType::Double)
+            rc = sqlite3_bind_double(stmt, pos, v.toDouble());
+        else {
+            const QByteArray t = v.toString().toUtf8();
+            rc = sqlite3_bind_text(stmt, pos, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
+    }
+    const int n = sqlite3_column_count(stmt);
     QStringList names;
-    for (int i = 0; i < rec.count(); ++i)
-        names << rec.fieldName(i);
+    for (int i = 0; i < n; ++i)
+        names << QString::fromUtf8(sqlite3_column_name(stmt, i));
     const auto header = Row::makeHeader(names);
-    while (q.next()) {
-        QVector<QVariant> values(names.size());
-        for (int i = 0; i < names.size(); ++i)
-            values[i] = q.value(i);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        QVector<QVariant> values(n);
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(stmt, i)) {
+            case SQLITE_INTEGER:
+                values[i] = qlonglong(sqlite3_column_int64(stmt, i));
+                break;
+            case SQLITE_FLOAT:
+                values[i] = sqlite3_column_double(stmt, i);
+                break;
+            case SQLITE_TEXT:
+                values[i] =
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                                      sqlite3_column_bytes(stmt, i));
+                break;
+            case SQLITE_BLOB:
+                values[i] = QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
+                                       sqlite3_column_bytes(stmt, i));
+                break;
+            default:
+                break; // NULL
+            }
+        }
         rows.emplace_back(header, std::move(values));
     }
+    if (rc != SQLITE_DONE)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
     return rows;
 }
 

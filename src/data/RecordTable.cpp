@@ -82,34 +82,27 @@ std::vector<Row> RecordTable::read(const QString& where, const QVariantMap& para
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
     sql += orderClause(orderBy);
-    QSqlQuery q = m_db.exec(sql, params);
-    const QSqlRecord rec = q.record();
-    // How each column's stored value is read back, worked out once per query.
-    enum class As { Value, Date, Timestamp };
+    std::vector<Row> rows = m_db.select(sql, params);
+    if (rows.empty())
+        return rows;
+    // Dates and timestamps are read back as such; which columns those are is worked out once.
     const QHash<QString, QString> types = m_db.columnTypes(m_table);
-    QStringList names;
-    std::vector<As> as;
-    for (int i = 0; i < rec.count(); ++i) {
-        names << rec.fieldName(i);
-        const QString type = types.value(rec.fieldName(i).toLower());
-        as.push_back(type == QLatin1String("DATE") ? As::Date
-                     : (type == QLatin1String("DATETIME") || type == QLatin1String("TIMESTAMP"))
-                         ? As::Timestamp
-                         : As::Value);
+    std::vector<std::pair<int, bool>> dated; // position, is timestamp
+    const Row& first = rows.front();
+    for (int i = 0; i < first.size(); ++i) {
+        const QString type = types.value(first.columnAt(i).toLower());
+        if (type == QLatin1String("DATE"))
+            dated.emplace_back(i, false);
+        else if (type == QLatin1String("DATETIME") || type == QLatin1String("TIMESTAMP"))
+            dated.emplace_back(i, true);
     }
-    const auto header = Row::makeHeader(names);
-    std::vector<Row> rows;
-    while (q.next()) {
-        QVector<QVariant> values(names.size());
-        for (int i = 0; i < names.size(); ++i) {
-            QVariant v = q.value(i);
-            if (!v.isNull() && as[size_t(i)] == As::Date)
-                v = DateText::toDate(v);
-            else if (!v.isNull() && as[size_t(i)] == As::Timestamp)
-                v = DateText::toTimestamp(v);
-            values[i] = std::move(v);
+    for (Row& r : rows) {
+        for (const auto& [i, stamp] : dated) {
+            const QVariant& v = r.valueAt(i);
+            if (!v.isNull())
+                r.setAt(i,
+                        stamp ? QVariant(DateText::toTimestamp(v)) : QVariant(DateText::toDate(v)));
         }
-        rows.emplace_back(header, std::move(values));
     }
     return rows;
 }

@@ -45,6 +45,7 @@ public:
     bool isBlank(const QString& column) const;
 
     void set(const QString& column, const QVariant& value);
+    void setAt(int i, const QVariant& value) { m_values[i] = value; }
     void remove(const QString& column);
 
 private:
