@@ -38,6 +38,7 @@ TfrmBaseSDIGridDetail::TfrmBaseSDIGridDetail(const QString& screenName, QWidget*
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setSectionsMovable(true);
     m_grid->horizontalHeader()->setHighlightSections(false);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->installEventFilter(this);
     m_detail = new QWidget(m_split);
     m_detail->setObjectName(QStringLiteral("pnlDetail"));
