@@ -17,6 +17,8 @@ struct AppHooks {
     std::function<void(QWidget* mainWindow)> dataRestore;
     // Re-reads the claims list after the settings screen connected another database.
     std::function<void()> reloadClaimsList;
+    // The settings screen saved another FormType (the claims list shows Balance Due for 1).
+    std::function<void(int formType)> formTypeChanged;
     // The administrator's 837P import (after the administrator password was given).
     std::function<void(QWidget* mainWindow)> import837;
 

@@ -15,6 +15,7 @@
 #include "screens/HeaderBar.h"
 #include "screens/NavigationBar.h"
 #include "screens/Prompts.h"
+#include "screens/PermanentScreens.h"
 #include "screens/TfrmBaseSDIPermanent.h"
 
 #include <QApplication>
@@ -367,7 +368,7 @@ bool TfrmMain::openModule(int number) {
             }
             s->setModuleNumber(number);
             if (s->isPermanent())
-                static_cast<TfrmBaseSDIPermanent*>(s)->DockPermanent(this, caption);
+                PermanentScreens::dock(s, this, caption);
             else
                 dock(s, caption);
         } catch (const Error& e) {

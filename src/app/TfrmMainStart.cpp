@@ -12,6 +12,7 @@
 #include "data/SettingsRow.h"
 #include "data/Upgrades.h"
 #include "screens/Prompts.h"
+#include "screens/PermanentScreens.h"
 #include "screens/TfrmBaseSDIPermanent.h"
 #include "screens/WindowPlacement.h"
 
@@ -253,7 +254,7 @@ void TfrmMain::createPermanentScreens() {
         s->setModuleNumber(m.number);
         s->setParent(this, Qt::Widget);
         if (s->isPermanent())
-            static_cast<TfrmBaseSDIPermanent*>(s)->hideAway();
+            PermanentScreens::hideAway(s);
         else
             s->hide();
         m_permanent.insert({m.number, int(m.edition)}, s);

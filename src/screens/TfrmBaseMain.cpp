@@ -3,6 +3,7 @@
 #include "screens/HeaderBar.h"
 #include "screens/NavigationBar.h"
 #include "screens/TfrmBaseSDI.h"
+#include "screens/PermanentScreens.h"
 #include "screens/TfrmBaseSDIPermanent.h"
 #include "screens/WindowPlacement.h"
 
@@ -260,7 +261,7 @@ bool TfrmBaseMain::closeDocked(bool ask) {
     m_dockedObject = nullptr;
     rebindMenus();
     if (s->isPermanent()) {
-        static_cast<TfrmBaseSDIPermanent*>(s)->hideAway();
+        PermanentScreens::hideAway(s);
     } else {
         s->hide();
         s->destroyScreen();

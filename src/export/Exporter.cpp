@@ -1,0 +1,309 @@
+#include "export/Exporter.h"
+
+#include "data/DbError.h"
+#include "data/MainDB.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QTextStream>
+
+#include <xlsxwriter.h>
+
+namespace z6 {
+
+namespace {
+
+const QString kDate = QStringLiteral("M/d/yyyy");
+const QString kTime = QStringLiteral("h:mm AP");
+const QString kDateTime = QStringLiteral("h:mm AP M/d/yyyy");
+
+QDateTime parseStamp(const QString& s) {
+    QDateTime dt = QDateTime::fromString(s, Qt::ISODate);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid())
+        dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    return dt;
+}
+
+QString csvField(const QString& text) {
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return text;
+    QString t = text;
+    t.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + t + QLatin1Char('"');
+}
+
+QString tabField(const QString& text) {
+    QString t = text;
+    for (QChar& c : t)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
+    return t;
+}
+
+QStringList headerNames(const QSqlQuery& query) {
+    const QSqlRecord rec = query.record();
+    QStringList names;
+    for (int i = 0; i < rec.count(); ++i)
+        names << rec.fieldName(i);
+    return names;
+}
+
+void ensureActive(QSqlQuery& query) {
+    if (!query.isActive() && !query.exec())
+        throw DbError(query.lastError().text());
+}
+
+} // namespace
+
+const std::vector<Exporter::Format>& Exporter::formats() {
+    static const std::vector<Format> list = {Format::Html, Format::Excel, Format::Csv, Format::Tab,
+                                             Format::Clipboard};
+    return list;
+}
+
+QString Exporter::formatName(Format f) {
+    switch (f) {
+    case Format::Html:
+        return QStringLiteral("HTML");
+    case Format::Excel:
+        return QStringLiteral("Excel");
+    case Format::Csv:
+        return QStringLiteral("Comma-separated text");
+    case Format::Tab:
+        return QStringLiteral("Tab-separated text");
+    case Format::Clipboard:
+        return QStringLiteral("Clipboard");
+    }
+    return {};
+}
+
+QString Exporter::extension(Format f) {
+    switch (f) {
+    case Format::Html:
+        return QStringLiteral("html");
+    case Format::Excel:
+        return QStringLiteral("xlsx");
+    case Format::Csv:
+        return QStringLiteral("csv");
+    case Format::Tab:
+        return QStringLiteral("txt");
+    case Format::Clipboard:
+        break;
+    }
+    return {};
+}
+
+QString Exporter::fileFilter(Format f) {
+    switch (f) {
+    case Format::Html:
+        return QStringLiteral("HTML files (*.html *.htm)");
+    case Format::Excel:
+        return QStringLiteral("Excel files (*.xlsx)");
+    case Format::Csv:
+        return QStringLiteral("Comma-separated files (*.csv)");
+    case Format::Tab:
+        return QStringLiteral("Text files (*.txt)");
+    case Format::Clipboard:
+        break;
+    }
+    return {};
+}
+
+Exporter::Exporter(std::vector<ColumnKind> kinds) : m_kinds(std::move(kinds)) {}
+
+ColumnKind Exporter::kindAt(int column) const {
+    return column < int(m_kinds.size()) ? m_kinds[column] : ColumnKind::Text;
+}
+
+QString Exporter::valueText(const QVariant& value, ColumnKind kind) {
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return value.toDate().toString(kDate);
+    case QMetaType::QTime:
+        return value.toTime().toString(kTime);
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(kDateTime);
+    default:
+        break;
+    }
+    const QString s = value.toString();
+    switch (kind) {
+    case ColumnKind::Date: {
+        const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+        return d.isValid() ? d.toString(kDate) : s;
+    }
+    case ColumnKind::Time: {
+        QTime t = QTime::fromString(s, Qt::ISODate);
+        return t.isValid() ? t.toString(kTime) : s;
+    }
+    case ColumnKind::DateTime: {
+        const QDateTime dt = parseStamp(s);
+        if (dt.isValid())
+            return dt.toString(kDateTime);
+        const QDate d = QDate::fromString(s, Qt::ISODate);
+        return d.isValid() ? d.toString(kDate) : s;
+    }
+    default:
+        return s;
+    }
+}
+
+QString Exporter::footerText() const {
+    const QDateTime when = m_when.isValid() ? m_when : QDateTime::currentDateTime();
+    return QStringLiteral("Exported ") + when.toString(kDateTime);
+}
+
+int Exporter::writeFile(QSqlQuery& query, Format format, const QString& path,
+                        const Progress& progress) {
+    ensureActive(query);
+    int rows = 0;
+    if (format == Format::Excel) {
+        writeXlsx(query, path, &rows, progress);
+        return rows;
+    }
+    if (format == Format::Clipboard)
+        throw Error(QStringLiteral("The clipboard is not a file."));
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Error(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    QTextStream out(&file);
+    out.setEncoding(QStringConverter::Utf8);
+    const QStringList names = headerNames(query);
+    const int n = names.size();
+    const QLatin1String eol("\r\n");
+
+    if (format == Format::Html) {
+        out << "<!DOCTYPE html>" << eol << "<html><head><meta charset=\"utf-8\"><title>"
+            << "Export</title></head><body>" << eol << "<table border=\"1\">" << eol << "<tr>";
+        for (const QString& h : names)
+            out << "<th>" << h.toHtmlEscaped() << "</th>";
+        out << "</tr>" << eol;
+        while (query.next()) {
+            out << "<tr>";
+            for (int c = 0; c < n; ++c)
+                out << "<td>" << valueText(query.value(c), kindAt(c)).toHtmlEscaped() << "</td>";
+            out << "</tr>" << eol;
+            if (progress)
+                progress(++rows);
+            else
+                ++rows;
+        }
+        out << "</table>" << eol << "<p>" << footerText().toHtmlEscaped() << "</p>" << eol
+            << "</body></html>" << eol;
+    } else {
+        const bool csv = format == Format::Csv;
+        const QLatin1Char sep(csv ? ',' : '\t');
+        auto field = [csv](const QString& t) { return csv ? csvField(t) : tabField(t); };
+        for (int c = 0; c < n; ++c)
+            out << (c ? QString(sep) : QString()) << field(names[c]);
+        out << eol;
+        while (query.next()) {
+            for (int c = 0; c < n; ++c) {
+                if (c)
+                    out << sep;
+                out << field(valueText(query.value(c), kindAt(c)));
+            }
+            out << eol;
+            if (progress)
+                progress(++rows);
+            else
+                ++rows;
+        }
+        out << eol << field(footerText()) << eol;
+    }
+    out.flush();
+    if (!file.commit())
+        throw Error(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    return rows;
+}
+
+void Exporter::writeXlsx(QSqlQuery& query, const QString& path, int* rows,
+                         const Progress& progress) {
+    const QByteArray file = QFile::encodeName(path);
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE; // rows go straight to disk: any size of list
+    lxw_workbook* book = workbook_new_opt(file.constData(), &options);
+    if (!book)
+        throw Error(QStringLiteral("Cannot write %1.").arg(path));
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    lxw_format* bold = workbook_add_format(book);
+    format_set_bold(bold);
+    const QStringList names = headerNames(query);
+    const int n = names.size();
+    if (n > 0)
+        worksheet_set_column(sheet, 0, lxw_col_t(n - 1), 20, nullptr);
+    for (int c = 0; c < n; ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), names[c].toUtf8().constData(), bold);
+    lxw_row_t r = 1;
+    while (query.next()) {
+        for (int c = 0; c < n; ++c) {
+            const QVariant v = query.value(c);
+            if (v.isNull())
+                continue;
+            const int type = v.typeId();
+            if (type == QMetaType::Int || type == QMetaType::LongLong ||
+                type == QMetaType::Double || type == QMetaType::UInt ||
+                type == QMetaType::ULongLong) {
+                worksheet_write_number(sheet, r, lxw_col_t(c), v.toDouble(), nullptr);
+            } else {
+                const QByteArray t = valueText(v, kindAt(c)).toUtf8();
+                worksheet_write_string(sheet, r, lxw_col_t(c), t.constData(), nullptr);
+            }
+        }
+        ++r;
+        ++*rows;
+        if (progress)
+            progress(*rows);
+    }
+    worksheet_write_string(sheet, r + 1, 0, footerText().toUtf8().constData(), nullptr);
+    const lxw_error err = workbook_close(book);
+    if (err != LXW_NO_ERROR)
+        throw Error(
+            QStringLiteral("Cannot write %1: %2").arg(path, QString::fromUtf8(lxw_strerror(err))));
+}
+
+QString Exporter::clipboardText(QSqlQuery& query, int* rowsOut, const Progress& progress) {
+    ensureActive(query);
+    const QStringList names = headerNames(query);
+    const int n = names.size();
+    QString text;
+    QStringList fields;
+    for (const QString& h : names)
+        fields << tabField(h);
+    text += fields.join(QLatin1Char('\t')) + QLatin1String("\r\n");
+    int rows = 0;
+    while (query.next()) {
+        fields.clear();
+        for (int c = 0; c < n; ++c)
+            fields << tabField(valueText(query.value(c), kindAt(c)));
+        text += fields.join(QLatin1Char('\t')) + QLatin1String("\r\n");
+        ++rows;
+        if (progress)
+            progress(rows);
+    }
+    if (rowsOut)
+        *rowsOut = rows;
+    return text;
+}
+
+int Exporter::exportList(MainDB& db, const ListQuery& list, Format format, const QString& path,
+                         const Progress& progress) {
+    QVariantMap params;
+    const QString sql = list.exportSql(&params);
+    QSqlQuery q = db.exec(sql, params);
+    std::vector<ColumnKind> kinds;
+    for (const ListColumn& c : list.columns())
+        kinds.push_back(c.kind);
+    Exporter exporter(kinds);
+    return exporter.writeFile(q, format, path, progress);
+}
+
+} // namespace z6

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QStringList>
+#include <QVariantMap>
+#include <vector>
+
+namespace z6 {
+
+class MainDB;
+
+// How a column's stored value is shown and exported.
+enum class ColumnKind { Text, Number, Date, DateTime, Time };
+
+// One column of a list: the name it is read under, the SQL expression that yields it (a
+// column name, or a fixed expression such as "CAST(Code AS integer)"), its caption in the grid
+// and its designed width.
+struct ListColumn {
+    QString field;
+    QString expression;
+    QString caption;
+    ColumnKind kind = ColumnKind::Text;
+    int width = 120;
+    bool visible = true;
+};
+
+// The query behind a list screen and its export: the columns of one table (or fixed select),
+// an optional find ("column contains text", case-insensitive, the text always bound), and the
+// sort order. Everything that goes into the statement text comes from the program itself;
+// the find text and nothing else from outside is bound as a parameter.
+class ListQuery {
+public:
+    ListQuery() = default;
+    ListQuery(QString source, QString keyExpression, std::vector<ListColumn> columns);
+
+    // The table's columns in table order, captions from the given map (field -> caption;
+    // fields not in the map keep their name as caption), kinds from the declared types.
+    static ListQuery forTable(MainDB& db, const QString& table,
+                              const std::vector<std::pair<QString, QString>>& captions = {});
+
+    const QString& source() const { return m_source; }
+    const std::vector<ListColumn>& columns() const { return m_columns; }
+    std::vector<ListColumn>& columns() { return m_columns; }
+    int columnCount() const { return int(m_columns.size()); }
+    // Position of the column with this caption (-1 when none).
+    int columnByCaption(const QString& caption) const;
+    int columnByField(const QString& field) const;
+
+    // The find: rows whose column contains the text (ignoring case). An empty text clears it.
+    void setFind(int column, const QString& text);
+    void clearFind() { setFind(-1, {}); }
+    bool hasFind() const { return m_findColumn >= 0 && !m_findText.isEmpty(); }
+    int findColumn() const { return m_findColumn; }
+    const QString& findText() const { return m_findText; }
+
+    void setSort(int column, bool ascending);
+    int sortColumn() const { return m_sortColumn; }
+    bool sortAscending() const { return m_sortAscending; }
+
+    // One page of rows in the current order: every column, then the key last.
+    QString pageSql(int limit, int offset, QVariantMap* params) const;
+    // Number of rows the find lets through.
+    QString countSql(QVariantMap* params) const;
+    // The export statement: every column under its caption, the find applied, in list order.
+    QString exportSql(QVariantMap* params) const;
+
+    // The LIKE pattern for a find text: % and _ and \ in the text match themselves.
+    static QString likePattern(const QString& text);
+
+private:
+    QString whereClause(QVariantMap* params) const;
+    QString orderClause() const;
+
+    QString m_source;
+    QString m_key;
+    std::vector<ListColumn> m_columns;
+    int m_findColumn = -1;
+    QString m_findText;
+    int m_sortColumn = 0;
+    bool m_sortAscending = true;
+};
+
+} // namespace z6

@@ -1,0 +1,119 @@
+#include "export/ui/TdlgExport.h"
+
+#include "data/DbError.h"
+#include "data/MainDB.h"
+#include "screens/Prompts.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QProgressDialog>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace z6 {
+
+namespace {
+TdlgExport::Chooser& chooserSlot() {
+    static TdlgExport::Chooser c;
+    return c;
+}
+} // namespace
+
+TdlgExport::TdlgExport(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Exporting DataSet"));
+    auto* layout = new QVBoxLayout(this);
+    m_group = new QButtonGroup(this);
+    for (Exporter::Format f : Exporter::formats()) {
+        auto* b = new QRadioButton(Exporter::formatName(f), this);
+        m_group->addButton(b, int(f));
+        layout->addWidget(b);
+    }
+    setFormat(Exporter::preselected());
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+Exporter::Format TdlgExport::format() const {
+    return Exporter::Format(m_group->checkedId());
+}
+
+void TdlgExport::setFormat(Exporter::Format f) {
+    if (auto* b = m_group->button(int(f)))
+        b->setChecked(true);
+}
+
+void TdlgExport::setChooser(Chooser chooser) {
+    chooserSlot() = std::move(chooser);
+}
+
+bool TdlgExport::askUser(QWidget* parent, Exporter::Format* format, QString* path) {
+    if (chooserSlot())
+        return chooserSlot()(parent, format, path);
+    TdlgExport dlg(parent);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    *format = dlg.format();
+    if (*format == Exporter::Format::Clipboard)
+        return true;
+    const QString ext = Exporter::extension(*format);
+    QFileDialog files(parent, QStringLiteral("Export To"));
+    files.setAcceptMode(QFileDialog::AcceptSave);
+    files.setNameFilter(Exporter::fileFilter(*format));
+    files.setDefaultSuffix(ext);
+    files.selectFile(QStringLiteral("export.") + ext);
+    if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty())
+        return false;
+    *path = files.selectedFiles().first();
+    return true;
+}
+
+int TdlgExport::run(QWidget* parent, MainDB& db, const ListQuery& list) {
+    Exporter::Format format = Exporter::preselected();
+    QString path;
+    if (!askUser(parent, &format, &path))
+        return -1;
+
+    QVariantMap params;
+    QVariantMap countParams;
+    const int total = db.scalar(list.countSql(&countParams), countParams).toInt();
+    QProgressDialog progress(QStringLiteral("Processing..."), QString(), 0, qMax(1, total), parent);
+    progress.setWindowTitle(QStringLiteral("Exporting DataSet"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    const auto step = [&progress](int rows) {
+        if (rows % 64 == 0)
+            progress.setValue(rows);
+    };
+    std::vector<ColumnKind> kinds;
+    for (const ListColumn& c : list.columns())
+        kinds.push_back(c.kind);
+    Exporter exporter(kinds);
+    int rows = 0;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        QSqlQuery q = db.exec(list.exportSql(&params), params);
+        if (format == Exporter::Format::Clipboard) {
+            const QString text = exporter.clipboardText(q, &rows, step);
+            QApplication::clipboard()->setText(text);
+        } else {
+            rows = exporter.writeFile(q, format, path, step);
+        }
+    } catch (const Error& e) {
+        QApplication::restoreOverrideCursor();
+        progress.close();
+        Prompts::error(parent, e.message());
+        return -1;
+    }
+    QApplication::restoreOverrideCursor();
+    progress.setValue(qMax(1, total));
+    if (format == Exporter::Format::Clipboard)
+        Prompts::info(parent, QStringLiteral("Data was copied to clipboard!"));
+    return rows;
+}
+
+} // namespace z6

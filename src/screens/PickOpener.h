@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+namespace z6 {
+
+class Row;
+
+// What a claim screen or a claim-template screen offers the floating lists it opens from a
+// box. A list opened by anything else has no pick mode.
+class PickOpener {
+public:
+    virtual ~PickOpener() = default;
+
+    enum class Edition { Form0805, Form0212 };
+    virtual Edition pickEdition() const = 0;
+
+    // The claim (or template) row is being edited or inserted.
+    virtual bool isClaimEditing() const = 0;
+    // Puts the claim into editing (insert = a claim not stored yet).
+    virtual void startClaimEdit(bool insert) = 0;
+    // The main window's claim-to-open value when the claim was opened ("0" for a new claim).
+    virtual QString claimToOpen() const = 0;
+
+    // The box being picked for: the current service line (1 to 6, 0 when none) and the
+    // current diagnosis box suffix (empty when none).
+    virtual int currentServiceLine() const { return 0; }
+    virtual QString currentDiagnosisBox() const { return {}; }
+
+    // Reads and writes a claim box by column name.
+    virtual QString claimBox(const QString& column) const = 0;
+    virtual void setClaimBox(const QString& column, const QString& value) = 0;
+};
+
+} // namespace z6

@@ -1,0 +1,248 @@
+#include "screens/TfrmBaseSDIGridDetail.h"
+
+#include "data/MainDB.h"
+#include "export/ui/TdlgExport.h"
+#include "screens/FindPanel.h"
+#include "screens/GridLayoutFile.h"
+#include "screens/PickOpener.h"
+#include "screens/Prompts.h"
+#include "screens/SqlListModel.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace z6 {
+
+TfrmBaseSDIGridDetail::TfrmBaseSDIGridDetail(const QString& screenName, QWidget* parent)
+    : TfrmBaseSDI(parent), m_screenName(screenName) {
+    setObjectName(screenName);
+    auto* page = new QWidget(this);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    m_find = new FindPanel(page);
+    m_split = new QSplitter(Qt::Horizontal, page);
+    m_grid = new QTableView(m_split);
+    m_grid->setObjectName(QStringLiteral("grdData"));
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setAlternatingRowColors(true);
+    m_grid->verticalHeader()->setDefaultSectionSize(20);
+    m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->setSectionsMovable(true);
+    m_grid->horizontalHeader()->setHighlightSections(false);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->installEventFilter(this);
+    m_detail = new QWidget(m_split);
+    m_detail->setObjectName(QStringLiteral("pnlDetail"));
+    m_split->addWidget(m_grid);
+    m_split->addWidget(m_detail);
+    m_split->setStretchFactor(0, 3);
+    m_split->setStretchFactor(1, 2);
+    layout->addWidget(m_find);
+    layout->addWidget(m_split, 1);
+    setCentralWidget(page);
+
+    connect(m_find, &FindPanel::findRequested, this, [this] { findNow(); });
+    connect(m_find, &FindPanel::clearRequested, this, [this] { clearFind(); });
+    connect(m_find, &FindPanel::resetGridRequested, this, [this] { resetGrid(); });
+    connect(m_grid, &QTableView::doubleClicked, this, [this] { pickCurrentRow(); });
+
+    setHandler(Act::EditEdit, [this] { exportRows(); });
+}
+
+TfrmBaseSDIGridDetail::~TfrmBaseSDIGridDetail() {
+    // The layout the user leaves is the one the next opening shows.
+    if (m_model && m_layoutLoaded)
+        GridLayoutFile::saveUser(m_screenName, m_grid->horizontalHeader());
+}
+
+void TfrmBaseSDIGridDetail::SetToolbarActions() {
+    applyToolbarActions(ToolbarActions::listSet());
+    setActionCaption(Act::EditEdit, QStringLiteral("Export"));
+    setActionCaption(Act::EditCommit, QStringLiteral("Save"));
+    setActionCaption(Act::FileSave, QStringLiteral("ECH"));
+    SetBtnState();
+}
+
+void TfrmBaseSDIGridDetail::openList(MainDB& db, ListQuery query) {
+    m_db = &db;
+    m_opener = nullptr;
+    m_pickOpener = nullptr;
+    query.setSort(0, true); // the list opens sorted on its first column
+    m_model = new SqlListModel(db, std::move(query), this);
+    connect(m_model, &SqlListModel::loadFailed, this,
+            [this](const QString& message) { Prompts::error(this, message); });
+    m_grid->setModel(m_model);
+    connect(
+        m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        [this](const QModelIndex& current) { ShowDetail(current.isValid() ? current.row() : -1); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { listChanged(); });
+
+    // The designed layout is stored at every creation, so "Reset Grid" never needs more.
+    applyDesignedLayout();
+    GridLayoutFile::saveClean(m_screenName, m_grid->horizontalHeader());
+    if (!GridLayoutFile::loadUser(m_screenName, m_grid->horizontalHeader()))
+        GridLayoutFile::loadClean(m_screenName, m_grid->horizontalHeader());
+    m_layoutLoaded = true;
+    fillFindColumns();
+    listChanged();
+}
+
+void TfrmBaseSDIGridDetail::applyDesignedLayout() {
+    QHeaderView* header = m_grid->horizontalHeader();
+    const auto& cols = m_model->query().columns();
+    for (int i = 0; i < int(cols.size()); ++i) {
+        const int visual = header->visualIndex(i);
+        if (visual != i)
+            header->moveSection(visual, i);
+        header->resizeSection(i, cols[i].width);
+        header->setSectionHidden(i, !cols[i].visible);
+    }
+    // Sorting is switched on after the indicator is set, so the list is not read twice.
+    header->setSortIndicator(0, Qt::AscendingOrder);
+    m_grid->setSortingEnabled(true);
+}
+
+void TfrmBaseSDIGridDetail::fillFindColumns() {
+    const QHeaderView* header = m_grid->horizontalHeader();
+    QStringList captions;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical))
+            captions << m_model->query().columns()[logical].caption;
+    }
+    m_find->setColumns(captions);
+}
+
+void TfrmBaseSDIGridDetail::listChanged() {
+    const bool empty = m_model->isEmpty();
+    m_detail->setVisible(!empty);
+    if (!empty && !m_grid->currentIndex().isValid()) {
+        int first = 0;
+        while (first < m_model->columnCount() && m_grid->isColumnHidden(first))
+            ++first;
+        m_grid->setCurrentIndex(m_model->index(0, qMin(first, m_model->columnCount() - 1)));
+    }
+    ShowDetail(currentRow());
+}
+
+int TfrmBaseSDIGridDetail::currentRow() const {
+    const QModelIndex i = m_grid->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void TfrmBaseSDIGridDetail::findNow() {
+    if (!m_model)
+        return;
+    const QString text = m_find->lookFor()->text().trimmed();
+    if (text.isEmpty())
+        return;
+    const int column = m_model->query().columnByCaption(m_find->column());
+    if (column < 0)
+        return;
+    m_model->setFind(column, text);
+    m_find->clearButton()->setEnabled(true);
+}
+
+void TfrmBaseSDIGridDetail::clearFind() {
+    if (m_model)
+        m_model->clearFind();
+    m_find->clearButton()->setEnabled(false);
+    m_find->lookFor()->clear();
+    m_find->lookFor()->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmBaseSDIGridDetail::refreshList() {
+    if (m_model)
+        m_model->reload();
+}
+
+void TfrmBaseSDIGridDetail::resetGrid() {
+    if (!m_model)
+        return;
+    if (!GridLayoutFile::loadClean(m_screenName, m_grid->horizontalHeader()))
+        applyDesignedLayout();
+    fillFindColumns();
+}
+
+ListQuery TfrmBaseSDIGridDetail::exportQuery() const {
+    return m_model ? m_model->query() : ListQuery();
+}
+
+void TfrmBaseSDIGridDetail::exportRows() {
+    if (!m_model || m_model->isEmpty() || !m_db)
+        return;
+    TdlgExport::run(this, *m_db, exportQuery());
+}
+
+void TfrmBaseSDIGridDetail::showFloatingList(QWidget* owner, QObject* opener,
+                                             const QString& purpose) {
+    prepare();
+    // Pick mode only for the claim and claim-template screens.
+    m_pickOpener = dynamic_cast<PickOpener*>(opener);
+    m_opener = m_pickOpener ? opener : nullptr;
+    setDisplay(Display::Floating);
+    m_detail->hide();
+    const bool detail =
+        purpose == QLatin1String("Physicians") || purpose == QLatin1String("QuickEvent");
+    if (purpose == QLatin1String("ScrubList")) {
+        showAsWindow(owner, QSize(600, 400));
+        ownToolbar()->hide();
+        FloatingShown(opener);
+        showMaximized();
+    } else if (detail) {
+        showAsWindow(owner, QSize(600, 400));
+        ownToolbar()->setVisible(purpose == QLatin1String("Physicians"));
+        m_detail->show();
+    } else {
+        showAsWindow(owner, QSize(600, 400));
+        ownToolbar()->hide();
+        FloatingShown(opener);
+        // The client area is 600 by 400 pixels.
+        resize(QSize(600, 400));
+    }
+}
+
+PickOpener* TfrmBaseSDIGridDetail::pickOpener() const {
+    return m_opener ? m_pickOpener : nullptr;
+}
+
+void TfrmBaseSDIGridDetail::FloatingShown(QObject*) {
+    m_find->lookFor()->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmBaseSDIGridDetail::PickRecord(QObject*) {}
+
+void TfrmBaseSDIGridDetail::ShowDetail(int) {}
+
+bool TfrmBaseSDIGridDetail::pickCurrentRow() {
+    PickOpener* opener = pickOpener();
+    if (!opener || currentRow() < 0)
+        return false;
+    if (!opener->isClaimEditing())
+        opener->startClaimEdit(opener->claimToOpen() == QLatin1String("0"));
+    PickRecord(m_opener);
+    close();
+    return true;
+}
+
+bool TfrmBaseSDIGridDetail::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && pickOpener()) {
+            pickCurrentRow();
+            return true;
+        }
+    }
+    return TfrmBaseSDI::eventFilter(watched, event);
+}
+
+} // namespace z6

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "export/ListQuery.h"
+#include "screens/TfrmBaseSDI.h"
+
+#include <QPointer>
+
+class QSplitter;
+class QTableView;
+
+namespace z6 {
+
+class FindPanel;
+class MainDB;
+class PickOpener;
+class Row;
+class SqlListModel;
+
+// A list-and-detail record screen: the find panel over a grid of the screen's list (read
+// lazily, found and sorted in SQL), a detail pane beside it, the grid layout kept in the data
+// folder, Export of the listed rows, and pick mode when it floats beside a claim screen.
+class TfrmBaseSDIGridDetail : public TfrmBaseSDI {
+    Q_OBJECT
+public:
+    // The screen name keys the grid layout files ("frmPlaceSvc").
+    explicit TfrmBaseSDIGridDetail(const QString& screenName, QWidget* parent = nullptr);
+    ~TfrmBaseSDIGridDetail() override;
+
+    const QString& screenName() const { return m_screenName; }
+    QTableView* grid() const { return m_grid; }
+    FindPanel* findPanel() const { return m_find; }
+    QWidget* detailPane() const { return m_detail; }
+    SqlListModel* model() const { return m_model; }
+
+    // --- find -------------------------------------------------------------------------------
+    // "Find Now": the trimmed text filters the chosen column; empty text does nothing.
+    void findNow();
+    // "Clear": the find is removed; the text box is emptied and takes the focus.
+    void clearFind();
+    // "Reset Grid": the designed layout.
+    void resetGrid();
+    // Re-reads the list keeping the find.
+    void refreshList();
+
+    // --- export -----------------------------------------------------------------------------
+    // The query Export hands to the exporter; descendants may replace it.
+    virtual ListQuery exportQuery() const;
+    void exportRows();
+
+    // --- floating lists and pick mode --------------------------------------------------------
+    // Shows the screen as a floating list window beside the owner, by the floating-list
+    // purpose. The opener is remembered only when it is a claim or claim-template screen.
+    void showFloatingList(QWidget* owner, QObject* opener, const QString& purpose);
+    PickOpener* pickOpener() const;
+    QObject* openerObject() const { return m_opener; }
+    // Enter or double-click in the grid: hands the focused row to the opener and closes.
+    // Returns false when nothing happened (no opener, no focused row).
+    bool pickCurrentRow();
+
+    // Current row of the grid (-1 when none).
+    int currentRow() const;
+
+protected:
+    // Opens the screen's list: the grid, its designed and stored layout, the find columns.
+    void openList(MainDB& db, ListQuery query);
+
+    void SetToolbarActions() override;
+    // Focus to the find box; descendants first put the opener's box text in it and search.
+    virtual void FloatingShown(QObject* opener);
+    // Copies the current row into the opener (pick mode).
+    virtual void PickRecord(QObject* sender);
+    // The focused row changed: descendants fill the detail pane (-1 when there is none).
+    virtual void ShowDetail(int row);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fillFindColumns();
+    void applyDesignedLayout();
+    void listChanged();
+
+    QString m_screenName;
+    FindPanel* m_find;
+    QSplitter* m_split;
+    QTableView* m_grid;
+    QWidget* m_detail;
+    SqlListModel* m_model = nullptr;
+    MainDB* m_db = nullptr;
+    QPointer<QObject> m_opener;
+    PickOpener* m_pickOpener = nullptr;
+    bool m_layoutLoaded = false;
+};
+
+} // namespace z6

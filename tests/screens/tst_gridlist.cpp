@@ -1,0 +1,496 @@
+// The list-and-detail framework: find, Clear, export of the listed rows, grid layout files,
+// pick mode, the lazy model, and the shared progress and update-record dialogs.
+
+#include "../app/AppTestSupport.h"
+#include "TestSupport.h"
+
+#include "data/DataFolder.h"
+#include "data/Row.h"
+#include "export/Exporter.h"
+#include "export/ui/TdlgExport.h"
+#include "records/PlaceOfServiceList.h"
+#include "records/ui/TfrmPlaceSvc.h"
+#include "screens/FindPanel.h"
+#include "screens/GridLayoutFile.h"
+#include "screens/PickOpener.h"
+#include "screens/SqlListModel.h"
+#include "screens/TdlgUpdateTableInfo.h"
+#include "screens/TfrmBaseSDIGridDetail.h"
+#include "screens/TfrmProgress.h"
+
+#include <QAbstractItemModelTester>
+#include <QProcess>
+#include <QXmlStreamReader>
+
+using namespace z6;
+
+namespace {
+
+// A list of people over a table of the test's own.
+class PeopleList : public TfrmBaseSDIGridDetail {
+public:
+    explicit PeopleList(QWidget* parent = nullptr)
+        : TfrmBaseSDIGridDetail(QStringLiteral("frmPeople"), parent) {
+        ListQuery q =
+            ListQuery::forTable(MainDB::instance(), QStringLiteral("People"),
+                                {{QStringLiteral("LastName"), QStringLiteral("Last Name")},
+                                 {QStringLiteral("FirstName"), QStringLiteral("First Name")},
+                                 {QStringLiteral("BirthDate"), QStringLiteral("Birth Date")}});
+        q.columns()[0].visible = false; // the key
+        openList(MainDB::instance(), q);
+        prepare();
+    }
+    QStringList shownColumn(int column) const {
+        QStringList out;
+        for (int r = 0; r < model()->rowCount(); ++r)
+            out << model()->index(r, column).data().toString();
+        return out;
+    }
+};
+
+// A claim screen as the lists see it.
+class FakeClaim : public QObject, public PickOpener {
+public:
+    Edition pickEdition() const override { return Edition::Form0212; }
+    bool isClaimEditing() const override { return editing; }
+    void startClaimEdit(bool insert) override {
+        editing = true;
+        inserted = insert;
+    }
+    QString claimToOpen() const override { return toOpen; }
+    int currentServiceLine() const override { return line; }
+    QString claimBox(const QString& column) const override { return boxes.value(column); }
+    void setClaimBox(const QString& column, const QString& value) override {
+        boxes.insert(column, value);
+    }
+    bool editing = false;
+    bool inserted = false;
+    QString toOpen = QStringLiteral("0");
+    int line = 2;
+    QHash<QString, QString> boxes;
+};
+
+void pressKey(QWidget* w, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+}
+
+QStringList csvLines(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
+}
+
+// Cells of the first sheet, row by row, read back from the .xlsx package.
+QList<QStringList> xlsxCells(const QString& path) {
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"),
+                {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet1.xml")});
+    unzip.waitForFinished();
+    QXmlStreamReader xml(unzip.readAllStandardOutput());
+    QList<QStringList> rows;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("row"))
+            rows << QStringList();
+        else if (xml.isStartElement() &&
+                 (xml.name() == QLatin1String("t") || xml.name() == QLatin1String("v")))
+            rows.last() << xml.readElementText();
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestGridList : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::TempDatabase> m_db;
+
+private Q_SLOTS:
+    void init() {
+        m_db = std::make_unique<test::TempDatabase>();
+        MainDB& db = m_db->db();
+        db.exec(QStringLiteral("CREATE TABLE People (ID_Person VARCHAR(38), LastName "
+                               "VARCHAR(40), FirstName VARCHAR(40), BirthDate DATE, ChangeUser "
+                               "VARCHAR(64), ChangeDate DATETIME)"));
+        const char* people[][3] = {{"O'Neil", "Mary", "1970-03-05"},
+                                   {"Oneida", "Paul", "1981-12-24"},
+                                   {"Smith", "John", "1990-01-31"},
+                                   {"Percent", "50% off", "2000-07-04"},
+                                   {"smithers", "Wayne", ""}};
+        int i = 0;
+        for (const auto& p : people)
+            db.exec(QStringLiteral("INSERT INTO People VALUES (:id, :l, :f, :b, 'x', NULL)"),
+                    {{QStringLiteral(":id"), QStringLiteral("{K%1}").arg(i++)},
+                     {QStringLiteral(":l"), QString::fromUtf8(p[0])},
+                     {QStringLiteral(":f"), QString::fromUtf8(p[1])},
+                     {QStringLiteral(":b"), QString::fromUtf8(p[2])}});
+    }
+    void cleanup() {
+        TdlgExport::setChooser({});
+        m_db.reset();
+    }
+
+    void findColumnsAndFirstSort() {
+        PeopleList list;
+        QComboBox* in = list.findPanel()->columnBox();
+        QCOMPARE(in->count(), 5); // the hidden key is not offered
+        QCOMPARE(in->itemText(0), QStringLiteral("Last Name"));
+        QCOMPARE(in->currentIndex(), 0);
+        // Opened sorted on the first column (the key K0..K4).
+        QCOMPARE(list.shownColumn(1),
+                 QStringList({"O'Neil", "Oneida", "Smith", "Percent", "smithers"}));
+    }
+
+    void find_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<bool>("clearEnabled");
+        QTest::newRow("apostrophe") << "Last Name"
+                                    << "O'Neil" << QStringList{"O'Neil"} << true;
+        QTest::newRow("apostrophe, other case, padded")
+            << "Last Name"
+            << "  o'n " << QStringList{"O'Neil"} << true;
+        QTest::newRow("contains, ignoring case")
+            << "Last Name"
+            << "SMITH" << QStringList{"Smith", "smithers"} << true;
+        QTest::newRow("percent matches itself") << "First Name"
+                                                << "50%" << QStringList{"Percent"} << true;
+        QTest::newRow("underscore matches itself") << "Last Name"
+                                                   << "O_N" << QStringList{} << true;
+        QTest::newRow("spaces only change nothing")
+            << "Last Name"
+            << "   " << QStringList{"O'Neil", "Oneida", "Smith", "Percent", "smithers"} << false;
+        QTest::newRow("date column") << "Birth Date"
+                                     << "1981" << QStringList{"Oneida"} << true;
+        QTest::newRow("statement text stays text") << "Last Name"
+                                                   << "x' OR '1'='1" << QStringList{} << true;
+    }
+    void find() {
+        QFETCH(QString, column);
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        QFETCH(bool, clearEnabled);
+        PeopleList list;
+        list.findPanel()->setColumn(column);
+        list.findPanel()->lookFor()->setText(text);
+        pressKey(list.findPanel()->lookFor(), Qt::Key_Return); // Enter in the text box
+        QCOMPARE(list.shownColumn(1), expected);
+        QCOMPARE(list.findPanel()->clearButton()->isEnabled(), clearEnabled);
+        QCOMPARE(list.detailPane()->isVisibleTo(&list), !expected.isEmpty());
+    }
+
+    void clearRemovesTheFind() {
+        PeopleList list;
+        list.show();
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        list.findPanel()->lookFor()->setText(QStringLiteral("smith"));
+        pressKey(list.findPanel()->findNowButton(), Qt::Key_Return); // Enter on "Find Now"
+        QCOMPARE(list.model()->rowCount(), 2);
+        QVERIFY(list.findPanel()->clearButton()->isEnabled());
+        list.grid()->setFocus();
+        pressKey(list.findPanel()->clearButton(), Qt::Key_Space);
+        QCOMPARE(list.model()->rowCount(), 5);
+        QVERIFY(!list.findPanel()->clearButton()->isEnabled());
+        QVERIFY(list.findPanel()->lookFor()->text().isEmpty());
+        QVERIFY(list.findPanel()->lookFor()->hasFocus());
+        // A disabled Clear is skipped by Tab.
+        QVERIFY(!(list.findPanel()->clearButton()->isEnabled() &&
+                  list.findPanel()->clearButton()->focusPolicy() & Qt::TabFocus));
+    }
+
+    void exportOfAFilteredList_data() {
+        QTest::addColumn<int>("format");
+        QTest::newRow("csv") << int(Exporter::Format::Csv);
+        QTest::newRow("xlsx") << int(Exporter::Format::Excel);
+        QTest::newRow("tab") << int(Exporter::Format::Tab);
+    }
+    void exportOfAFilteredList() {
+        QFETCH(int, format);
+        const auto f = Exporter::Format(format);
+        PeopleList list;
+        list.findPanel()->setColumn(QStringLiteral("Last Name"));
+        list.findPanel()->lookFor()->setText(QStringLiteral("o'"));
+        list.findNow();
+        const QString path =
+            QDir(m_db->dataDir()).filePath(QStringLiteral("out.") + Exporter::extension(f));
+        TdlgExport::setChooser([&](QWidget*, Exporter::Format* fmt, QString* p) {
+            *fmt = f;
+            *p = path;
+            return true;
+        });
+        list.exportRows();
+        QList<QStringList> rows;
+        if (f == Exporter::Format::Excel) {
+            rows = xlsxCells(path);
+        } else {
+            for (const QString& line : csvLines(path))
+                rows << line.split(f == Exporter::Format::Csv ? QLatin1Char(',')
+                                                              : QLatin1Char('\t'));
+        }
+        QVERIFY2(rows.size() >= 2, qPrintable(path));
+        // Captions as column names, every grid column (the hidden key too), only the match.
+        QCOMPARE(rows[0], QStringList({"ID_Person", "Last Name", "First Name", "Birth Date",
+                                       "ChangeUser", "ChangeDate"}));
+        QCOMPARE(rows[1].mid(0, 4), QStringList({"{K0}", "O'Neil", "Mary", "3/5/1970"}));
+        // Then only the footer with the export date.
+        QStringList rest;
+        for (int i = 2; i < rows.size(); ++i)
+            if (!rows[i].join(QString()).isEmpty())
+                rest << rows[i].join(QString());
+        QCOMPARE(rest.size(), 1);
+        QVERIFY(rest[0].startsWith(QStringLiteral("Exported ")));
+    }
+
+    void exportOfAnEmptyListDoesNothing() {
+        PeopleList list;
+        list.findPanel()->lookFor()->setText(QStringLiteral("nobody"));
+        list.findNow();
+        bool asked = false;
+        TdlgExport::setChooser([&](QWidget*, Exporter::Format*, QString*) {
+            asked = true;
+            return false;
+        });
+        list.exportRows();
+        QVERIFY(!asked);
+    }
+
+    void clipboardExport() {
+        test::ScriptedPrompts prompts;
+        PeopleList list;
+        list.findPanel()->lookFor()->setText(QStringLiteral("smith"));
+        list.findNow();
+        TdlgExport::setChooser([](QWidget*, Exporter::Format* fmt, QString*) {
+            *fmt = Exporter::Format::Clipboard;
+            return true;
+        });
+        list.exportRows();
+        QCOMPARE(prompts.told, QStringList{QStringLiteral("Data was copied to clipboard!")});
+        const QStringList lines = QApplication::clipboard()->text().split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.value(0).section(QLatin1Char('\t'), 1, 1), QStringLiteral("Last Name"));
+        QCOMPARE(lines.value(1).section(QLatin1Char('\t'), 1, 1), QStringLiteral("Smith"));
+        QCOMPARE(lines.value(2).section(QLatin1Char('\t'), 1, 1), QStringLiteral("smithers"));
+    }
+
+    void exporterValueTexts_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("iso date") << QVariant("2024-01-05") << int(ColumnKind::Date) << "1/5/2024";
+        QTest::newRow("stamp") << QVariant("2024-11-30 14:07:00") << int(ColumnKind::DateTime)
+                               << "2:07 PM 11/30/2024";
+        QTest::newRow("time") << QVariant("09:05:00") << int(ColumnKind::Time) << "9:05 AM";
+        QTest::newRow("bad date kept")
+            << QVariant("13/45/2024") << int(ColumnKind::Date) << "13/45/2024";
+        QTest::newRow("text not touched")
+            << QVariant("2024-01-05") << int(ColumnKind::Text) << "2024-01-05";
+        QTest::newRow("null") << QVariant() << int(ColumnKind::Date) << "";
+    }
+    void exporterValueTexts() {
+        QFETCH(QVariant, value);
+        QFETCH(int, kind);
+        QFETCH(QString, expected);
+        QCOMPARE(Exporter::valueText(value, ColumnKind(kind)), expected);
+    }
+
+    void csvQuotesFieldsThatNeedIt() {
+        m_db->db().exec(QStringLiteral("UPDATE People SET FirstName = 'a, \"b\"' "
+                                       "WHERE LastName = 'Smith'"));
+        ListQuery q = ListQuery::forTable(m_db->db(), QStringLiteral("People"));
+        q.setFind(q.columnByField(QStringLiteral("LastName")), QStringLiteral("Smith"));
+        const QString path = QDir(m_db->dataDir()).filePath(QStringLiteral("q.csv"));
+        QCOMPARE(Exporter::exportList(m_db->db(), q, Exporter::Format::Csv, path), 2);
+        QVERIFY(csvLines(path).value(1).contains(QStringLiteral(",\"a, \"\"b\"\"\",")));
+    }
+
+    void layoutFiles() {
+        const QString user = GridLayoutFile::userFile(QStringLiteral("frmPeople"));
+        const QString clean = GridLayoutFile::cleanFile(QStringLiteral("frmPeople"));
+        QCOMPARE(QFileInfo(user).fileName(), QStringLiteral("gridfrmPeople.ini"));
+        QCOMPARE(QFileInfo(clean).fileName(), QStringLiteral("gridfrmPeople_clean.ini"));
+        {
+            PeopleList list;
+            QVERIFY(QFile::exists(clean));
+            QHeaderView* h = list.grid()->horizontalHeader();
+            h->resizeSection(1, 333);
+            h->setSectionHidden(2, true);
+            h->moveSection(h->visualIndex(3), 1);
+        } // closing stores the user's layout
+        QVERIFY(QFile::exists(user));
+        {
+            PeopleList list;
+            QHeaderView* h = list.grid()->horizontalHeader();
+            QCOMPARE(h->sectionSize(1), 333);
+            QVERIFY(h->isSectionHidden(2));
+            QCOMPARE(h->visualIndex(3), 1);
+            // The find columns follow the grid: visible ones in column order.
+            QCOMPARE(list.findPanel()->columnBox()->itemText(0), QStringLiteral("Birth Date"));
+            list.findPanel()->resetGridButton()->click();
+            QCOMPARE(h->sectionSize(1), 120);
+            QVERIFY(!h->isSectionHidden(2));
+            QCOMPARE(h->visualIndex(3), 3);
+            QCOMPARE(list.findPanel()->columnBox()->itemText(0), QStringLiteral("Last Name"));
+            h->resizeSection(1, 250);
+        }
+        // A damaged user file falls back to the designed layout; so does a deleted one.
+        QFile f(user);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[frmPeople]\nHeaderState=@ByteArray(garbage)\nColumns=6\n");
+        f.close();
+        {
+            PeopleList list;
+            QCOMPARE(list.grid()->horizontalHeader()->sectionSize(1), 120);
+        }
+        QVERIFY(QFile::remove(user));
+        {
+            PeopleList list;
+            QCOMPARE(list.grid()->horizontalHeader()->sectionSize(1), 120);
+        }
+    }
+
+    void pickModeWithAClaimOpener_data() {
+        QTest::addColumn<QString>("claimToOpen");
+        QTest::addColumn<bool>("inserted");
+        QTest::newRow("new claim inserts") << "0" << true;
+        QTest::newRow("stored claim edits") << "{ABC}" << false;
+    }
+    void pickModeWithAClaimOpener() {
+        QFETCH(QString, claimToOpen);
+        QFETCH(bool, inserted);
+        QWidget owner;
+        FakeClaim claim;
+        claim.toOpen = claimToOpen;
+        claim.boxes.insert(QStringLiteral("edt_24b_2"), QStringLiteral(" 11 "));
+        QPointer<TfrmPlaceSvc> list = new TfrmPlaceSvc;
+        list->showFloatingList(&owner, &claim, QString());
+        QVERIFY(list->isWindow());
+        QVERIFY(!list->ownToolbar()->isVisible());
+        // The box text of the current line was looked for.
+        QCOMPARE(list->findPanel()->lookFor()->text(), QStringLiteral("11"));
+        QCOMPARE(list->model()->rowCount(), 1);
+        QCOMPARE(list->model()->rowValues(0).text(QStringLiteral("Name")),
+                 QStringLiteral("Office"));
+        list->grid()->setCurrentIndex(list->model()->index(0, 0));
+        pressKey(list->grid(), Qt::Key_Return);
+        QCOMPARE(claim.boxes.value(QStringLiteral("edt_24b_2")), QStringLiteral("11"));
+        QVERIFY(claim.editing);
+        QCOMPARE(claim.inserted, inserted);
+        QTRY_VERIFY(list.isNull()); // closed and freed
+    }
+
+    void pickModeWithoutAClaimOpener() {
+        QWidget owner;
+        QObject menuAction; // e.g. the claim screen's context menu
+        QPointer<TfrmPlaceSvc> list = new TfrmPlaceSvc;
+        list->showFloatingList(&owner, &menuAction, QString());
+        QVERIFY(!list->pickOpener());
+        list->grid()->setCurrentIndex(list->model()->index(3, 0));
+        pressKey(list->grid(), Qt::Key_Return);
+        QVERIFY(!list->pickCurrentRow());
+        QCoreApplication::processEvents();
+        QVERIFY(!list.isNull());
+        QVERIFY(list->isVisible());
+        delete list;
+    }
+
+    void pickWithoutCurrentLineChangesNothing() {
+        QWidget owner;
+        FakeClaim claim;
+        claim.line = 0;
+        QPointer<TfrmPlaceSvc> list = new TfrmPlaceSvc;
+        list->showFloatingList(&owner, &claim, QString());
+        QVERIFY(list->findPanel()->lookFor()->text().isEmpty());
+        list->grid()->setCurrentIndex(list->model()->index(0, 0));
+        QVERIFY(list->pickCurrentRow());
+        QVERIFY(claim.boxes.isEmpty());
+        QTRY_VERIFY(list.isNull());
+    }
+
+    void placeOfServiceList() {
+        TfrmPlaceSvc list;
+        list.prepare();
+        // Only Cut, Copy and Paste; no New, Delete, Save or Export.
+        QCOMPARE(list.visibleActions(), actBits(Act::EditCut, Act::EditCopy, Act::EditPaste));
+        QStringList captions;
+        for (int i = 0; i < list.findPanel()->columnBox()->count(); ++i)
+            captions << list.findPanel()->columnBox()->itemText(i);
+        QCOMPARE(captions, QStringList({"Code", "Name"}));
+        // Code read as a whole number, ordered as one.
+        QCOMPARE(list.model()->index(0, 0).data().toInt(), 1);
+        list.findPanel()->setColumn(QStringLiteral("Name"));
+        list.findPanel()->lookFor()->setText(QStringLiteral("patient's home"));
+        list.findNow();
+        QCOMPARE(list.model()->rowCount(), 2);
+        QCOMPARE(list.model()->index(0, 1).data().toString(),
+                 QStringLiteral("Telehealth Provided Other than in Patient's Home"));
+        QCOMPARE(list.findChild<QPlainTextEdit*>(QStringLiteral("memDescription"))->isReadOnly(),
+                 true);
+        QVERIFY(!list.findChild<QPlainTextEdit*>(QStringLiteral("memDescription"))
+                     ->toPlainText()
+                     .isEmpty());
+    }
+
+    void lazyModel() {
+        MainDB& db = m_db->db();
+        {
+            Transaction tx(db);
+            for (int i = 0; i < 1000; ++i)
+                db.execPositional(QStringLiteral("INSERT INTO People (ID_Person, LastName) "
+                                                 "VALUES (?, ?)"),
+                                  {QStringLiteral("{P%1}").arg(i, 4, 10, QLatin1Char('0')),
+                                   QStringLiteral("Name %1").arg(i)});
+            tx.commit();
+        }
+        SqlListModel model(db, ListQuery::forTable(db, QStringLiteral("People")));
+        QCOMPARE(model.rowCount(), SqlListModel::PageSize); // one page, not the table
+        QVERIFY(model.canFetchMore());
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        while (model.canFetchMore())
+            model.fetchMore();
+        QCOMPARE(model.rowCount(), 1005);
+        model.sort(1, Qt::DescendingOrder);
+        QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("smithers"));
+        model.setFind(1, QStringLiteral("Name 99"));
+        QCOMPARE(model.rowCount(), 11); // 99, 990..999
+        QVERIFY(!model.canFetchMore());
+        QCOMPARE(model.rowOfKey(QStringLiteral("{P0990}")), 9);
+        model.clearFind();
+        const int r = model.rowOfKey(QStringLiteral("{P0000}"));
+        QVERIFY(r >= SqlListModel::PageSize); // found by reading further pages
+        QCOMPARE(model.keyOf(r), QStringLiteral("{P0000}"));
+    }
+
+    void progressWindow() {
+        QWidget owner;
+        QPointer<TfrmProgress> p = TfrmProgress::start(&owner, QStringLiteral("Loading"), 3);
+        QCOMPARE(p->windowTitle(), QStringLiteral("Progress"));
+        QCOMPARE(p->operation(), QStringLiteral("Loading"));
+        p->step();
+        p->step();
+        QCOMPARE(p->value(), 2);
+        p->step(5);
+        QCOMPARE(p->value(), 3); // never past the end
+        p->close();
+        QTRY_VERIFY(p.isNull());
+    }
+
+    void updateQuestion() {
+        TdlgUpdateTableInfo dlg;
+        dlg.setRecordName(QStringLiteral("Insurance"));
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("Insurance Information"));
+        QCOMPARE(dlg.firstLine(), QStringLiteral("Insurance Information has changed."));
+        QCOMPARE(dlg.secondLine(), QStringLiteral("Update Insurance Record, Create a new "
+                                                  "Insurance Record or Leave Record alone?"));
+        QVERIFY(!(dlg.windowFlags() & Qt::WindowCloseButtonHint));
+        QTimer::singleShot(
+            0, &dlg, [&dlg] { dlg.findChild<QPushButton*>(QStringLiteral("btnCreate"))->click(); });
+        QCOMPARE(dlg.ask(QStringLiteral("Patient")), TdlgUpdateTableInfo::Answer::Create);
+        QCOMPARE(dlg.firstLine(), QStringLiteral("Patient Information has changed."));
+    }
+};
+
+QTEST_MAIN(TestGridList)
+#include "tst_gridlist.moc"
