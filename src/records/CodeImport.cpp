@@ -1,0 +1,292 @@
+#include "records/CodeImport.h"
+
+#include "data/DateText.h"
+#include "data/DbError.h"
+#include "data/Keys.h"
+#include "data/Session.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+namespace z6::CodeImport {
+namespace {
+
+// Spaces and control characters: the separators of the loose split and what trimming removes.
+bool isBlank(QChar c) {
+    return c.unicode() <= ' ';
+}
+
+QString trimBlanks(const QString& s) {
+    qsizetype from = 0, to = s.size();
+    while (from < to && isBlank(s[from]))
+        ++from;
+    while (to > from && isBlank(s[to - 1]))
+        --to;
+    return s.mid(from, to - from);
+}
+
+// Reads a quoted field starting at the opening quote; a doubled quote is one quote. A field
+// whose closing quote is missing runs to the end of the line. Returns the position after it.
+qsizetype readQuoted(const QString& line, qsizetype i, QString* field) {
+    const qsizetype n = line.size();
+    ++i;
+    while (i < n) {
+        if (line[i] == QLatin1Char('"')) {
+            if (i + 1 < n && line[i + 1] == QLatin1Char('"')) {
+                field->append(QLatin1Char('"'));
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        field->append(line[i]);
+        ++i;
+    }
+    return i;
+}
+
+// The loose comma-text split: commas and runs of blanks separate fields.
+QStringList splitLoose(const QString& line) {
+    QStringList fields;
+    const qsizetype n = line.size();
+    qsizetype i = 0;
+    while (i < n && isBlank(line[i]))
+        ++i;
+    while (i < n) {
+        QString field;
+        if (line[i] == QLatin1Char('"')) {
+            i = readQuoted(line, i, &field);
+        } else {
+            const qsizetype start = i;
+            while (i < n && !isBlank(line[i]) && line[i] != QLatin1Char(','))
+                ++i;
+            field = line.mid(start, i - start);
+        }
+        fields << field;
+        while (i < n && isBlank(line[i]))
+            ++i;
+        if (i < n && line[i] == QLatin1Char(',')) {
+            if (i + 1 == n)
+                fields << QString(); // a trailing comma ends with an empty field
+            ++i;
+            while (i < n && isBlank(line[i]))
+                ++i;
+        }
+    }
+    return fields;
+}
+
+struct Target {
+    QString table;
+    QString keyColumn;
+    QString label; // as the warning and progress texts name the codes
+};
+
+Target target(CodeKind kind) {
+    switch (kind) {
+    case CodeKind::Icd9:
+        return {QStringLiteral("Diagnosis"), QStringLiteral("ID_Diagnosis"),
+                QStringLiteral("ICD9 Diagnosis Codes")};
+    case CodeKind::Icd10:
+        return {QStringLiteral("DiagnosisICD10"), QStringLiteral("ID_Diagnosis"),
+                QStringLiteral("ICD10 Diagnosis Codes")};
+    case CodeKind::Procedures:
+        break;
+    }
+    return {QStringLiteral("ProcedureCode"), QStringLiteral("ID_ProcedureCode"),
+            QStringLiteral("Procedure Codes")};
+}
+
+// Declared width of a text column ("VARCHAR(16)" -> 16); 0 when the type gives none.
+int columnWidth(MainDB& db, const QString& table, const QString& column) {
+    static const QRegularExpression width(QStringLiteral("\\(\\s*(\\d+)\\s*\\)"));
+    const QString type = db.columnTypes(table).value(column.toLower());
+    const auto m = width.match(type);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+void checkWidth(const QString& value, int width, int line, const QString& what) {
+    if (width > 0 && value.size() > width)
+        throw Error(QStringLiteral("Line %1: the %2 \"%3\" is longer than %4 characters.")
+                        .arg(line)
+                        .arg(what, value)
+                        .arg(width));
+}
+
+} // namespace
+
+QString tableName(CodeKind kind) {
+    return target(kind).table;
+}
+
+bool kindFromName(const QString& name, CodeKind* kind) {
+    const QString n = name.toLower();
+    if (n == QLatin1String("icd9"))
+        *kind = CodeKind::Icd9;
+    else if (n == QLatin1String("icd10"))
+        *kind = CodeKind::Icd10;
+    else if (n == QLatin1String("procedures"))
+        *kind = CodeKind::Procedures;
+    else
+        return false;
+    return true;
+}
+
+QString fileDialogTitle() {
+    return QStringLiteral("Select Diagnosis Code File");
+}
+
+QString fileDialogFilter() {
+    return QStringLiteral("Comma separated (*.csv);;All files (*.*)");
+}
+
+QString warningText(CodeKind kind, const QString& path) {
+    return QStringLiteral("Warning!  This will delete all current %1 and replace them with the "
+                          "codes in %2.")
+        .arg(target(kind).label, path);
+}
+
+QString progressText(CodeKind kind) {
+    return QStringLiteral("Loading ") + target(kind).label;
+}
+
+QStringList splitDiagnosisLine(const QString& line) {
+    QStringList fields;
+    const qsizetype n = line.size();
+    qsizetype i = 0;
+    while (i < n) {
+        QString field;
+        if (line[i] == QLatin1Char('"')) {
+            i = readQuoted(line, i, &field);
+        } else {
+            const qsizetype start = i;
+            while (i < n && line[i] != QLatin1Char(','))
+                ++i;
+            field = line.mid(start, i - start);
+        }
+        fields << field;
+        if (i < n && line[i] == QLatin1Char(',')) {
+            if (i + 1 == n)
+                fields << QString();
+            ++i;
+        }
+    }
+    return fields;
+}
+
+QStringList splitProcedureLine(const QString& line) {
+    const qsizetype lineCommas = line.count(QLatin1Char(','));
+    const QStringList loose = splitLoose(line);
+    // Written back as comma text the fields have one comma between each two, plus the commas
+    // inside quoted fields; more commas than the line means a field was broken at a space.
+    qsizetype joinedCommas = loose.isEmpty() ? 0 : loose.size() - 1;
+    for (const QString& f : loose)
+        joinedCommas += f.count(QLatin1Char(','));
+    if (joinedCommas > lineCommas)
+        return line.split(QLatin1Char(','));
+    return loose;
+}
+
+QStringList readLines(const QString& path) {
+    QFile file(path);
+    if (QFileInfo(path).isDir())
+        throw Error(QStringLiteral("Cannot read \"%1\": it is a folder.").arg(path));
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Cannot open \"%1\": %2").arg(path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
+
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes); // older code files are in the Windows code page
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+
+    QStringList lines;
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            continue;
+        lines << text.mid(start, i - start);
+        if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines << text.mid(start);
+    return lines;
+}
+
+int importLines(MainDB& db, CodeKind kind, const QStringList& lines, const Progress& progress) {
+    const Target t = target(kind);
+    const bool procedures = kind == CodeKind::Procedures;
+    const int codeWidth = columnWidth(db, t.table, QStringLiteral("Code"));
+    const int descriptionWidth = columnWidth(db, t.table, QStringLiteral("Description"));
+    const int amountWidth = procedures ? columnWidth(db, t.table, QStringLiteral("Amount")) : 0;
+
+    // The statement names only fixed columns; every value from the file is bound.
+    const QString sql =
+        procedures
+            ? QStringLiteral("INSERT INTO ProcedureCode (ID_ProcedureCode, Code, Description, "
+                             "Amount, ChangeUser, ChangeDate) VALUES (?, ?, ?, ?, ?, ?)")
+            : QStringLiteral("INSERT INTO %1 (ID_Diagnosis, Code, Description, ChangeUser, "
+                             "ChangeDate) VALUES (?, ?, ?, ?, ?)")
+                  .arg(t.table);
+    const QString user = Session::userName();
+    const QString stamp = DateText::toIso(QDateTime::currentDateTime());
+    const int total = int(lines.size());
+
+    Transaction tx(db);
+    db.exec(QStringLiteral("DELETE FROM %1").arg(t.table));
+    int stored = 0;
+    QVariantList values;
+    for (int i = 0; i < total; ++i) {
+        const QStringList fields =
+            procedures ? splitProcedureLine(lines[i]) : splitDiagnosisLine(lines[i]);
+        if (fields.size() < 2 || fields[1].isEmpty())
+            continue;
+        const QString code = trimBlanks(fields[0]);
+        const QString description = trimBlanks(fields[1]);
+        checkWidth(code, codeWidth, i + 1, QStringLiteral("code"));
+        checkWidth(description, descriptionWidth, i + 1, QStringLiteral("description"));
+        values.clear();
+        values << newKey() << code << description;
+        if (procedures) {
+            const QString amount = fields.size() >= 3 && !fields[2].isEmpty()
+                                       ? trimBlanks(fields[2])
+                                       : QStringLiteral("0.00");
+            checkWidth(amount, amountWidth, i + 1, QStringLiteral("amount"));
+            values << amount;
+        }
+        values << user << stamp;
+        db.execPositional(sql, values);
+        ++stored;
+        if (progress)
+            progress(stored, total);
+    }
+    // Replacing the codes with nothing is almost always the wrong file.
+    if (stored == 0)
+        throw Error(QStringLiteral("The file holds no codes (each line needs a code and a "
+                                   "description separated by a comma)."));
+    tx.commit();
+    return stored;
+}
+
+int importFile(MainDB& db, CodeKind kind, const QString& path, const Progress& progress) {
+    try {
+        return importLines(db, kind, readLines(path), progress);
+    } catch (const Error& e) {
+        throw Error(QStringLiteral("%1\nNothing was imported from \"%2\"; the current codes are "
+                                   "kept.")
+                        .arg(e.message(), path));
+    }
+}
+
+} // namespace z6::CodeImport
