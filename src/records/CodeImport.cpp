@@ -200,7 +200,7 @@ QStringList readLines(const QString& path) {
     if (file.error() != QFileDevice::NoError)
         throw Error(QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
 
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (utf8.hasError())
         text = QString::fromLatin1(bytes); // older code files are in the Windows code page
