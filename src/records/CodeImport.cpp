@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
+#include <vector>
 
 namespace z6::CodeImport {
 namespace {
@@ -231,50 +233,80 @@ int importLines(MainDB& db, CodeKind kind, const QStringList& lines, const Progr
     const int descriptionWidth = columnWidth(db, t.table, QStringLiteral("Description"));
     const int amountWidth = procedures ? columnWidth(db, t.table, QStringLiteral("Amount")) : 0;
 
-    // The statement names only fixed columns; every value from the file is bound.
-    const QString sql =
-        procedures
-            ? QStringLiteral("INSERT INTO ProcedureCode (ID_ProcedureCode, Code, Description, "
-                             "Amount, ChangeUser, ChangeDate) VALUES (?, ?, ?, ?, ?, ?)")
-            : QStringLiteral("INSERT INTO %1 (ID_Diagnosis, Code, Description, ChangeUser, "
-                             "ChangeDate) VALUES (?, ?, ?, ?, ?)")
-                  .arg(t.table);
+    // The statements name only fixed columns; every value from the file is bound. Rows go in
+    // batches of several rows per statement: far fewer statement runs for a large file.
+    const QString columns =
+        procedures ? QStringLiteral("ID_ProcedureCode, Code, Description, Amount, ChangeUser, "
+                                    "ChangeDate")
+                   : QStringLiteral("ID_Diagnosis, Code, Description, ChangeUser, ChangeDate");
+    const QString marks =
+        procedures ? QStringLiteral("(?, ?, ?, ?, ?, ?)") : QStringLiteral("(?, ?, ?, ?, ?)");
+    auto insertSql = [&](int rows) {
+        QStringList all;
+        for (int i = 0; i < rows; ++i)
+            all << marks;
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+            .arg(t.table, columns, all.join(QStringLiteral(", ")));
+    };
+    constexpr int batchRows = 100;
+    const QString batchSql = insertSql(batchRows);
     const QString user = Session::userName();
     const QString stamp = DateText::toIso(QDateTime::currentDateTime());
     const int total = int(lines.size());
 
-    Transaction tx(db);
-    db.exec(QStringLiteral("DELETE FROM %1").arg(t.table));
-    int stored = 0;
-    QVariantList values;
+    // Read and check every line before the table is touched.
+    struct Code {
+        QString key, code, description, amount;
+    };
+    std::vector<Code> codes;
+    codes.reserve(size_t(total));
     for (int i = 0; i < total; ++i) {
         const QStringList fields =
             procedures ? splitProcedureLine(lines[i]) : splitDiagnosisLine(lines[i]);
         if (fields.size() < 2 || fields[1].isEmpty())
             continue;
-        const QString code = trimBlanks(fields[0]);
-        const QString description = trimBlanks(fields[1]);
-        checkWidth(code, codeWidth, i + 1, QStringLiteral("code"));
-        checkWidth(description, descriptionWidth, i + 1, QStringLiteral("description"));
-        values.clear();
-        values << newKey() << code << description;
+        Code c{newKey(), trimBlanks(fields[0]), trimBlanks(fields[1]), {}};
+        checkWidth(c.code, codeWidth, i + 1, QStringLiteral("code"));
+        checkWidth(c.description, descriptionWidth, i + 1, QStringLiteral("description"));
         if (procedures) {
-            const QString amount = fields.size() >= 3 && !fields[2].isEmpty()
-                                       ? trimBlanks(fields[2])
-                                       : QStringLiteral("0.00");
-            checkWidth(amount, amountWidth, i + 1, QStringLiteral("amount"));
-            values << amount;
+            c.amount = fields.size() >= 3 && !fields[2].isEmpty() ? trimBlanks(fields[2])
+                                                                  : QStringLiteral("0.00");
+            checkWidth(c.amount, amountWidth, i + 1, QStringLiteral("amount"));
         }
-        values << user << stamp;
-        db.execPositional(sql, values);
-        ++stored;
-        if (progress)
-            progress(stored, total);
+        codes.push_back(std::move(c));
     }
     // Replacing the codes with nothing is almost always the wrong file.
-    if (stored == 0)
+    if (codes.empty())
         throw Error(QStringLiteral("The file holds no codes (each line needs a code and a "
                                    "description separated by a comma)."));
+    // Rows in key order fill the key index from one end instead of all over it, which keeps
+    // the engine's page cache warm; the table has no order of its own.
+    std::sort(codes.begin(), codes.end(),
+              [](const Code& a, const Code& b) { return a.key < b.key; });
+
+    Transaction tx(db);
+    db.exec(QStringLiteral("DELETE FROM %1").arg(t.table));
+    int stored = 0;
+    QVariantList values;
+    const int n = int(codes.size());
+    for (int from = 0; from < n; from += batchRows) {
+        const int rows = std::min(batchRows, n - from);
+        values.clear();
+        for (int i = from; i < from + rows; ++i) {
+            const Code& c = codes[size_t(i)];
+            values << c.key << c.code << c.description;
+            if (procedures)
+                values << c.amount;
+            values << user << stamp;
+        }
+        db.execPositional(rows == batchRows ? batchSql : insertSql(rows), values);
+        if (progress) {
+            for (int i = 0; i < rows; ++i)
+                progress(++stored, total);
+        } else {
+            stored += rows;
+        }
+    }
     tx.commit();
     return stored;
 }
