@@ -26,6 +26,34 @@ QVariant bindable(const QVariant& v) {
     }
 }
 
+// Binds one value to a native statement as the driver would: whole numbers as integers, blobs as
+// blobs, dates in their stored text form, everything else as text.
+int bindNative(sqlite3_stmt* stmt, int pos, const QVariant& value) {
+    const QVariant v = bindable(value);
+    if (v.isNull())
+        return sqlite3_bind_null(stmt, pos);
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Bool:
+        return sqlite3_bind_int64(stmt, pos, v.toLongLong());
+    case QMetaType::Double:
+        return sqlite3_bind_double(stmt, pos, v.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob(stmt, pos, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QByteArray t = v.toString().toUtf8();
+        return sqlite3_bind_text(stmt, pos, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
 } // namespace
 
 MainDB::MainDB(const QString& connectionName) : m_connectionName(connectionName) {}
@@ -227,37 +255,7 @@ int MainDB::execPositional(const QString& sql, const QVariantList& values) {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     for (int i = 0; i < values.size(); ++i) {
-        const QVariant v = bindable(values[i]);
-        const int pos = i + 1;
-        int rc = SQLITE_OK;
-        if (v.isNull()) {
-            rc = sqlite3_bind_null(stmt, pos);
-        } else {
-            switch (v.typeId()) {
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-            case QMetaType::Bool:
-                rc = sqlite3_bind_int64(stmt, pos, v.toLongLong());
-                break;
-            case QMetaType::Double:
-                rc = sqlite3_bind_double(stmt, pos, v.toDouble());
-                break;
-            case QMetaType::QByteArray: {
-                const QByteArray b = v.toByteArray();
-                rc = sqlite3_bind_blob(stmt, pos, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            default: {
-                const QByteArray t = v.toString().toUtf8();
-                rc = sqlite3_bind_text(stmt, pos, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            }
-            }
-        }
-        if (rc != SQLITE_OK)
+        if (bindNative(stmt, i + 1, values[i]) != SQLITE_OK)
             throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
     }
     const int rc = sqlite3_step(stmt);
@@ -308,19 +306,7 @@ std::vector<Row> MainDB::select(const QString& sql, const QVariantMap& params) {
         const int pos = sqlite3_bind_parameter_index(stmt, name.constData());
         if (pos == 0)
             continue;
-        const QVariant v = bindable(it.value());
-        int rc = SQLITE_OK;
-        if (v.isNull())
-            rc = sqlite3_bind_null(stmt, pos);
-        else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong ||
-                 v.typeId() == QMetaType::UInt || v.typeId() == QMetaType::Bool)
-            rc = sqlite3_bind_int64(stmt, pos, v.toLongLong());
-        else if (v.typeId() == QMetaType::Double)
-            rc = sqlite3_bind_double(stmt, pos, v.toDouble());
-        else {
-            const QByteArray t = v.toString().toUtf8();
-            rc = sqlite3_bind_text(stmt, pos, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        }
+        const int rc = bindNative(stmt, pos, it.value());
         if (rc != SQLITE_OK)
             throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
     }
