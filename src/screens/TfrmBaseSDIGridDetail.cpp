@@ -1,11 +1,14 @@
 #include "screens/TfrmBaseSDIGridDetail.h"
 
+#include "data/DbError.h"
 #include "data/MainDB.h"
+#include "data/Row.h"
 #include "export/ui/TdlgExport.h"
 #include "screens/FindPanel.h"
 #include "screens/GridLayoutFile.h"
 #include "screens/PickOpener.h"
 #include "screens/Prompts.h"
+#include "screens/RecordEditor.h"
 #include "screens/SqlListModel.h"
 
 #include <QComboBox>
@@ -83,7 +86,7 @@ void TfrmBaseSDIGridDetail::openList(MainDB& db, ListQuery query) {
     m_grid->setModel(m_model);
     connect(
         m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-        [this](const QModelIndex& current) { ShowDetail(current.isValid() ? current.row() : -1); });
+        [this](const QModelIndex& current) { rowChanged(current.isValid() ? current.row() : -1); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { listChanged(); });
 
     // The designed layout is stored at every creation, so "Reset Grid" never needs more.
@@ -124,14 +127,175 @@ void TfrmBaseSDIGridDetail::fillFindColumns() {
 
 void TfrmBaseSDIGridDetail::listChanged() {
     const bool empty = m_model->isEmpty();
-    m_detail->setVisible(!empty);
+    // A row being typed keeps its pane even when the list it will join is empty.
+    m_detail->setVisible(!empty || (m_editor && m_editor->isEditing()));
+    if (m_moving)
+        return;
     if (!empty && !m_grid->currentIndex().isValid()) {
         int first = 0;
         while (first < m_model->columnCount() && m_grid->isColumnHidden(first))
             ++first;
         m_grid->setCurrentIndex(m_model->index(0, qMin(first, m_model->columnCount() - 1)));
     }
-    ShowDetail(currentRow());
+    rowChanged(currentRow());
+}
+
+void TfrmBaseSDIGridDetail::rowChanged(int row) {
+    if (m_moving)
+        return;
+    if (m_editor) {
+        // The grid is locked while a row is edited; a re-read list leaves the edit alone.
+        if (m_editor->isEditing())
+            return;
+        const QString key = row >= 0 ? m_model->keyOf(row) : QString();
+        if (key != m_editor->key() || key.isEmpty()) {
+            bool found = false;
+            try {
+                found = m_editor->load(key);
+            } catch (const Error& e) {
+                Prompts::error(this, e.message());
+                return;
+            }
+            if (!found) {
+                Prompts::error(this, QStringLiteral("Record Not Found"));
+                return;
+            }
+        }
+    }
+    ShowDetail(row);
+}
+
+// --- record editing --------------------------------------------------------------------------
+
+RecordEditor* TfrmBaseSDIGridDetail::openRecords(MainDB& db, const QString& table,
+                                                 ListQuery query) {
+    m_editor = new RecordEditor(db, table, this);
+    m_editor->beforePost = [this](Row& row, bool inserting) { BeforePost(row, inserting); };
+    connect(m_editor, &RecordEditor::stateChanged, this, [this] {
+        const bool editing = m_editor->isEditing();
+        m_grid->setEnabled(!editing);
+        m_find->setEnabled(!editing);
+        EditStateChanged(editing);
+    });
+    setHandler(Act::FileNew, [this] { newRecord(); });
+    setHandler(Act::EditCommit, [this] { saveRecord(); });
+    setHandler(Act::EditCancel, [this] { cancelRecord(); });
+    setHandler(Act::EditDelete, [this] { deleteRecord(); });
+    openList(db, std::move(query));
+    SetBtnState();
+    return m_editor;
+}
+
+void TfrmBaseSDIGridDetail::NewRecordDefaults(Row&) {}
+
+void TfrmBaseSDIGridDetail::BeforePost(Row&, bool) {}
+
+QWidget* TfrmBaseSDIGridDetail::firstDetailBox() const {
+    for (QWidget* w = m_detail->nextInFocusChain(); w && w != m_detail; w = w->nextInFocusChain()) {
+        if (m_detail->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            !w->isHidden())
+            return w;
+    }
+    return nullptr;
+}
+
+void TfrmBaseSDIGridDetail::newRecord() {
+    if (!m_editor || m_editor->isEditing())
+        return;
+    m_detail->show();
+    Row defaults;
+    NewRecordDefaults(defaults);
+    m_editor->insert(defaults);
+    if (QWidget* first = firstDetailBox())
+        first->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmBaseSDIGridDetail::saveRecord() {
+    if (!m_editor || !m_editor->isEditing())
+        return;
+    const QString key = m_editor->post();
+    m_moving = true;
+    refreshList();
+    m_moving = false;
+    AfterListReload();
+    if (!moveToKey(key)) {
+        // The saved row is not among the rows the find lets through.
+        m_grid->setCurrentIndex(QModelIndex());
+        listChanged();
+    }
+    SetBtnState();
+}
+
+void TfrmBaseSDIGridDetail::cancelRecord() {
+    if (!m_editor)
+        return;
+    m_editor->cancel();
+    if (m_model && m_model->isEmpty())
+        m_detail->hide();
+    SetBtnState();
+}
+
+void TfrmBaseSDIGridDetail::deleteRecord() {
+    if (!m_editor || m_editor->isEditing() || m_editor->key().isEmpty())
+        return;
+    if (Prompts::current().ask(this, windowTitle(),
+                               QStringLiteral("Are you sure that you want to delete this record?"),
+                               QMessageBox::Question,
+                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    const int row = currentRow();
+    m_editor->remove();
+    m_moving = true;
+    refreshList();
+    m_moving = false;
+    AfterListReload();
+    // The row that took the deleted one's place (or the new last one) becomes current.
+    if (m_model->isEmpty()) {
+        m_grid->setCurrentIndex(QModelIndex());
+    } else {
+        while (m_model->rowCount() <= row && m_model->canFetchMore())
+            m_model->fetchMore();
+        const int next = qMin(qMax(row, 0), m_model->rowCount() - 1);
+        int column = 0;
+        while (column < m_model->columnCount() - 1 && m_grid->isColumnHidden(column))
+            ++column;
+        m_grid->setCurrentIndex(m_model->index(next, column));
+    }
+    listChanged();
+    SetBtnState();
+}
+
+bool TfrmBaseSDIGridDetail::moveToKey(const QString& key) {
+    if (!m_model || key.isEmpty())
+        return false;
+    const int row = m_model->rowOfKey(key);
+    if (row < 0)
+        return false;
+    int column = qMax(m_grid->currentIndex().column(), 0);
+    while (column < m_model->columnCount() - 1 && m_grid->isColumnHidden(column))
+        ++column;
+    const QModelIndex index = m_model->index(row, column);
+    m_grid->setCurrentIndex(index);
+    m_grid->scrollTo(index);
+    // setCurrentIndex reports no change when the row was current already.
+    rowChanged(row);
+    return true;
+}
+
+void TfrmBaseSDIGridDetail::DiscardEdits() {
+    if (m_editor)
+        cancelRecord();
+}
+
+void TfrmBaseSDIGridDetail::SetBtnState() {
+    if (m_editor) {
+        const bool editing = m_editor->isEditing();
+        setActionAllowed(Act::FileNew, !editing);
+        setActionAllowed(Act::EditDelete,
+                         !editing && !m_editor->key().isEmpty() && m_model && !m_model->isEmpty());
+        setActionAllowed(Act::EditSaveNew, m_editor->state() == RecordEditor::State::Edit);
+    }
+    TfrmBaseSDI::SetBtnState();
 }
 
 int TfrmBaseSDIGridDetail::currentRow() const {

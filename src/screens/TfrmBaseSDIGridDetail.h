@@ -13,6 +13,7 @@ namespace z6 {
 class FindPanel;
 class MainDB;
 class PickOpener;
+class RecordEditor;
 class Row;
 class SqlListModel;
 
@@ -60,9 +61,41 @@ public:
     // Current row of the grid (-1 when none).
     int currentRow() const;
 
+    // --- record editing (screens that opened their table with openRecords) -------------------
+    RecordEditor* editor() const { return m_editor; }
+    // "New": shows the detail pane, starts a new row with the screen's defaults and focuses
+    // the first box.
+    void newRecord();
+    // "Save": posts the row, re-reads the list and moves the grid to the posted row. Throws
+    // Error (the row stays in editing) when the row cannot be stored.
+    void saveRecord();
+    // "Cancel": leaves editing without a question; the detail pane hides when the table is
+    // empty.
+    void cancelRecord();
+    // "Delete": "Are you sure that you want to delete this record?"; Yes deletes the row.
+    void deleteRecord();
+    // Moves the grid to the row with this key (loading pages as needed); false when the list
+    // does not hold it.
+    bool moveToKey(const QString& key);
+    void DiscardEdits() override;
+    void SetBtnState() override;
+
 protected:
     // Opens the screen's list: the grid, its designed and stored layout, the find columns.
     void openList(MainDB& db, ListQuery query);
+    // openList, and the detail pane edits rows of the table: New, Save, Cancel and Delete get
+    // their handlers, the grid's current row is shown in the detail pane. Bind the pane's boxes
+    // to the returned editor.
+    RecordEditor* openRecords(MainDB& db, const QString& table, ListQuery query);
+
+    // The values a new row starts with.
+    virtual void NewRecordDefaults(Row& row);
+    // Before every post, after the boxes were read: may change the row or throw Error.
+    virtual void BeforePost(Row& row, bool inserting);
+    // The box "New" puts the focus in (the first box of the detail pane by default).
+    virtual QWidget* firstDetailBox() const;
+    // The list was re-read after a save or delete (descendants re-apply what they add).
+    virtual void AfterListReload() {}
 
     void SetToolbarActions() override;
     // Focus to the find box; descendants first put the opener's box text in it and search.
@@ -78,6 +111,8 @@ private:
     void fillFindColumns();
     void applyDesignedLayout();
     void listChanged();
+    // The grid's current row changed: the detail pane follows it.
+    void rowChanged(int row);
 
     QString m_screenName;
     FindPanel* m_find;
@@ -89,6 +124,9 @@ private:
     QPointer<QObject> m_opener;
     PickOpener* m_pickOpener = nullptr;
     bool m_layoutLoaded = false;
+    RecordEditor* m_editor = nullptr;
+    // The grid is being moved by the screen itself (no post, no detail reload).
+    bool m_moving = false;
 };
 
 } // namespace z6

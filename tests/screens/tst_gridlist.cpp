@@ -2,6 +2,7 @@
 // pick mode, the lazy model, and the shared progress and update-record dialogs.
 
 #include "../app/AppTestSupport.h"
+#include "FakeClaim.h"
 #include "TestSupport.h"
 
 #include "data/DataFolder.h"
@@ -48,27 +49,7 @@ public:
     }
 };
 
-// A claim screen as the lists see it.
-class FakeClaim : public QObject, public PickOpener {
-public:
-    Edition pickEdition() const override { return Edition::Form0212; }
-    bool isClaimEditing() const override { return editing; }
-    void startClaimEdit(bool insert) override {
-        editing = true;
-        inserted = insert;
-    }
-    QString claimToOpen() const override { return toOpen; }
-    int currentServiceLine() const override { return line; }
-    QString claimBox(const QString& column) const override { return boxes.value(column); }
-    void setClaimBox(const QString& column, const QString& value) override {
-        boxes.insert(column, value);
-    }
-    bool editing = false;
-    bool inserted = false;
-    QString toOpen = QStringLiteral("0");
-    int line = 2;
-    QHash<QString, QString> boxes;
-};
+using test::FakeClaim;
 
 void pressKey(QWidget* w, int key) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);

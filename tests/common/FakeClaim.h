@@ -1,0 +1,38 @@
+#pragma once
+
+// A claim screen as the record lists see it in pick mode: boxes by column name, the current
+// service line and diagnosis box, and whether the claim was put into editing.
+
+#include "screens/PickOpener.h"
+
+#include <QHash>
+#include <QObject>
+
+namespace z6::test {
+
+class FakeClaim : public QObject, public PickOpener {
+public:
+    Edition pickEdition() const override { return edition; }
+    bool isClaimEditing() const override { return editing; }
+    void startClaimEdit(bool insert) override {
+        editing = true;
+        inserted = insert;
+    }
+    QString claimToOpen() const override { return toOpen; }
+    int currentServiceLine() const override { return line; }
+    QString currentDiagnosisBox() const override { return diagnosisBox; }
+    QString claimBox(const QString& column) const override { return boxes.value(column); }
+    void setClaimBox(const QString& column, const QString& value) override {
+        boxes.insert(column, value);
+    }
+
+    Edition edition = Edition::Form0212;
+    bool editing = false;
+    bool inserted = false;
+    QString toOpen = QStringLiteral("0");
+    int line = 2;
+    QString diagnosisBox;
+    QHash<QString, QString> boxes;
+};
+
+} // namespace z6::test

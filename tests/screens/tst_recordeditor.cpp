@@ -1,0 +1,252 @@
+// Editing rows in the detail pane of a list-and-detail screen: New, Save, Cancel, Delete, the
+// grid following the posted row, only changed columns written, phone and date boxes.
+
+#include "../app/AppTestSupport.h"
+#include "TestSupport.h"
+
+#include "data/RecordTable.h"
+#include "data/Row.h"
+#include "screens/FindPanel.h"
+#include "screens/RecordEditor.h"
+#include "screens/SqlListModel.h"
+#include "screens/TfrmBaseSDIGridDetail.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QTableView>
+#include <QtTest>
+
+using namespace z6;
+
+namespace {
+
+// Providers by name, with a phone box and the PO box check box.
+class ProviderScreen : public TfrmBaseSDIGridDetail {
+public:
+    ProviderScreen() : TfrmBaseSDIGridDetail(QStringLiteral("frmTestProvider")) {
+        ListQuery q(QStringLiteral("Provider"), QStringLiteral("ID_Provider"),
+                    {{QStringLiteral("Name"), QStringLiteral("Name"), QStringLiteral("Name")},
+                     {QStringLiteral("City"), QStringLiteral("City"), QStringLiteral("City")}});
+        RecordEditor* ed = openRecords(MainDB::instance(), QStringLiteral("Provider"), q);
+        auto* form = new QFormLayout(detailPane());
+        name = new QLineEdit(detailPane());
+        city = new QLineEdit(detailPane());
+        phone = new QLineEdit(detailPane());
+        poBox = new QCheckBox(detailPane());
+        form->addRow(QStringLiteral("Name"), name);
+        form->addRow(QStringLiteral("City"), city);
+        form->addRow(QStringLiteral("Phone #"), phone);
+        form->addRow(QStringLiteral("PO"), poBox);
+        ed->bindText(name, QStringLiteral("Name"));
+        ed->bindText(city, QStringLiteral("City"));
+        ed->bindPhone(phone, QStringLiteral("Phone"));
+        ed->bindCheck(poBox, QStringLiteral("PO_Box_Checks"), QStringLiteral("Y"),
+                      QStringLiteral("N"));
+        prepare();
+    }
+    void NewRecordDefaults(Row& row) override {
+        row.set(QStringLiteral("PO_Box_Checks"), QStringLiteral("N"));
+    }
+    void BeforePost(Row& row, bool) override {
+        ++beforePosts;
+        if (row.text(QStringLiteral("Name")) == QLatin1String("refuse"))
+            throw Error(QStringLiteral("Not this name."));
+    }
+    QStringList names() const {
+        QStringList out;
+        for (int r = 0; r < model()->rowCount(); ++r)
+            out << model()->index(r, 0).data().toString();
+        return out;
+    }
+    QLineEdit *name, *city, *phone;
+    QCheckBox* poBox;
+    int beforePosts = 0;
+};
+
+void typeInto(QLineEdit* box, const QString& text) {
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+}
+
+} // namespace
+
+class TestRecordEditor : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() {
+        m_db = std::make_unique<test::TempDatabase>();
+        RecordTable t(m_db->db(), QStringLiteral("Provider"));
+        t.insert({{QStringLiteral("Name"), QStringLiteral("Baker Clinic")},
+                  {QStringLiteral("City"), QStringLiteral("Austin")},
+                  {QStringLiteral("PO_Box_Checks"), QStringLiteral("X")}});
+        t.insert({{QStringLiteral("Name"), QStringLiteral("Adams Therapy")},
+                  {QStringLiteral("Phone"), QStringLiteral("5551234")}});
+    }
+    void cleanup() { m_db.reset(); }
+
+    void newSaveMovesToThePostedRow() {
+        test::ScriptedPrompts prompts;
+        ProviderScreen s;
+        QCOMPARE(s.names(),
+                 QStringList({QStringLiteral("Adams Therapy"), QStringLiteral("Baker Clinic")}));
+        QVERIFY(s.isActionEnabled(Act::FileNew));
+        QVERIFY(!s.isActionEnabled(Act::EditCommit));
+        QVERIFY(s.runAction(Act::FileNew));
+        QVERIFY(s.editor()->isInserting());
+        QVERIFY(!s.isActionEnabled(Act::FileNew));
+        QVERIFY(!s.isActionEnabled(Act::EditDelete));
+        QVERIFY(!s.grid()->isEnabled());
+        QCOMPARE(s.name->text(), QString());
+        typeInto(s.name, QStringLiteral("Able Care"));
+        typeInto(s.phone, QStringLiteral("2125550100"));
+        QVERIFY(s.runAction(Act::EditCommit));
+        QVERIFY(!s.editor()->isEditing());
+        QVERIFY(s.grid()->isEnabled());
+
+        const auto rows = RecordTable(m_db->db(), QStringLiteral("Provider"))
+                              .whereEquals(QStringLiteral("Name"), QStringLiteral("Able Care"));
+        QCOMPARE(int(rows.size()), 1);
+        const Row& r = rows.front();
+        QCOMPARE(r.text(QStringLiteral("ID_Provider")).size(), 38);
+        QCOMPARE(r.text(QStringLiteral("Phone")), QStringLiteral("2125550100"));
+        QCOMPARE(r.text(QStringLiteral("PO_Box_Checks")), QStringLiteral("N"));
+        QVERIFY(!r.isBlank(QStringLiteral("ChangeUser")));
+        QVERIFY(r.timestamp(QStringLiteral("ChangeDate")).isValid());
+        QCOMPARE(s.names().first(), QStringLiteral("Able Care"));
+        QCOMPARE(s.currentRow(), 0);
+        QCOMPARE(s.editor()->key(), r.text(QStringLiteral("ID_Provider")));
+        QVERIFY(prompts.told.isEmpty());
+    }
+
+    void typingEditsAndOnlyChangedColumnsAreWritten() {
+        test::ScriptedPrompts prompts;
+        ProviderScreen s;
+        s.grid()->setCurrentIndex(s.model()->index(1, 0)); // Baker Clinic, PO_Box_Checks "X"
+        QCOMPARE(s.name->text(), QStringLiteral("Baker Clinic"));
+        QVERIFY(!s.poBox->isChecked());
+        QVERIFY(!s.editor()->isEditing());
+        typeInto(s.city, QStringLiteral("Dallas"));
+        QCOMPARE(s.editor()->state(), RecordEditor::State::Edit);
+        QVERIFY(s.runAction(Act::EditCommit));
+        const Row stored =
+            *RecordTable(m_db->db(), QStringLiteral("Provider")).byKey(s.editor()->key());
+        QCOMPARE(stored.text(QStringLiteral("City")), QStringLiteral("Dallas"));
+        // The check box could not show "X"; nobody clicked it, so it stays.
+        QCOMPARE(stored.text(QStringLiteral("PO_Box_Checks")), QStringLiteral("X"));
+    }
+
+    void refusedPostStaysInEditing() {
+        test::ScriptedPrompts prompts;
+        ProviderScreen s;
+        typeInto(s.name, QStringLiteral("refuse"));
+        QVERIFY(!s.runAction(Act::EditCommit));
+        QCOMPARE(prompts.told, QStringList(QStringLiteral("Not this name.")));
+        QVERIFY(s.editor()->isEditing());
+        QCOMPARE(s.name->text(), QStringLiteral("refuse"));
+        // Cancel shows the stored row again, without a question.
+        QVERIFY(s.runAction(Act::EditCancel));
+        QVERIFY(prompts.asked.isEmpty());
+        QCOMPARE(s.name->text(), QStringLiteral("Adams Therapy"));
+        QCOMPARE(RecordTable(m_db->db(), QStringLiteral("Provider"))
+                     .whereEquals(QStringLiteral("Name"), QStringLiteral("refuse"))
+                     .size(),
+                 size_t(0));
+    }
+
+    void phoneBoxesKeepDigitsOnly() {
+        test::ScriptedPrompts prompts;
+        ProviderScreen s;
+        // Adams Therapy has a number without its area code.
+        QCOMPARE(s.phone->displayText(), QStringLiteral("(___)555-1234"));
+        QCOMPARE(RecordEditor::phoneDigits(s.phone->text()), QStringLiteral("5551234"));
+        QCOMPARE(RecordEditor::phoneShown(QStringLiteral("2125550100")),
+                 QStringLiteral("(212)555-0100"));
+        typeInto(s.city, QStringLiteral("Waco"));
+        QVERIFY(s.runAction(Act::EditCommit));
+        const Row stored =
+            *RecordTable(m_db->db(), QStringLiteral("Provider")).byKey(s.editor()->key());
+        QCOMPARE(stored.text(QStringLiteral("Phone")), QStringLiteral("5551234"));
+    }
+
+    void deleteAsksAndKeepsAPlaceInTheList() {
+        test::ScriptedPrompts prompts;
+        ProviderScreen s;
+        prompts.answers = {QMessageBox::No};
+        QVERIFY(s.runAction(Act::EditDelete));
+        QCOMPARE(prompts.asked,
+                 QStringList(QStringLiteral("Are you sure that you want to delete this record?")));
+        QCOMPARE(s.names().size(), 2);
+        prompts.answers = {QMessageBox::Yes, QMessageBox::Yes};
+        QVERIFY(s.runAction(Act::EditDelete));
+        QCOMPARE(s.names(), QStringList(QStringLiteral("Baker Clinic")));
+        QCOMPARE(s.name->text(), QStringLiteral("Baker Clinic"));
+        QVERIFY(s.runAction(Act::EditDelete));
+        QVERIFY(s.model()->isEmpty());
+        QVERIFY(s.detailPane()->isHidden());
+        QVERIFY(!s.isActionEnabled(Act::EditDelete));
+        // New on an empty table shows the pane; Cancel hides it again.
+        QVERIFY(s.runAction(Act::FileNew));
+        QVERIFY(!s.detailPane()->isHidden());
+        QVERIFY(s.runAction(Act::EditCancel));
+        QVERIFY(s.detailPane()->isHidden());
+        QCOMPARE(RecordTable(m_db->db(), QStringLiteral("Provider")).count(), 0);
+    }
+
+    void unsavedEditsAskOnClose() {
+        test::ScriptedPrompts prompts;
+        auto* s = new ProviderScreen;
+        typeInto(s->name, QStringLiteral("Adams Therapy PC"));
+        prompts.answers = {QMessageBox::Yes};
+        QVERIFY(s->closeQuery());
+        QCOMPARE(prompts.asked, QStringList(QStringLiteral("Save Changes?")));
+        QCOMPARE(RecordTable(m_db->db(), QStringLiteral("Provider"))
+                     .whereEquals(QStringLiteral("Name"), QStringLiteral("Adams Therapy PC"))
+                     .size(),
+                 size_t(1));
+        delete s;
+    }
+
+    void halfTypedDateIsRefused() {
+        test::ScriptedPrompts prompts;
+        RecordTable(m_db->db(), QStringLiteral("Patient"))
+            .insert({{QStringLiteral("Pt_Name"), QStringLiteral("Doe, Jane")},
+                     {QStringLiteral("Pt_DOB"), QDate(1990, 3, 7)}});
+        QWidget pane;
+        QLineEdit dob(&pane);
+        RecordEditor ed(m_db->db(), QStringLiteral("Patient"));
+        ed.bindDate(&dob, QStringLiteral("Pt_DOB"));
+        const QString key = RecordTable(m_db->db(), QStringLiteral("Patient"))
+                                .all()
+                                .front()
+                                .text(QStringLiteral("ID_Patient"));
+        QVERIFY(ed.load(key));
+        QCOMPARE(dob.text(), QStringLiteral("03/07/1990"));
+        dob.setFocus();
+        dob.setCursorPosition(0);
+        dob.selectAll();
+        QTest::keyClicks(&dob, QStringLiteral("0102"));
+        QVERIFY(ed.isEditing());
+        try {
+            ed.post();
+            QFAIL("a half-typed date was posted");
+        } catch (const Error& e) {
+            QCOMPARE(e.message(), QStringLiteral("Date must be in the format MM/DD/YYYY."));
+        }
+        QVERIFY(ed.isEditing());
+        dob.selectAll();
+        QTest::keyClicks(&dob, QStringLiteral("01021991"));
+        ed.post();
+        QCOMPARE(RecordTable(m_db->db(), QStringLiteral("Patient"))
+                     .byKey(key)
+                     ->date(QStringLiteral("Pt_DOB")),
+                 QDate(1991, 1, 2));
+    }
+
+private:
+    std::unique_ptr<test::TempDatabase> m_db;
+};
+
+QTEST_MAIN(TestRecordEditor)
+#include "tst_recordeditor.moc"
