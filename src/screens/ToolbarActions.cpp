@@ -66,6 +66,7 @@ const std::vector<std::vector<Act>>& toolbarGroups() {
         {Act::EditDelete, Act::EditDuplicate, Act::EditReactivate, Act::EditEdit},
         {Act::EditSaveNew, Act::EditCommit, Act::EditCancel},
         {Act::ViewRefresh, Act::ViewNotes},
+        {Act::FileImportCodes},
         {Act::FileImport, Act::MiscScheduler},
     };
     return groups;
