@@ -1,7 +1,6 @@
 #include "records/ui/TfrmCodeList.h"
 
 #include "app/TfrmMain.h"
-#include "data/DbError.h"
 #include "data/MainDB.h"
 #include "data/Row.h"
 #include "screens/FindPanel.h"
