@@ -152,9 +152,12 @@ void RecordEditor::showBox(const Binding& b) {
         return;
     const QVariant v = m_row.value(b.column);
     switch (b.kind) {
-    case Kind::Text:
-        static_cast<QLineEdit*>(b.box.data())->setText(v.toString());
+    case Kind::Text: {
+        auto* box = static_cast<QLineEdit*>(b.box.data());
+        box->setText(v.toString());
+        box->setCursorPosition(0); // a long text shows from its start
         break;
+    }
     case Kind::Phone:
         static_cast<QLineEdit*>(b.box.data())->setText(phoneShown(v.toString()));
         break;

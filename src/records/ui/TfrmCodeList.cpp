@@ -110,16 +110,6 @@ TfrmCodeList::TfrmCodeList(CodeKind kind, const QString& screenName, const QStri
         if (box)
             box->setMaximumWidth(160);
 
-    // Long descriptions show from their start.
-    connect(ed, &RecordEditor::shown, this, [this] {
-        for (QLineEdit* box : {m_code, m_description, m_amount})
-            if (box)
-                box->setCursorPosition(0);
-    });
-    for (QLineEdit* box : {m_code, m_description, m_amount})
-        if (box)
-            box->setCursorPosition(0);
-
     findPanel()->setColumn(kDescription);
     setHandler(Act::FileImportCodes, [this] { importCodes(); });
 }
