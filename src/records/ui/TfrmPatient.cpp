@@ -38,24 +38,50 @@ namespace {
 
 const QString kDateOfBirth = QStringLiteral("Date Of Birth");
 
-// Rows of a detail page: a caption and its box (or boxes) side by side.
+// A caption and its box side by side on a row of a grid; the box spans `span` columns.
+QLabel* addRow(QGridLayout* grid, int row, const QString& caption, QWidget* box, int span = 1) {
+    QLabel* label = nullptr;
+    if (!caption.isEmpty()) {
+        label = new QLabel(caption, box->parentWidget());
+        label->setBuddy(box);
+        grid->addWidget(label, row, 0);
+    }
+    grid->addWidget(box, row, 1, 1, span);
+    return label;
+}
+
+// A detail page: columns of caption-and-box rows side by side, each with rows of its own
+// height, and room for a line below them.
 class PageGrid {
 public:
-    explicit PageGrid(QGridLayout* grid) : m_grid(grid) {}
-    // Caption at (row, column pair); the box spans `span` grid columns.
-    QLabel* add(int row, int pair, const QString& caption, QWidget* box, int span = 1) {
-        QLabel* label = nullptr;
-        if (!caption.isEmpty()) {
-            label = new QLabel(caption, box->parentWidget());
-            label->setBuddy(box);
-            m_grid->addWidget(label, row, pair * 3);
+    PageGrid(QWidget* page, std::initializer_list<int> stretches) {
+        m_outer = new QVBoxLayout(page);
+        auto* columns = new QHBoxLayout;
+        m_outer->addLayout(columns);
+        for (int stretch : stretches) {
+            if (!m_columns.empty())
+                columns->addSpacing(18);
+            auto* grid = new QGridLayout;
+            grid->setColumnStretch(1, 1);
+            columns->addLayout(grid, stretch);
+            m_columns.push_back(grid);
         }
-        m_grid->addWidget(box, row, pair * 3 + 1, 1, span);
-        return label;
+    }
+    QLabel* add(int row, int column, const QString& caption, QWidget* box, int span = 1) {
+        return addRow(m_columns[size_t(column)], row, caption, box, span);
+    }
+    QGridLayout* column(int i) const { return m_columns[size_t(i)]; }
+    QVBoxLayout* outer() const { return m_outer; }
+    // The rows stay at the top of the page.
+    void finish() {
+        for (QGridLayout* grid : m_columns)
+            grid->setAlignment(Qt::AlignTop);
+        m_outer->addStretch(1);
     }
 
 private:
-    QGridLayout* m_grid;
+    QVBoxLayout* m_outer;
+    std::vector<QGridLayout*> m_columns;
 };
 
 QLineEdit* lineEdit(QWidget* parent, const char* name) {
@@ -173,17 +199,13 @@ TfrmPatient::TfrmPatient(QWidget* parent)
 
 void TfrmPatient::buildPatientPage(QWidget* page, MainDB& db, const QStringList& states) {
     RecordEditor* ed = editor();
-    auto* grid = new QGridLayout(page);
-    grid->setColumnStretch(1, 3);
-    grid->setColumnMinimumWidth(2, 16);
-    grid->setColumnStretch(4, 2);
-    PageGrid rows(grid);
+    PageGrid rows(page, {3, 2});
 
     m_name = lineEdit(page, "edtPtName");
     rows.add(0, 0, QStringLiteral("Name"), m_name);
     auto* hint = new QLabel(QStringLiteral("(Last Name, First Name, Middle Initial)"), page);
     hint->setObjectName(QStringLiteral("lblNameHint"));
-    grid->addWidget(hint, 1, 1);
+    rows.column(0)->addWidget(hint, 1, 1);
     auto* street = lineEdit(page, "edtPtStreet");
     rows.add(2, 0, QStringLiteral("Address"), street);
     auto* city = lineEdit(page, "edtPtCity");
@@ -208,22 +230,27 @@ void TfrmPatient::buildPatientPage(QWidget* page, MainDB& db, const QStringList&
     auto* status = new QGroupBox(QStringLiteral("Patient Status"), page);
     status->setObjectName(QStringLiteral("grpStatus"));
     auto* statusGrid = new QGridLayout(status);
-    PageGrid statusRows(statusGrid);
     auto* marital = comboBox(status, "cboPtStatusMar");
-    statusRows.add(0, 0, QStringLiteral("Marital Status"), marital);
+    addRow(statusGrid, 0, QStringLiteral("Marital Status"), marital);
     auto* education = comboBox(status, "cboPtStatusEdu");
-    statusRows.add(1, 0, QStringLiteral("Education Status"), education);
+    addRow(statusGrid, 1, QStringLiteral("Education Status"), education);
     auto* employed = new QCheckBox(QStringLiteral("Employed"), status);
     employed->setObjectName(QStringLiteral("chkPtStatusEmp"));
     statusGrid->addWidget(employed, 2, 1);
     statusGrid->setColumnStretch(1, 1);
-    grid->addWidget(status, 4, 3, 3, 2);
+    rows.column(1)->addWidget(status, 4, 0, 1, 2);
+    rows.finish();
 
+    // The audit stamp on a line of its own at the foot of the page.
+    auto* audit = new QGridLayout;
+    rows.outer()->addLayout(audit);
     auto* changedBy = lineEdit(page, "edtChangeUser");
-    rows.add(8, 0, QStringLiteral("Changed By"), changedBy);
+    addRow(audit, 0, QStringLiteral("Changed By"), changedBy);
     auto* changeDate = lineEdit(page, "edtChangeDate");
-    rows.add(8, 1, QStringLiteral("Date"), changeDate);
-    grid->setRowStretch(7, 1);
+    audit->addWidget(new QLabel(QStringLiteral("Date"), page), 0, 2);
+    audit->addWidget(changeDate, 0, 3);
+    audit->setColumnStretch(1, 3);
+    audit->setColumnStretch(3, 2);
 
     ed->bindText(m_name, QStringLiteral("Pt_Name"));
     ed->bindText(street, QStringLiteral("Pt_Street"));
@@ -248,13 +275,7 @@ void TfrmPatient::buildPatientPage(QWidget* page, MainDB& db, const QStringList&
 void TfrmPatient::buildInsuredPage(QWidget* page, MainDB& db, const QStringList& states,
                                    bool form0805) {
     RecordEditor* ed = editor();
-    auto* grid = new QGridLayout(page);
-    grid->setColumnStretch(1, 3);
-    grid->setColumnMinimumWidth(2, 12);
-    grid->setColumnStretch(4, 2);
-    grid->setColumnMinimumWidth(5, 12);
-    grid->setColumnStretch(7, 3);
-    PageGrid rows(grid);
+    PageGrid rows(page, {3, 3, 3});
 
     auto* name = lineEdit(page, "edtInName");
     rows.add(0, 0, QStringLiteral("Name"), name);
@@ -292,30 +313,29 @@ void TfrmPatient::buildInsuredPage(QWidget* page, MainDB& db, const QStringList&
 
     m_anotherPlan = new QCheckBox(QStringLiteral("Another Benefit Plan?"), page);
     m_anotherPlan->setObjectName(QStringLiteral("chkInAnotherPlan"));
-    grid->addWidget(m_anotherPlan, 0, 6, 1, 2);
+    rows.column(2)->addWidget(m_anotherPlan, 0, 0, 1, 2);
     m_otherPlan = new QGroupBox(QStringLiteral("Other Insured"), page);
     m_otherPlan->setObjectName(QStringLiteral("grpOtherPlan"));
     auto* otherGrid = new QGridLayout(m_otherPlan);
     otherGrid->setColumnStretch(1, 1);
-    PageGrid otherRows(otherGrid);
     auto* otName = lineEdit(m_otherPlan, "edtOtName");
-    otherRows.add(0, 0, QStringLiteral("Name"), otName);
+    addRow(otherGrid, 0, QStringLiteral("Name"), otName);
     auto* otPolicy = lineEdit(m_otherPlan, "edtOtPolicyNum");
-    otherRows.add(1, 0, QStringLiteral("Policy Number"), otPolicy);
+    addRow(otherGrid, 1, QStringLiteral("Policy Number"), otPolicy);
     auto* otPlan = lineEdit(m_otherPlan, "edtOtPlanName");
-    otherRows.add(2, 0, QStringLiteral("Insurance/Program Name"), otPlan);
-    grid->addWidget(m_otherPlan, 1, 6, 3, 2);
+    addRow(otherGrid, 2, QStringLiteral("Insurance/Program Name"), otPlan);
+    rows.column(2)->addWidget(m_otherPlan, 1, 0, 1, 2);
     // Kept in place while hidden, so the other insured's line below does not move.
     QSizePolicy keep = m_otherPlan->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
     m_otherPlan->setSizePolicy(keep);
     auto* otEmployer = lineEdit(page, "edtOtEmpName");
-    rows.add(4, 2, QStringLiteral("Employer/School Name"), otEmployer);
+    rows.add(2, 2, QStringLiteral("Employer/School Name"), otEmployer);
     auto* otDob = lineEdit(page, "edtOtDOB");
-    rows.add(5, 2, QStringLiteral("Birth Date"), otDob);
+    rows.add(3, 2, QStringLiteral("Birth Date"), otDob);
     auto* otSex = comboBox(page, "cboOtSex");
-    rows.add(6, 2, QStringLiteral("Sex"), otSex);
-    grid->setRowStretch(7, 1);
+    rows.add(4, 2, QStringLiteral("Sex"), otSex);
+    rows.finish();
 
     const std::vector<Choice> sexes = Choices::codeList(db, QStringLiteral("SEX"));
     ed->bindText(name, QStringLiteral("In_Name"), 28);
