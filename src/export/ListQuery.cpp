@@ -66,6 +66,9 @@ int ListQuery::columnByField(const QString& field) const {
 }
 
 void ListQuery::setFind(int column, const QString& text) {
+    m_findEquals = false;
+    m_findValue.clear();
+    m_findExpression.clear();
     if (column < 0 || column >= columnCount() || text.isEmpty()) {
         m_findColumn = -1;
         m_findText.clear();
@@ -73,6 +76,33 @@ void ListQuery::setFind(int column, const QString& text) {
     }
     m_findColumn = column;
     m_findText = text;
+}
+
+void ListQuery::setFindEquals(int column, const QVariant& value) {
+    setFind(-1, {});
+    if (column < 0 || column >= columnCount() || value.isNull())
+        return;
+    m_findColumn = column;
+    m_findEquals = true;
+    m_findValue = value;
+}
+
+void ListQuery::followFilterAndOrder(const ListQuery& list) {
+    m_condition = list.m_condition;
+    m_findEquals = list.m_findEquals;
+    m_findValue = list.m_findValue;
+    m_findText = list.m_findText;
+    m_findColumn = list.hasFind() ? 0 : -1;
+    m_findExpression = list.hasFind() ? (list.m_findExpression.isEmpty()
+                                             ? list.m_columns[list.m_findColumn].expression
+                                             : list.m_findExpression)
+                                      : QString();
+    if (!list.m_sortExpression.isEmpty())
+        m_sortExpression = list.m_sortExpression;
+    else if (!list.m_columns.empty())
+        m_sortExpression = list.m_columns[list.m_sortColumn].expression;
+    m_sortAscending = list.m_sortAscending;
+    m_key = list.m_key;
 }
 
 void ListQuery::setSort(int column, bool ascending) {
@@ -89,19 +119,35 @@ QString ListQuery::likePattern(const QString& text) {
 }
 
 QString ListQuery::whereClause(QVariantMap* params) const {
-    if (!hasFind())
+    QStringList parts;
+    if (!m_condition.isEmpty())
+        parts << QLatin1Char('(') + m_condition + QLatin1Char(')');
+    if (hasFind()) {
+        const QString expression =
+            m_findExpression.isEmpty() ? m_columns[m_findColumn].expression : m_findExpression;
+        if (m_findEquals) {
+            params->insert(QStringLiteral(":find"), m_findValue);
+            parts << expression + QStringLiteral(" = :find");
+        } else {
+            params->insert(QStringLiteral(":find"), likePattern(m_findText));
+            // UPPER on both sides keeps the find case-insensitive on engines whose LIKE is not.
+            parts << QStringLiteral(
+                         "UPPER(CAST(%1 AS VARCHAR(4000))) LIKE UPPER(:find) ESCAPE '\\'")
+                         .arg(expression);
+        }
+    }
+    if (parts.isEmpty())
         return {};
-    params->insert(QStringLiteral(":find"), likePattern(m_findText));
-    // UPPER on both sides keeps the find case-insensitive on engines whose LIKE is not.
-    return QStringLiteral(" WHERE UPPER(CAST(%1 AS VARCHAR(4000))) LIKE UPPER(:find) ESCAPE '\\'")
-        .arg(m_columns[m_findColumn].expression);
+    return QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
 }
 
 QString ListQuery::orderClause() const {
     if (m_columns.empty())
         return {};
     const QString dir = m_sortAscending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
-    QString order = QStringLiteral(" ORDER BY ") + m_columns[m_sortColumn].expression + dir;
+    const QString sort =
+        m_sortExpression.isEmpty() ? m_columns[m_sortColumn].expression : m_sortExpression;
+    QString order = QStringLiteral(" ORDER BY ") + sort + dir;
     if (!m_key.isEmpty())
         order += QStringLiteral(", ") + m_key + dir; // a stable order for paging
     return order;

@@ -48,9 +48,26 @@ public:
     // The find: rows whose column contains the text (ignoring case). An empty text clears it.
     void setFind(int column, const QString& text);
     void clearFind() { setFind(-1, {}); }
-    bool hasFind() const { return m_findColumn >= 0 && !m_findText.isEmpty(); }
+    bool hasFind() const {
+        return m_findColumn >= 0 && (m_findEquals ? !m_findValue.isNull() : !m_findText.isEmpty());
+    }
     int findColumn() const { return m_findColumn; }
     const QString& findText() const { return m_findText; }
+    // The find: rows whose column equals the value (bound; a QDate is compared in its stored
+    // form). A null value clears it.
+    void setFindEquals(int column, const QVariant& value);
+    bool findIsEquality() const { return m_findEquals; }
+    const QVariant& findValue() const { return m_findValue; }
+
+    // A condition the program itself writes (never text from outside), applied together with
+    // the find, e.g. "IsActive = 'Y'". An empty text removes it.
+    void setCondition(const QString& sql) { m_condition = sql; }
+    const QString& condition() const { return m_condition; }
+
+    // Lets this query through the same rows in the same order as `list`, a query over the same
+    // source with other columns (an export that shows descriptions in place of codes): the
+    // find, condition and sort of `list` are taken by their SQL expressions.
+    void followFilterAndOrder(const ListQuery& list);
 
     void setSort(int column, bool ascending);
     int sortColumn() const { return m_sortColumn; }
@@ -75,6 +92,12 @@ private:
     std::vector<ListColumn> m_columns;
     int m_findColumn = -1;
     QString m_findText;
+    bool m_findEquals = false;
+    QVariant m_findValue;
+    QString m_condition;
+    // Set by followFilterAndOrder: expressions that take the place of the own columns'.
+    QString m_findExpression;
+    QString m_sortExpression;
     int m_sortColumn = 0;
     bool m_sortAscending = true;
 };

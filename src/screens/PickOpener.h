@@ -30,6 +30,12 @@ public:
     // Reads and writes a claim box by column name.
     virtual QString claimBox(const QString& column) const = 0;
     virtual void setClaimBox(const QString& column, const QString& value) = 0;
+
+    // The patient list was asked for from the patient-name box with Ctrl+A: it finds by the
+    // insured's ID number instead of the name.
+    virtual bool pickByInsuredId() const { return false; }
+    // A patient was picked: the stored row, every column. The claim fills its boxes from it.
+    virtual void fillPatient(const Row&) {}
 };
 
 } // namespace z6

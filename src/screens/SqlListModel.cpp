@@ -35,6 +35,28 @@ void SqlListModel::clearFind() {
     reload();
 }
 
+void SqlListModel::changeQuery(const std::function<void(ListQuery&)>& change) {
+    change(m_query);
+    reload();
+}
+
+void SqlListModel::setRowBackground(int column, const QString& value, const QColor& colour) {
+    m_backgroundColumn = column;
+    m_backgroundValue = value;
+    m_background = colour;
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                           {Qt::BackgroundRole});
+}
+
+void SqlListModel::setLoadedValue(int row, int column, const QVariant& value) {
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= columnCount())
+        return;
+    m_rows[row][column] = value;
+    // The whole row: its background may follow the value.
+    Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
 int SqlListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_rows.size());
 }
@@ -48,6 +70,12 @@ QVariant SqlListModel::data(const QModelIndex& index, int role) const {
         return {};
     const QVariant& v = m_rows[index.row()][index.column()];
     const ColumnKind kind = m_query.columns()[index.column()].kind;
+    if (role == Qt::BackgroundRole) {
+        if (m_backgroundColumn >= 0 && m_backgroundColumn < columnCount() &&
+            m_rows[index.row()][m_backgroundColumn].toString() == m_backgroundValue)
+            return m_background;
+        return {};
+    }
     if (role == Qt::TextAlignmentRole)
         return kind == ColumnKind::Number ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                                           : QVariant();

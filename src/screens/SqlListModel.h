@@ -3,7 +3,9 @@
 #include "export/ListQuery.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QVector>
+#include <functional>
 
 namespace z6 {
 
@@ -26,6 +28,14 @@ public:
     void reload();
     void setFind(int column, const QString& text);
     void clearFind();
+    // Changes the query (find, condition) and re-reads once.
+    void changeQuery(const std::function<void(ListQuery&)>& change);
+
+    // Rows whose column holds this text are drawn on this background.
+    void setRowBackground(int column, const QString& value, const QColor& colour);
+    // Changes a value of a loaded row in place, without reading the list again: the row stays
+    // where it is until the next re-read, even when the find would no longer let it through.
+    void setLoadedValue(int row, int column, const QVariant& value);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -56,6 +66,9 @@ private:
     QVector<QVector<QVariant>> m_rows;
     bool m_atEnd = false;
     bool m_fetching = false;
+    int m_backgroundColumn = -1;
+    QString m_backgroundValue;
+    QColor m_background;
 };
 
 } // namespace z6

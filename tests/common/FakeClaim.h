@@ -3,10 +3,12 @@
 // A claim screen as the record lists see it in pick mode: boxes by column name, the current
 // service line and diagnosis box, and whether the claim was put into editing.
 
+#include "data/Row.h"
 #include "screens/PickOpener.h"
 
 #include <QHash>
 #include <QObject>
+#include <vector>
 
 namespace z6::test {
 
@@ -26,6 +28,9 @@ public:
         boxes.insert(column, value);
     }
 
+    bool pickByInsuredId() const override { return byInsuredId; }
+    void fillPatient(const Row& patient) override { filledPatients.push_back(patient); }
+
     Edition edition = Edition::Form0212;
     bool editing = false;
     bool inserted = false;
@@ -33,6 +38,8 @@ public:
     int line = 2;
     QString diagnosisBox;
     QHash<QString, QString> boxes;
+    bool byInsuredId = false;
+    std::vector<Row> filledPatients;
 };
 
 } // namespace z6::test
