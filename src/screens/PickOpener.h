@@ -30,6 +30,16 @@ public:
     // Reads and writes a claim box by column name.
     virtual QString claimBox(const QString& column) const = 0;
     virtual void setClaimBox(const QString& column, const QString& value) = 0;
+
+    // --- payer, provider and plan lists -----------------------------------------------------
+    // The plan box a plan list was opened from ("edt_11c" or "edt_9d"; empty when none).
+    virtual QString pickTargetBox() const { return {}; }
+    // The claim's own fill from a chosen stored row of Insurance, Provider, Facility or
+    // RefProvider.
+    virtual void fillInsurance(const Row&) {}
+    virtual void fillProvider(const Row&) {}
+    virtual void fillFacility(const Row&) {}
+    virtual void fillRefProvider(const Row&) {}
 };
 
 } // namespace z6

@@ -3,10 +3,12 @@
 // A claim screen as the record lists see it in pick mode: boxes by column name, the current
 // service line and diagnosis box, and whether the claim was put into editing.
 
+#include "data/Row.h"
 #include "screens/PickOpener.h"
 
 #include <QHash>
 #include <QObject>
+#include <vector>
 
 namespace z6::test {
 
@@ -26,6 +28,21 @@ public:
         boxes.insert(column, value);
     }
 
+    // Payer and provider lists: the plan box and the claim's fills, recorded in call order.
+    QString pickTargetBox() const override { return targetBox; }
+    void fillInsurance(const Row& row) override {
+        fills.push_back({QStringLiteral("Insurance"), row});
+    }
+    void fillProvider(const Row& row) override {
+        fills.push_back({QStringLiteral("Provider"), row});
+    }
+    void fillFacility(const Row& row) override {
+        fills.push_back({QStringLiteral("Facility"), row});
+    }
+    void fillRefProvider(const Row& row) override {
+        fills.push_back({QStringLiteral("RefProvider"), row});
+    }
+
     Edition edition = Edition::Form0212;
     bool editing = false;
     bool inserted = false;
@@ -33,6 +50,13 @@ public:
     int line = 2;
     QString diagnosisBox;
     QHash<QString, QString> boxes;
+
+    struct Fill {
+        QString kind;
+        Row row;
+    };
+    QString targetBox;
+    std::vector<Fill> fills;
 };
 
 } // namespace z6::test
