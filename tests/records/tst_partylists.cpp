@@ -742,6 +742,12 @@ private Q_SLOTS:
                 QVERIFY(list->runAction(Act::FileNew));
                 QVERIFY(list->editor()->isInserting());
                 QVERIFY(list->runAction(Act::EditCancel));
+                if (const QString out = qEnvironmentVariable("ZENTRIX6_SHOTS_DIR");
+                    !out.isEmpty()) {
+                    QTest::qWait(50);
+                    QVERIFY(w.grab().save(
+                        QDir(out).filePath(QStringLiteral("module%1-docked.png").arg(number))));
+                }
             }
             for (auto kind : {FloatingLists::Kind::Insurance, FloatingLists::Kind::Provider,
                               FloatingLists::Kind::Facility, FloatingLists::Kind::RefProvider,
