@@ -36,6 +36,15 @@ public:
     virtual bool pickByInsuredId() const { return false; }
     // A patient was picked: the stored row, every column. The claim fills its boxes from it.
     virtual void fillPatient(const Row&) {}
+    // --- payer, provider and plan lists -----------------------------------------------------
+    // The plan box a plan list was opened from ("edt_11c" or "edt_9d"; empty when none).
+    virtual QString pickTargetBox() const { return {}; }
+    // The claim's own fill from a chosen stored row of Insurance, Provider, Facility or
+    // RefProvider.
+    virtual void fillInsurance(const Row&) {}
+    virtual void fillProvider(const Row&) {}
+    virtual void fillFacility(const Row&) {}
+    virtual void fillRefProvider(const Row&) {}
 };
 
 } // namespace z6

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QSettings>
 #include <QtTest>
+#include <optional>
 
 using namespace z6;
 using namespace z6::test;
@@ -492,8 +493,14 @@ void TstMainWindow::floatingListsOnePerClass() {
     QVERIFY(first && first->isWindow() && !first->isDocked());
     QCOMPARE(m.w.openFloatingList(FloatingLists::Kind::Patient), first);
     QCOMPARE(made, 1);
-    // Nothing registered: nothing opens.
+    // Nothing registered: nothing opens (the program's own facility list is set aside).
+    const FloatingLists::List* facility = FloatingLists::find(FloatingLists::Kind::Facility);
+    const std::optional<FloatingLists::List> kept =
+        facility ? std::optional<FloatingLists::List>(*facility) : std::nullopt;
+    FloatingLists::remove(FloatingLists::Kind::Facility);
     QVERIFY(!m.w.openFloatingList(FloatingLists::Kind::Facility));
+    if (kept)
+        FloatingLists::add(*kept);
 
     // Leaving claim entry closes the floating lists; one with pending edits can refuse.
     QVERIFY(m.w.openModule(0));

@@ -30,6 +30,20 @@ public:
 
     bool pickByInsuredId() const override { return byInsuredId; }
     void fillPatient(const Row& patient) override { filledPatients.push_back(patient); }
+    // Payer and provider lists: the plan box and the claim's fills, recorded in call order.
+    QString pickTargetBox() const override { return targetBox; }
+    void fillInsurance(const Row& row) override {
+        fills.push_back({QStringLiteral("Insurance"), row});
+    }
+    void fillProvider(const Row& row) override {
+        fills.push_back({QStringLiteral("Provider"), row});
+    }
+    void fillFacility(const Row& row) override {
+        fills.push_back({QStringLiteral("Facility"), row});
+    }
+    void fillRefProvider(const Row& row) override {
+        fills.push_back({QStringLiteral("RefProvider"), row});
+    }
 
     Edition edition = Edition::Form0212;
     bool editing = false;
@@ -40,6 +54,13 @@ public:
     QHash<QString, QString> boxes;
     bool byInsuredId = false;
     std::vector<Row> filledPatients;
+
+    struct Fill {
+        QString kind;
+        Row row;
+    };
+    QString targetBox;
+    std::vector<Fill> fills;
 };
 
 } // namespace z6::test

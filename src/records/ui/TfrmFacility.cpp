@@ -1,0 +1,68 @@
+#include "records/ui/TfrmFacility.h"
+
+#include "data/Row.h"
+#include "screens/ModuleRegistry.h"
+#include "screens/PickOpener.h"
+#include "screens/RecordEditor.h"
+
+namespace z6 {
+
+TfrmFacility::TfrmFacility(QWidget* parent)
+    : TfrmPartyList(QStringLiteral("frmFacility"), QStringLiteral("Facility List"),
+                    QStringLiteral("Facility"),
+                    {{"Name", "Name", 180},
+                     {"Street", "Address", 160},
+                     {"City", "City", 110},
+                     {"State", "State", 45},
+                     {"Zip", "Zip Code", 75},
+                     {"Phone", "Phone", 95},
+                     {"NPINumber", "NPI Number", 90},
+                     {"ID_Number", "Other ID #", 90}},
+                    parent) {
+    addText(QStringLiteral("Name"), QStringLiteral("Name"));
+    addText(QStringLiteral("Address"), QStringLiteral("Street"));
+    addText(QStringLiteral("City"), QStringLiteral("City"));
+    addState(QStringLiteral("State"), QStringLiteral("State"));
+    addText(QStringLiteral("Zip Code"), QStringLiteral("Zip"));
+    addPhone(QStringLiteral("Phone #"), QStringLiteral("Phone"));
+    addText(QStringLiteral("NPI Number"), QStringLiteral("NPINumber"));
+    addText(QStringLiteral("Other ID #"), QStringLiteral("ID_Number"));
+    addAudit();
+}
+
+void TfrmFacility::BeforePost(Row& row, bool) {
+    // Facilities keep the phone number as its box shows it, brackets and hyphen included
+    // (an empty box stays empty rather than storing the bare mask).
+    const QString digits = RecordEditor::phoneDigits(editor()->shownText(QStringLiteral("Phone")));
+    row.set(QStringLiteral("Phone"),
+            digits.isEmpty() ? QVariant() : QVariant(RecordEditor::phoneShown(digits)));
+    const QString zip = editor()->shownText(QStringLiteral("Zip"));
+    row.set(QStringLiteral("Zip"), zip.isEmpty() ? QVariant() : QVariant(zip));
+}
+
+QString TfrmFacility::pickFindText(const PickOpener& claim) const {
+    return claim.claimBox(QStringLiteral("edt_32_1"));
+}
+
+void TfrmFacility::pickInto(PickOpener& claim, const Row& stored) {
+    claim.fillFacility(stored);
+}
+
+namespace {
+
+const ModuleRegistry::Registrar
+    moduleRegistration({3,
+                        ModuleRegistry::Edition::Any,
+                        [](QWidget* main) -> TfrmBaseSDI* { return new TfrmFacility(main); },
+                        false,
+                        {}});
+
+const FloatingLists::Registrar floatingRegistration({FloatingLists::Kind::Facility,
+                                                     QStringLiteral("TfrmFacility"),
+                                                     [](QWidget* main, QObject* opener) {
+                                                         return TfrmPartyList::showFloating(
+                                                             new TfrmFacility(main), main, opener);
+                                                     }});
+
+} // namespace
+} // namespace z6
