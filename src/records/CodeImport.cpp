@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QUuid>
 #include <algorithm>
 #include <vector>
 
@@ -108,6 +109,16 @@ int columnWidth(MainDB& db, const QString& table, const QString& column) {
     const QString type = db.columnTypes(table).value(column.toLower());
     const auto m = width.match(type);
     return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// A new key as newKey() writes it ("{XXXXXXXX-XXXX-...}", upper-case hex), as UTF-8.
+QByteArray newKeyUtf8() {
+    QByteArray key = QUuid::createUuid().toByteArray(QUuid::WithBraces);
+    for (char& ch : key) {
+        if (ch >= 'a' && ch <= 'f')
+            ch = char(ch - 'a' + 'A');
+    }
+    return key;
 }
 
 void checkWidth(const QString& value, int width, int line, const QString& what) {
@@ -250,13 +261,15 @@ int importLines(MainDB& db, CodeKind kind, const QStringList& lines, const Progr
     };
     constexpr int batchRows = 100;
     const QString batchSql = insertSql(batchRows);
-    const QString user = Session::userName();
-    const QString stamp = DateText::toIso(QDateTime::currentDateTime());
+    // Every row gets the same stamp: who ran the import, and when it started.
+    const QByteArray user = Session::userName().toUtf8();
+    const QByteArray stamp = DateText::toIso(QDateTime::currentDateTime()).toUtf8();
     const int total = int(lines.size());
 
-    // Read and check every line before the table is touched.
+    // Read and check every line before the table is touched. The values are kept as the
+    // UTF-8 the engine stores, so the inserts below bind them where they are.
     struct Code {
-        QString key, code, description, amount;
+        QByteArray key, code, description, amount;
     };
     std::vector<Code> codes;
     codes.reserve(size_t(total));
@@ -265,13 +278,17 @@ int importLines(MainDB& db, CodeKind kind, const QStringList& lines, const Progr
             procedures ? splitProcedureLine(lines[i]) : splitDiagnosisLine(lines[i]);
         if (fields.size() < 2 || fields[1].isEmpty())
             continue;
-        Code c{newKey(), trimBlanks(fields[0]), trimBlanks(fields[1]), {}};
-        checkWidth(c.code, codeWidth, i + 1, QStringLiteral("code"));
-        checkWidth(c.description, descriptionWidth, i + 1, QStringLiteral("description"));
+        const QString code = trimBlanks(fields[0]);
+        const QString description = trimBlanks(fields[1]);
+        checkWidth(code, codeWidth, i + 1, QStringLiteral("code"));
+        checkWidth(description, descriptionWidth, i + 1, QStringLiteral("description"));
+        Code c{newKeyUtf8(), code.toUtf8(), description.toUtf8(), {}};
         if (procedures) {
-            c.amount = fields.size() >= 3 && !fields[2].isEmpty() ? trimBlanks(fields[2])
-                                                                  : QStringLiteral("0.00");
-            checkWidth(c.amount, amountWidth, i + 1, QStringLiteral("amount"));
+            const QString amount = fields.size() >= 3 && !fields[2].isEmpty()
+                                       ? trimBlanks(fields[2])
+                                       : QStringLiteral("0.00");
+            checkWidth(amount, amountWidth, i + 1, QStringLiteral("amount"));
+            c.amount = amount.toUtf8();
         }
         codes.push_back(std::move(c));
     }
@@ -279,27 +296,56 @@ int importLines(MainDB& db, CodeKind kind, const QStringList& lines, const Progr
     if (codes.empty())
         throw Error(QStringLiteral("The file holds no codes (each line needs a code and a "
                                    "description separated by a comma)."));
-    // Rows in key order fill the key index from one end instead of all over it, which keeps
-    // the engine's page cache warm; the table has no order of its own.
-    std::sort(codes.begin(), codes.end(),
-              [](const Code& a, const Code& b) { return a.key < b.key; });
+    // The table's own indexes, as the schema declares them. Filling the table without them
+    // and building each once from the finished rows costs a fraction of keeping them up to
+    // date row by row. The indexes go and come back inside the import's transaction, so a
+    // failure anywhere restores them together with the old codes.
+    struct Index {
+        QString name, sql;
+    };
+    std::vector<Index> indexes;
+    for (const Row& r : db.select(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE "
+                                                 "type = 'index' AND tbl_name = :t AND sql IS "
+                                                 "NOT NULL"),
+                                  {{QStringLiteral("t"), t.table}}))
+        indexes.push_back({r.text(QStringLiteral("name")), r.text(QStringLiteral("sql"))});
+
+    // A page cache that holds the whole new table: the engine writes each page once, at the
+    // commit, instead of spilling half-built pages to the file and reading them back. The
+    // setting belongs to this connection alone and is put back afterwards.
+    const QVariant cacheSize = db.scalar(QStringLiteral("PRAGMA cache_size"));
+    struct RestoreCache {
+        MainDB& db;
+        QVariant size;
+        ~RestoreCache() {
+            try {
+                db.exec(QStringLiteral("PRAGMA cache_size = %1").arg(size.toLongLong()));
+            } catch (const Error&) {
+                // the cache size only affects speed
+            }
+        }
+    } restoreCache{db, cacheSize};
+    db.exec(QStringLiteral("PRAGMA cache_size = -65536")); // KiB
 
     Transaction tx(db);
+    for (const Index& index : indexes)
+        db.exec(QStringLiteral("DROP INDEX \"%1\"")
+                    .arg(QString(index.name).replace(QLatin1Char('"'), QStringLiteral("\"\""))));
     db.exec(QStringLiteral("DELETE FROM %1").arg(t.table));
     int stored = 0;
-    QVariantList values;
+    std::vector<QByteArrayView> values;
     const int n = int(codes.size());
     for (int from = 0; from < n; from += batchRows) {
         const int rows = std::min(batchRows, n - from);
         values.clear();
         for (int i = from; i < from + rows; ++i) {
             const Code& c = codes[size_t(i)];
-            values << c.key << c.code << c.description;
+            values.insert(values.end(), {c.key, c.code, c.description});
             if (procedures)
-                values << c.amount;
-            values << user << stamp;
+                values.push_back(c.amount);
+            values.insert(values.end(), {user, stamp});
         }
-        db.execPositional(rows == batchRows ? batchSql : insertSql(rows), values);
+        db.execPositionalTexts(rows == batchRows ? batchSql : insertSql(rows), values);
         if (progress) {
             for (int i = 0; i < rows; ++i)
                 progress(++stored, total);
@@ -307,6 +353,8 @@ int importLines(MainDB& db, CodeKind kind, const QStringList& lines, const Progr
             stored += rows;
         }
     }
+    for (const Index& index : indexes)
+        db.exec(index.sql);
     tx.commit();
     return stored;
 }
