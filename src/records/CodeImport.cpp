@@ -22,15 +22,6 @@ bool isBlank(QChar c) {
     return c.unicode() <= ' ';
 }
 
-QString trimBlanks(const QString& s) {
-    qsizetype from = 0, to = s.size();
-    while (from < to && isBlank(s[from]))
-        ++from;
-    while (to > from && isBlank(s[to - 1]))
-        --to;
-    return s.mid(from, to - from);
-}
-
 // Reads a quoted field starting at the opening quote; a doubled quote is one quote. A field
 // whose closing quote is missing runs to the end of the line. Returns the position after it.
 qsizetype readQuoted(const QString& line, qsizetype i, QString* field) {
@@ -111,21 +102,147 @@ int columnWidth(MainDB& db, const QString& table, const QString& column) {
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
-// A new key as newKey() writes it ("{XXXXXXXX-XXXX-...}", upper-case hex), as UTF-8.
-QByteArray newKeyUtf8() {
-    QByteArray key = QUuid::createUuid().toByteArray(QUuid::WithBraces);
-    for (char& ch : key) {
-        if (ch >= 'a' && ch <= 'f')
-            ch = char(ch - 'a' + 'A');
-    }
-    return key;
+// Appends a new key as newKey() writes it ("{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper-case
+// hex) to a UTF-8 buffer.
+void appendNewKey(QByteArray& out) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    const QUuid u = QUuid::createUuid();
+    char key[38];
+    char* p = key;
+    auto put = [&p](quint64 v, int digits) {
+        for (int d = digits - 1; d >= 0; --d)
+            *p++ = hex[(v >> (4 * d)) & 0xF];
+    };
+    *p++ = '{';
+    put(u.data1, 8);
+    *p++ = '-';
+    put(u.data2, 4);
+    *p++ = '-';
+    put(u.data3, 4);
+    *p++ = '-';
+    put(u.data4[0], 2);
+    put(u.data4[1], 2);
+    *p++ = '-';
+    for (int i = 2; i < 8; ++i)
+        put(u.data4[i], 2);
+    *p++ = '}';
+    out.append(key, sizeof key);
 }
 
-void checkWidth(const QString& value, int width, int line, const QString& what) {
+// Appends a text to a UTF-8 buffer; plain ASCII, the common case, without a conversion.
+void appendUtf8(QByteArray& out, QStringView s) {
+    for (const QChar c : s) {
+        if (c.unicode() >= 0x80) {
+            out.append(s.toUtf8());
+            return;
+        }
+    }
+    const qsizetype at = out.size();
+    out.resize(at + s.size());
+    char* p = out.data() + at;
+    for (const QChar c : s)
+        *p++ = char(c.unicode());
+}
+
+QStringView trimBlanks(QStringView s) {
+    qsizetype from = 0, to = s.size();
+    while (from < to && isBlank(s[from]))
+        ++from;
+    while (to > from && isBlank(s[to - 1]))
+        --to;
+    return s.sliced(from, to - from);
+}
+
+// Calls f(field) with each field of a diagnosis line (see splitDiagnosisLine). A field is a
+// view into the line, or into `scratch` for a quoted field holding doubled quotes; either is
+// only valid during the call.
+template <typename F> void forEachDiagnosisField(QStringView line, QString& scratch, F&& f) {
+    const qsizetype n = line.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (line[i] == QLatin1Char('"')) {
+            // Runs to the closing quote (a doubled quote is one quote), or to the end.
+            const qsizetype start = ++i;
+            qsizetype end = n;
+            bool doubled = false;
+            while (i < n) {
+                if (line[i] == QLatin1Char('"')) {
+                    if (i + 1 < n && line[i + 1] == QLatin1Char('"')) {
+                        doubled = true;
+                        i += 2;
+                        continue;
+                    }
+                    end = i++;
+                    break;
+                }
+                ++i;
+            }
+            if (doubled) {
+                scratch = line.sliced(start, end - start).toString();
+                scratch.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+                f(QStringView(scratch));
+            } else {
+                f(line.sliced(start, end - start));
+            }
+        } else {
+            const qsizetype start = i;
+            while (i < n && line[i] != QLatin1Char(','))
+                ++i;
+            f(line.sliced(start, i - start));
+        }
+        if (i < n && line[i] == QLatin1Char(',')) {
+            if (i + 1 == n)
+                f(QStringView()); // a trailing comma ends with an empty field
+            ++i;
+        }
+    }
+}
+
+// The file's text, decoded; see readLines.
+QString readText(const QString& path) {
+    QFile file(path);
+    if (QFileInfo(path).isDir())
+        throw Error(QStringLiteral("Cannot read \"%1\": it is a folder.").arg(path));
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Cannot open \"%1\": %2").arg(path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
+
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes); // older code files are in the Windows code page
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+// The lines of a text (CR, LF or CR LF breaks) as views into it.
+std::vector<QStringView> lineViews(const QString& text) {
+    std::vector<QStringView> lines;
+    const QChar* const p = text.constData();
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i].unicode();
+        if (c != u'\n' && c != u'\r')
+            continue;
+        lines.emplace_back(p + start, i - start);
+        if (c == u'\r' && i + 1 < n && p[i + 1].unicode() == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.emplace_back(p + start, n - start);
+    return lines;
+}
+
+void checkWidth(QStringView value, int width, int line, const QString& what) {
     if (width > 0 && value.size() > width)
         throw Error(QStringLiteral("Line %1: the %2 \"%3\" is longer than %4 characters.")
                         .arg(line)
-                        .arg(what, value)
+                        .arg(what, value.toString())
                         .arg(width));
 }
 
@@ -168,25 +285,8 @@ QString progressText(CodeKind kind) {
 
 QStringList splitDiagnosisLine(const QString& line) {
     QStringList fields;
-    const qsizetype n = line.size();
-    qsizetype i = 0;
-    while (i < n) {
-        QString field;
-        if (line[i] == QLatin1Char('"')) {
-            i = readQuoted(line, i, &field);
-        } else {
-            const qsizetype start = i;
-            while (i < n && line[i] != QLatin1Char(','))
-                ++i;
-            field = line.mid(start, i - start);
-        }
-        fields << field;
-        if (i < n && line[i] == QLatin1Char(',')) {
-            if (i + 1 == n)
-                fields << QString();
-            ++i;
-        }
-    }
+    QString scratch;
+    forEachDiagnosisField(line, scratch, [&](QStringView f) { fields << f.toString(); });
     return fields;
 }
 
@@ -204,40 +304,17 @@ QStringList splitProcedureLine(const QString& line) {
 }
 
 QStringList readLines(const QString& path) {
-    QFile file(path);
-    if (QFileInfo(path).isDir())
-        throw Error(QStringLiteral("Cannot read \"%1\": it is a folder.").arg(path));
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot open \"%1\": %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
-
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes); // older code files are in the Windows code page
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-
+    const QString text = readText(path);
     QStringList lines;
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
-            continue;
-        lines << text.mid(start, i - start);
-        if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines << text.mid(start);
+    for (const QStringView line : lineViews(text))
+        lines << line.toString();
     return lines;
 }
 
-int importLines(MainDB& db, CodeKind kind, const QStringList& lines, const Progress& progress) {
+namespace {
+
+int importViews(MainDB& db, CodeKind kind, const std::vector<QStringView>& lines,
+                const Progress& progress) {
     const Target t = target(kind);
     const bool procedures = kind == CodeKind::Procedures;
     const int codeWidth = columnWidth(db, t.table, QStringLiteral("Code"));
@@ -266,31 +343,60 @@ int importLines(MainDB& db, CodeKind kind, const QStringList& lines, const Progr
     const QByteArray stamp = DateText::toIso(QDateTime::currentDateTime()).toUtf8();
     const int total = int(lines.size());
 
-    // Read and check every line before the table is touched. The values are kept as the
-    // UTF-8 the engine stores, so the inserts below bind them where they are.
+    // Read and check every line before the table is touched. The values go into one buffer
+    // as the UTF-8 the engine stores, so the inserts below bind them where they are.
+    QByteArray buffer;
+    buffer.reserve(qsizetype(total) * 128);
     struct Code {
-        QByteArray key, code, description, amount;
+        qsizetype key, code, description, amount, end; // where each value starts in the buffer
     };
     std::vector<Code> codes;
     codes.reserve(size_t(total));
+    QString scratch;
+    QStringList procedureFields;
+    QStringView fields[3];
+    QString ownFields[3];
     for (int i = 0; i < total; ++i) {
-        const QStringList fields =
-            procedures ? splitProcedureLine(lines[i]) : splitDiagnosisLine(lines[i]);
-        if (fields.size() < 2 || fields[1].isEmpty())
+        int count = 0;
+        if (procedures) {
+            procedureFields = splitProcedureLine(lines[size_t(i)].toString());
+            count = int(procedureFields.size());
+            for (int f = 0; f < std::min(count, 3); ++f)
+                fields[f] = procedureFields[f];
+        } else {
+            forEachDiagnosisField(lines[size_t(i)], scratch, [&](QStringView f) {
+                if (count < 3) {
+                    if (f.data() == scratch.constData() && !f.isEmpty()) {
+                        ownFields[count] = scratch; // scratch is reused by the next field
+                        f = ownFields[count];
+                    }
+                    fields[count] = f;
+                }
+                ++count;
+            });
+        }
+        if (count < 2 || fields[1].isEmpty())
             continue;
-        const QString code = trimBlanks(fields[0]);
-        const QString description = trimBlanks(fields[1]);
+        const QStringView code = trimBlanks(fields[0]);
+        const QStringView description = trimBlanks(fields[1]);
         checkWidth(code, codeWidth, i + 1, QStringLiteral("code"));
         checkWidth(description, descriptionWidth, i + 1, QStringLiteral("description"));
-        Code c{newKeyUtf8(), code.toUtf8(), description.toUtf8(), {}};
+        Code c{};
+        c.key = buffer.size();
+        appendNewKey(buffer);
+        c.code = buffer.size();
+        appendUtf8(buffer, code);
+        c.description = buffer.size();
+        appendUtf8(buffer, description);
+        c.amount = buffer.size();
         if (procedures) {
-            const QString amount = fields.size() >= 3 && !fields[2].isEmpty()
-                                       ? trimBlanks(fields[2])
-                                       : QStringLiteral("0.00");
+            const QStringView amount =
+                count >= 3 && !fields[2].isEmpty() ? trimBlanks(fields[2]) : QStringView(u"0.00");
             checkWidth(amount, amountWidth, i + 1, QStringLiteral("amount"));
-            c.amount = amount.toUtf8();
+            appendUtf8(buffer, amount);
         }
-        codes.push_back(std::move(c));
+        c.end = buffer.size();
+        codes.push_back(c);
     }
     // Replacing the codes with nothing is almost always the wrong file.
     if (codes.empty())
@@ -332,6 +438,9 @@ int importLines(MainDB& db, CodeKind kind, const QStringList& lines, const Progr
         db.exec(QStringLiteral("DROP INDEX \"%1\"")
                     .arg(QString(index.name).replace(QLatin1Char('"'), QStringLiteral("\"\""))));
     db.exec(QStringLiteral("DELETE FROM %1").arg(t.table));
+    auto value = [&buffer](qsizetype begin, qsizetype end) {
+        return QByteArrayView(buffer.constData() + begin, end - begin);
+    };
     int stored = 0;
     std::vector<QByteArrayView> values;
     const int n = int(codes.size());
@@ -340,9 +449,10 @@ int importLines(MainDB& db, CodeKind kind, const QStringList& lines, const Progr
         values.clear();
         for (int i = from; i < from + rows; ++i) {
             const Code& c = codes[size_t(i)];
-            values.insert(values.end(), {c.key, c.code, c.description});
+            values.insert(values.end(), {value(c.key, c.code), value(c.code, c.description),
+                                         value(c.description, c.amount)});
             if (procedures)
-                values.push_back(c.amount);
+                values.push_back(value(c.amount, c.end));
             values.insert(values.end(), {user, stamp});
         }
         db.execPositionalTexts(rows == batchRows ? batchSql : insertSql(rows), values);
@@ -359,9 +469,17 @@ int importLines(MainDB& db, CodeKind kind, const QStringList& lines, const Progr
     return stored;
 }
 
+} // namespace
+
+int importLines(MainDB& db, CodeKind kind, const QStringList& lines, const Progress& progress) {
+    std::vector<QStringView> views(lines.cbegin(), lines.cend());
+    return importViews(db, kind, views, progress);
+}
+
 int importFile(MainDB& db, CodeKind kind, const QString& path, const Progress& progress) {
     try {
-        return importLines(db, kind, readLines(path), progress);
+        const QString text = readText(path);
+        return importViews(db, kind, lineViews(text), progress);
     } catch (const Error& e) {
         throw Error(QStringLiteral("%1\nNothing was imported from \"%2\"; the current codes are "
                                    "kept.")

@@ -147,6 +147,14 @@ void TestCodeImport::importRows_data() {
                                        "A01.0|Typhoid fever", "Code|Description"};
     QTest::newRow("icd9") << CodeKind::Icd9 << diagnosis << diagnosisRows;
     QTest::newRow("icd10") << CodeKind::Icd10 << diagnosis << diagnosisRows;
+    // Two quoted fields with doubled quotes on one line, and text beyond ASCII.
+    QTest::newRow("icd10 quotes and accents")
+        << CodeKind::Icd10
+        << QByteArray("\"A\"\"1\",\"Say \"\"hi\"\", twice\"\nB01,Caf\xC3\xA9 au lait\n")
+        << QStringList{"A\"1|Say \"hi\", twice", "B01|Caf\u00e9 au lait"};
+    QTest::newRow("icd10 single-byte file")
+        << CodeKind::Icd10 << QByteArray("C01,Caf\xE9\r\nC02,\xC0 la carte")
+        << QStringList{"C01|Caf\u00e9", "C02|\u00c0 la carte"};
     QTest::newRow("procedures") << CodeKind::Procedures
                                 << QByteArray("Code,Description,Amount\r\n"
                                               "99213,Office visit,65.00\r\n"
