@@ -242,6 +242,40 @@ int MainDB::execPositional(const QString& sql, const QVariantList& values) {
             fail(sql, q.lastError());
         return q.numRowsAffected();
     }
+    auto* stmt = static_cast<sqlite3_stmt*>(preparedStatement(sql));
+    for (int i = 0; i < values.size(); ++i) {
+        if (bindNative(stmt, i + 1, values[i]) != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
+    }
+    return stepPrepared(stmt);
+}
+
+int MainDB::execPositionalTexts(const QString& sql, const std::vector<QByteArrayView>& values) {
+    if (!isOpen())
+        throw DbError(QStringLiteral("The database is not open."));
+    auto* handle = static_cast<sqlite3*>(nativeHandle());
+    if (!handle) {
+        QVariantList list;
+        list.reserve(qsizetype(values.size()));
+        for (const QByteArrayView v : values) {
+            const QString t = QString::fromUtf8(v);
+            list << (t.isNull() ? QStringLiteral("") : t); // empty, not NULL
+        }
+        return execPositional(sql, list);
+    }
+    auto* stmt = static_cast<sqlite3_stmt*>(preparedStatement(sql));
+    for (size_t i = 0; i < values.size(); ++i) {
+        // The texts outlive the step below, so the engine can read them where they are.
+        const QByteArrayView v = values[i];
+        if (sqlite3_bind_text(stmt, int(i + 1), v.data() ? v.data() : "", int(v.size()),
+                              SQLITE_STATIC) != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
+    }
+    return stepPrepared(stmt);
+}
+
+void* MainDB::preparedStatement(const QString& sql) {
+    auto* handle = static_cast<sqlite3*>(nativeHandle());
     auto* stmt = static_cast<sqlite3_stmt*>(m_prepared.value(sql));
     if (!stmt) {
         const QByteArray utf8 = sql.toUtf8();
@@ -254,18 +288,23 @@ int MainDB::execPositional(const QString& sql, const QVariantList& values) {
     }
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    for (int i = 0; i < values.size(); ++i) {
-        if (bindNative(stmt, i + 1, values[i]) != SQLITE_OK)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
-    }
+    return stmt;
+}
+
+int MainDB::stepPrepared(void* prepared) {
+    auto* stmt = static_cast<sqlite3_stmt*>(prepared);
+    auto* handle = sqlite3_db_handle(stmt);
     const int rc = sqlite3_step(stmt);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
         sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
         throw DbError(message);
     }
     const int affected = sqlite3_changes(handle);
+    // Reset and unbind at once: nothing stays pointing at the caller's values.
     sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
     return affected;
 }
 

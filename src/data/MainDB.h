@@ -47,6 +47,9 @@ public:
     // Runs a statement with positional ("?") values, keeping the prepared statement for the
     // next call with the same text (bulk inserts and updates). Returns the rows affected.
     int execPositional(const QString& sql, const QVariantList& values);
+    // The same for statements whose values are all texts, given as UTF-8 (an empty view binds
+    // an empty text): the engine reads them in place, with no conversion or copy per value.
+    int execPositionalTexts(const QString& sql, const std::vector<QByteArrayView>& values);
     // Runs a statement and reads every row.
     std::vector<Row> select(const QString& sql, const QVariantMap& params = {});
     // First column of the first row, or a null value.
@@ -72,6 +75,10 @@ private:
     mutable QHash<QString, QHash<QString, QString>> m_typeCache;
     void* nativeHandle() const;
     void finalizePrepared();
+    // The kept native statement for execPositional, prepared on first use, reset and unbound.
+    void* preparedStatement(const QString& sql);
+    // Runs a kept statement; returns the rows affected and leaves it reset and unbound.
+    int stepPrepared(void* stmt);
     QHash<QString, void*> m_prepared;           // native statements kept for execPositional
     mutable QHash<QString, QString> m_spelling; // "table.column" (lower case) -> spelling
 };

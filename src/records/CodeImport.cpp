@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QUuid>
 #include <algorithm>
 #include <vector>
 
@@ -19,15 +20,6 @@ namespace {
 // Spaces and control characters: the separators of the loose split and what trimming removes.
 bool isBlank(QChar c) {
     return c.unicode() <= ' ';
-}
-
-QString trimBlanks(const QString& s) {
-    qsizetype from = 0, to = s.size();
-    while (from < to && isBlank(s[from]))
-        ++from;
-    while (to > from && isBlank(s[to - 1]))
-        --to;
-    return s.mid(from, to - from);
 }
 
 // Reads a quoted field starting at the opening quote; a doubled quote is one quote. A field
@@ -110,11 +102,147 @@ int columnWidth(MainDB& db, const QString& table, const QString& column) {
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
-void checkWidth(const QString& value, int width, int line, const QString& what) {
+// Appends a new key as newKey() writes it ("{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper-case
+// hex) to a UTF-8 buffer.
+void appendNewKey(QByteArray& out) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    const QUuid u = QUuid::createUuid();
+    char key[38];
+    char* p = key;
+    auto put = [&p](quint64 v, int digits) {
+        for (int d = digits - 1; d >= 0; --d)
+            *p++ = hex[(v >> (4 * d)) & 0xF];
+    };
+    *p++ = '{';
+    put(u.data1, 8);
+    *p++ = '-';
+    put(u.data2, 4);
+    *p++ = '-';
+    put(u.data3, 4);
+    *p++ = '-';
+    put(u.data4[0], 2);
+    put(u.data4[1], 2);
+    *p++ = '-';
+    for (int i = 2; i < 8; ++i)
+        put(u.data4[i], 2);
+    *p++ = '}';
+    out.append(key, sizeof key);
+}
+
+// Appends a text to a UTF-8 buffer; plain ASCII, the common case, without a conversion.
+void appendUtf8(QByteArray& out, QStringView s) {
+    for (const QChar c : s) {
+        if (c.unicode() >= 0x80) {
+            out.append(s.toUtf8());
+            return;
+        }
+    }
+    const qsizetype at = out.size();
+    out.resize(at + s.size());
+    char* p = out.data() + at;
+    for (const QChar c : s)
+        *p++ = char(c.unicode());
+}
+
+QStringView trimBlanks(QStringView s) {
+    qsizetype from = 0, to = s.size();
+    while (from < to && isBlank(s[from]))
+        ++from;
+    while (to > from && isBlank(s[to - 1]))
+        --to;
+    return s.sliced(from, to - from);
+}
+
+// Calls f(field) with each field of a diagnosis line (see splitDiagnosisLine). A field is a
+// view into the line, or into `scratch` for a quoted field holding doubled quotes; either is
+// only valid during the call.
+template <typename F> void forEachDiagnosisField(QStringView line, QString& scratch, F&& f) {
+    const qsizetype n = line.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (line[i] == QLatin1Char('"')) {
+            // Runs to the closing quote (a doubled quote is one quote), or to the end.
+            const qsizetype start = ++i;
+            qsizetype end = n;
+            bool doubled = false;
+            while (i < n) {
+                if (line[i] == QLatin1Char('"')) {
+                    if (i + 1 < n && line[i + 1] == QLatin1Char('"')) {
+                        doubled = true;
+                        i += 2;
+                        continue;
+                    }
+                    end = i++;
+                    break;
+                }
+                ++i;
+            }
+            if (doubled) {
+                scratch = line.sliced(start, end - start).toString();
+                scratch.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+                f(QStringView(scratch));
+            } else {
+                f(line.sliced(start, end - start));
+            }
+        } else {
+            const qsizetype start = i;
+            while (i < n && line[i] != QLatin1Char(','))
+                ++i;
+            f(line.sliced(start, i - start));
+        }
+        if (i < n && line[i] == QLatin1Char(',')) {
+            if (i + 1 == n)
+                f(QStringView()); // a trailing comma ends with an empty field
+            ++i;
+        }
+    }
+}
+
+// The file's text, decoded; see readLines.
+QString readText(const QString& path) {
+    QFile file(path);
+    if (QFileInfo(path).isDir())
+        throw Error(QStringLiteral("Cannot read \"%1\": it is a folder.").arg(path));
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Cannot open \"%1\": %2").arg(path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
+
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes); // older code files are in the Windows code page
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+// The lines of a text (CR, LF or CR LF breaks) as views into it.
+std::vector<QStringView> lineViews(const QString& text) {
+    std::vector<QStringView> lines;
+    const QChar* const p = text.constData();
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i].unicode();
+        if (c != u'\n' && c != u'\r')
+            continue;
+        lines.emplace_back(p + start, i - start);
+        if (c == u'\r' && i + 1 < n && p[i + 1].unicode() == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.emplace_back(p + start, n - start);
+    return lines;
+}
+
+void checkWidth(QStringView value, int width, int line, const QString& what) {
     if (width > 0 && value.size() > width)
         throw Error(QStringLiteral("Line %1: the %2 \"%3\" is longer than %4 characters.")
                         .arg(line)
-                        .arg(what, value)
+                        .arg(what, value.toString())
                         .arg(width));
 }
 
@@ -157,25 +285,8 @@ QString progressText(CodeKind kind) {
 
 QStringList splitDiagnosisLine(const QString& line) {
     QStringList fields;
-    const qsizetype n = line.size();
-    qsizetype i = 0;
-    while (i < n) {
-        QString field;
-        if (line[i] == QLatin1Char('"')) {
-            i = readQuoted(line, i, &field);
-        } else {
-            const qsizetype start = i;
-            while (i < n && line[i] != QLatin1Char(','))
-                ++i;
-            field = line.mid(start, i - start);
-        }
-        fields << field;
-        if (i < n && line[i] == QLatin1Char(',')) {
-            if (i + 1 == n)
-                fields << QString();
-            ++i;
-        }
-    }
+    QString scratch;
+    forEachDiagnosisField(line, scratch, [&](QStringView f) { fields << f.toString(); });
     return fields;
 }
 
@@ -193,40 +304,17 @@ QStringList splitProcedureLine(const QString& line) {
 }
 
 QStringList readLines(const QString& path) {
-    QFile file(path);
-    if (QFileInfo(path).isDir())
-        throw Error(QStringLiteral("Cannot read \"%1\": it is a folder.").arg(path));
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot open \"%1\": %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
-
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes); // older code files are in the Windows code page
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-
+    const QString text = readText(path);
     QStringList lines;
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
-            continue;
-        lines << text.mid(start, i - start);
-        if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines << text.mid(start);
+    for (const QStringView line : lineViews(text))
+        lines << line.toString();
     return lines;
 }
 
-int importLines(MainDB& db, CodeKind kind, const QStringList& lines, const Progress& progress) {
+namespace {
+
+int importViews(MainDB& db, CodeKind kind, const std::vector<QStringView>& lines,
+                const Progress& progress) {
     const Target t = target(kind);
     const bool procedures = kind == CodeKind::Procedures;
     const int codeWidth = columnWidth(db, t.table, QStringLiteral("Code"));
@@ -250,56 +338,124 @@ int importLines(MainDB& db, CodeKind kind, const QStringList& lines, const Progr
     };
     constexpr int batchRows = 100;
     const QString batchSql = insertSql(batchRows);
-    const QString user = Session::userName();
-    const QString stamp = DateText::toIso(QDateTime::currentDateTime());
+    // Every row gets the same stamp: who ran the import, and when it started.
+    const QByteArray user = Session::userName().toUtf8();
+    const QByteArray stamp = DateText::toIso(QDateTime::currentDateTime()).toUtf8();
     const int total = int(lines.size());
 
-    // Read and check every line before the table is touched.
+    // Read and check every line before the table is touched. The values go into one buffer
+    // as the UTF-8 the engine stores, so the inserts below bind them where they are.
+    QByteArray buffer;
+    buffer.reserve(qsizetype(total) * 128);
     struct Code {
-        QString key, code, description, amount;
+        qsizetype key, code, description, amount, end; // where each value starts in the buffer
     };
     std::vector<Code> codes;
     codes.reserve(size_t(total));
+    QString scratch;
+    QStringList procedureFields;
+    QStringView fields[3];
+    QString ownFields[3];
     for (int i = 0; i < total; ++i) {
-        const QStringList fields =
-            procedures ? splitProcedureLine(lines[i]) : splitDiagnosisLine(lines[i]);
-        if (fields.size() < 2 || fields[1].isEmpty())
-            continue;
-        Code c{newKey(), trimBlanks(fields[0]), trimBlanks(fields[1]), {}};
-        checkWidth(c.code, codeWidth, i + 1, QStringLiteral("code"));
-        checkWidth(c.description, descriptionWidth, i + 1, QStringLiteral("description"));
+        int count = 0;
         if (procedures) {
-            c.amount = fields.size() >= 3 && !fields[2].isEmpty() ? trimBlanks(fields[2])
-                                                                  : QStringLiteral("0.00");
-            checkWidth(c.amount, amountWidth, i + 1, QStringLiteral("amount"));
+            procedureFields = splitProcedureLine(lines[size_t(i)].toString());
+            count = int(procedureFields.size());
+            for (int f = 0; f < std::min(count, 3); ++f)
+                fields[f] = procedureFields[f];
+        } else {
+            forEachDiagnosisField(lines[size_t(i)], scratch, [&](QStringView f) {
+                if (count < 3) {
+                    if (f.data() == scratch.constData() && !f.isEmpty()) {
+                        ownFields[count] = scratch; // scratch is reused by the next field
+                        f = ownFields[count];
+                    }
+                    fields[count] = f;
+                }
+                ++count;
+            });
         }
-        codes.push_back(std::move(c));
+        if (count < 2 || fields[1].isEmpty())
+            continue;
+        const QStringView code = trimBlanks(fields[0]);
+        const QStringView description = trimBlanks(fields[1]);
+        checkWidth(code, codeWidth, i + 1, QStringLiteral("code"));
+        checkWidth(description, descriptionWidth, i + 1, QStringLiteral("description"));
+        Code c{};
+        c.key = buffer.size();
+        appendNewKey(buffer);
+        c.code = buffer.size();
+        appendUtf8(buffer, code);
+        c.description = buffer.size();
+        appendUtf8(buffer, description);
+        c.amount = buffer.size();
+        if (procedures) {
+            const QStringView amount =
+                count >= 3 && !fields[2].isEmpty() ? trimBlanks(fields[2]) : QStringView(u"0.00");
+            checkWidth(amount, amountWidth, i + 1, QStringLiteral("amount"));
+            appendUtf8(buffer, amount);
+        }
+        c.end = buffer.size();
+        codes.push_back(c);
     }
     // Replacing the codes with nothing is almost always the wrong file.
     if (codes.empty())
         throw Error(QStringLiteral("The file holds no codes (each line needs a code and a "
                                    "description separated by a comma)."));
-    // Rows in key order fill the key index from one end instead of all over it, which keeps
-    // the engine's page cache warm; the table has no order of its own.
-    std::sort(codes.begin(), codes.end(),
-              [](const Code& a, const Code& b) { return a.key < b.key; });
+    // The table's own indexes, as the schema declares them. Filling the table without them
+    // and building each once from the finished rows costs a fraction of keeping them up to
+    // date row by row. The indexes go and come back inside the import's transaction, so a
+    // failure anywhere restores them together with the old codes.
+    struct Index {
+        QString name, sql;
+    };
+    std::vector<Index> indexes;
+    for (const Row& r : db.select(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE "
+                                                 "type = 'index' AND tbl_name = :t AND sql IS "
+                                                 "NOT NULL"),
+                                  {{QStringLiteral("t"), t.table}}))
+        indexes.push_back({r.text(QStringLiteral("name")), r.text(QStringLiteral("sql"))});
+
+    // A page cache that holds the whole new table: the engine writes each page once, at the
+    // commit, instead of spilling half-built pages to the file and reading them back. The
+    // setting belongs to this connection alone and is put back afterwards.
+    const QVariant cacheSize = db.scalar(QStringLiteral("PRAGMA cache_size"));
+    struct RestoreCache {
+        MainDB& db;
+        QVariant size;
+        ~RestoreCache() {
+            try {
+                db.exec(QStringLiteral("PRAGMA cache_size = %1").arg(size.toLongLong()));
+            } catch (const Error&) {
+                // the cache size only affects speed
+            }
+        }
+    } restoreCache{db, cacheSize};
+    db.exec(QStringLiteral("PRAGMA cache_size = -65536")); // KiB
 
     Transaction tx(db);
+    for (const Index& index : indexes)
+        db.exec(QStringLiteral("DROP INDEX \"%1\"")
+                    .arg(QString(index.name).replace(QLatin1Char('"'), QStringLiteral("\"\""))));
     db.exec(QStringLiteral("DELETE FROM %1").arg(t.table));
+    auto value = [&buffer](qsizetype begin, qsizetype end) {
+        return QByteArrayView(buffer.constData() + begin, end - begin);
+    };
     int stored = 0;
-    QVariantList values;
+    std::vector<QByteArrayView> values;
     const int n = int(codes.size());
     for (int from = 0; from < n; from += batchRows) {
         const int rows = std::min(batchRows, n - from);
         values.clear();
         for (int i = from; i < from + rows; ++i) {
             const Code& c = codes[size_t(i)];
-            values << c.key << c.code << c.description;
+            values.insert(values.end(), {value(c.key, c.code), value(c.code, c.description),
+                                         value(c.description, c.amount)});
             if (procedures)
-                values << c.amount;
-            values << user << stamp;
+                values.push_back(value(c.amount, c.end));
+            values.insert(values.end(), {user, stamp});
         }
-        db.execPositional(rows == batchRows ? batchSql : insertSql(rows), values);
+        db.execPositionalTexts(rows == batchRows ? batchSql : insertSql(rows), values);
         if (progress) {
             for (int i = 0; i < rows; ++i)
                 progress(++stored, total);
@@ -307,13 +463,23 @@ int importLines(MainDB& db, CodeKind kind, const QStringList& lines, const Progr
             stored += rows;
         }
     }
+    for (const Index& index : indexes)
+        db.exec(index.sql);
     tx.commit();
     return stored;
 }
 
+} // namespace
+
+int importLines(MainDB& db, CodeKind kind, const QStringList& lines, const Progress& progress) {
+    std::vector<QStringView> views(lines.cbegin(), lines.cend());
+    return importViews(db, kind, views, progress);
+}
+
 int importFile(MainDB& db, CodeKind kind, const QString& path, const Progress& progress) {
     try {
-        return importLines(db, kind, readLines(path), progress);
+        const QString text = readText(path);
+        return importViews(db, kind, lineViews(text), progress);
     } catch (const Error& e) {
         throw Error(QStringLiteral("%1\nNothing was imported from \"%2\"; the current codes are "
                                    "kept.")

@@ -61,6 +61,8 @@ private slots:
     void progress();
     void failureKeepsOldCodes_data();
     void failureKeepsOldCodes();
+    void failureWhileStoringKeepsIndexes();
+    void indexesAfterImport();
     void cli();
 };
 
@@ -145,6 +147,14 @@ void TestCodeImport::importRows_data() {
                                        "A01.0|Typhoid fever", "Code|Description"};
     QTest::newRow("icd9") << CodeKind::Icd9 << diagnosis << diagnosisRows;
     QTest::newRow("icd10") << CodeKind::Icd10 << diagnosis << diagnosisRows;
+    // Two quoted fields with doubled quotes on one line, and text beyond ASCII.
+    QTest::newRow("icd10 quotes and accents")
+        << CodeKind::Icd10
+        << QByteArray("\"A\"\"1\",\"Say \"\"hi\"\", twice\"\nB01,Caf\xC3\xA9 au lait\n")
+        << QStringList{"A\"1|Say \"hi\", twice", "B01|Caf\u00e9 au lait"};
+    QTest::newRow("icd10 single-byte file")
+        << CodeKind::Icd10 << QByteArray("C01,Caf\xE9\r\nC02,\xC0 la carte")
+        << QStringList{"C01|Caf\u00e9", "C02|\u00c0 la carte"};
     QTest::newRow("procedures") << CodeKind::Procedures
                                 << QByteArray("Code,Description,Amount\r\n"
                                               "99213,Office visit,65.00\r\n"
@@ -244,6 +254,68 @@ void TestCodeImport::failureKeepsOldCodes() {
     }
     QCOMPARE(tmp.db().transactionDepth(), 0);
     QCOMPARE(stored(tmp.db(), kind), before);
+}
+
+namespace {
+// Name and definition of every index of a table, in name order.
+QStringList indexesOf(MainDB& db, const QString& table) {
+    QStringList out;
+    for (const Row& r : db.select("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND "
+                                  "tbl_name = :t ORDER BY name",
+                                  {{"t", table}}))
+        out << r.text("name") + QLatin1Char('|') + r.text("sql");
+    return out;
+}
+} // namespace
+
+// The engine refuses a row half-way through the inserts: the old codes and the table's indexes
+// (taken away while the table is filled) are all back.
+void TestCodeImport::failureWhileStoringKeepsIndexes() {
+    test::TempDatabase tmp;
+    MainDB& db = tmp.db();
+    seedOldCodes(CodeKind::Icd10);
+    const QStringList indexes = indexesOf(db, "DiagnosisICD10");
+    QCOMPARE(indexes.size(), 2);
+    const QStringList before = stored(db, CodeKind::Icd10);
+    db.exec("CREATE TRIGGER refuse BEFORE INSERT ON DiagnosisICD10 WHEN NEW.Code = 'BAD' "
+            "BEGIN SELECT RAISE(ABORT, 'refused by the engine'); END");
+    QStringList lines;
+    for (int i = 0; i < 250; ++i) // more than one batch of rows before the refused one
+        lines << QStringLiteral("C%1,Code %1").arg(i);
+    lines << "BAD,Refused";
+    try {
+        CodeImport::importLines(db, CodeKind::Icd10, lines);
+        QFAIL("the import did not fail");
+    } catch (const Error& e) {
+        QVERIFY2(e.message().contains("refused by the engine"), qPrintable(e.message()));
+    }
+    QCOMPARE(db.transactionDepth(), 0);
+    QCOMPARE(stored(db, CodeKind::Icd10), before);
+    QCOMPARE(indexesOf(db, "DiagnosisICD10"), indexes);
+    // Still a working unique index: a second row with an existing key is refused.
+    const QString key = db.scalar("SELECT ID_Diagnosis FROM DiagnosisICD10 LIMIT 1").toString();
+    QVERIFY_THROWS_EXCEPTION(Error, db.exec("INSERT INTO DiagnosisICD10 (ID_Diagnosis, Code) "
+                                            "VALUES (:k, 'X')",
+                                            {{"k", key}}));
+}
+
+// A large import leaves the same indexes, holding every row, and the rows in file order.
+void TestCodeImport::indexesAfterImport() {
+    test::TempDatabase tmp;
+    MainDB& db = tmp.db();
+    const QStringList indexes = indexesOf(db, "DiagnosisICD10");
+    QStringList lines;
+    for (int i = 0; i < 1234; ++i)
+        lines << QStringLiteral("K%1,Code number %1").arg(i, 4, 10, QLatin1Char('0'));
+    QCOMPARE(CodeImport::importLines(db, CodeKind::Icd10, lines), 1234);
+    QCOMPARE(indexesOf(db, "DiagnosisICD10"), indexes);
+    QCOMPARE(db.scalar("PRAGMA integrity_check").toString(), QString("ok"));
+    QCOMPARE(db.scalar("SELECT count(DISTINCT ID_Diagnosis) FROM DiagnosisICD10").toInt(), 1234);
+    QCOMPARE(db.scalar("SELECT Description FROM DiagnosisICD10 WHERE Code = 'K0777'").toString(),
+             QString("Code number 0777"));
+    QCOMPARE(
+        db.scalar("SELECT Code FROM DiagnosisICD10 ORDER BY rowid LIMIT 1 OFFSET 1000").toString(),
+        QString("K1000"));
 }
 
 void TestCodeImport::cli() {
