@@ -270,7 +270,7 @@ QString fileDialogTitle() {
 }
 
 QString fileDialogFilter() {
-    return QStringLiteral("Comma separated (*.csv);;All files (*.*)");
+    return QStringLiteral("Comma separated (*.csv);;All files (*)");
 }
 
 QString warningText(CodeKind kind, const QString& path) {
