@@ -67,4 +67,13 @@ QString FormatAmountDigits(const QString& text, bool printZero) {
     return v;
 }
 
+QString DigitsOnly(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        if (c.isDigit())
+            out += c;
+    return out;
+}
+
 } // namespace z6::TextFormat

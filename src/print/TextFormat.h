@@ -25,6 +25,9 @@ QString FormatAmount(const QString& text, bool showPunctuation, bool printZero);
 // nothing; otherwise two decimals are completed and every "." and "," removed ("45.5" -> "4550").
 QString FormatAmountDigits(const QString& text, bool printZero);
 
+// The digits of a text and nothing else ("(212)555-0100" -> "2125550100").
+QString DigitsOnly(const QString& text);
+
 // True for the texts that count as a zero amount ("0.00", "0,00", "0", "00").
 bool isZeroAmount(const QString& text);
 

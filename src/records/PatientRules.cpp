@@ -4,6 +4,7 @@
 #include "data/MainDB.h"
 #include "data/RecordTable.h"
 #include "data/Row.h"
+#include "print/TextFormat.h"
 
 namespace z6::PatientRules {
 
@@ -32,14 +33,6 @@ ListColumn yesNo(const char* field, const char* caption) {
             ColumnKind::Text,
             60,
             true};
-}
-
-QString digitsOf(const QString& text) {
-    QString out;
-    for (QChar c : text)
-        if (c.isDigit())
-            out += c;
-    return out;
 }
 
 } // namespace
@@ -109,7 +102,8 @@ ListQuery exportQuery(const ListQuery& list) {
 QString accountNumber(const QString& currentId, const QString& name,
                       const QString& birthDateShown) {
     const QString trimmed = name.trimmed();
-    if (!currentId.trimmed().isEmpty() || trimmed.isEmpty() || digitsOf(birthDateShown).isEmpty())
+    if (!currentId.trimmed().isEmpty() || trimmed.isEmpty() ||
+        TextFormat::DigitsOnly(birthDateShown).isEmpty())
         return currentId;
     QString id = trimmed.left(3);
     int split = trimmed.indexOf(QLatin1Char(','));
@@ -126,7 +120,7 @@ QString accountNumber(const QString& currentId, const QString& name,
 
 std::optional<QDate> parseBirthDateFind(const QString& text) {
     QString shown = text;
-    if (shown.size() == 8 && digitsOf(shown) == shown)
+    if (shown.size() == 8 && TextFormat::DigitsOnly(shown) == shown)
         shown =
             shown.left(2) + QLatin1Char('/') + shown.mid(2, 2) + QLatin1Char('/') + shown.mid(4);
     else if (shown.size() != 10 || !shown.contains(QLatin1Char('/')))

@@ -2,6 +2,7 @@
 
 #include "data/DateText.h"
 #include "data/DbError.h"
+#include "print/TextFormat.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,15 +15,6 @@ namespace z6 {
 namespace {
 
 const QString kDateMessage = QStringLiteral("Date must be in the format MM/DD/YYYY.");
-
-// Digits of a masked text, nothing else.
-QString digitsOf(const QString& text) {
-    QString out;
-    for (QChar c : text)
-        if (c.isDigit())
-            out += c;
-    return out;
-}
 
 } // namespace
 
@@ -134,11 +126,11 @@ void RecordEditor::bindAudit(QLineEdit* changedBy, QLineEdit* changeDate) {
 }
 
 QString RecordEditor::phoneDigits(const QString& shown) {
-    return digitsOf(shown);
+    return TextFormat::DigitsOnly(shown);
 }
 
 QString RecordEditor::phoneShown(const QString& stored) {
-    const QString d = digitsOf(stored);
+    const QString d = TextFormat::DigitsOnly(stored);
     if (d.isEmpty())
         return {};
     // Seven digits are a number without its area code.
@@ -227,11 +219,12 @@ void RecordEditor::takeBox(const Binding& b, Row& row) const {
         row.set(b.column, nullIfEmpty(static_cast<QLineEdit*>(b.box.data())->text()));
         break;
     case Kind::Phone:
-        row.set(b.column, nullIfEmpty(digitsOf(static_cast<QLineEdit*>(b.box.data())->text())));
+        row.set(b.column,
+                nullIfEmpty(TextFormat::DigitsOnly(static_cast<QLineEdit*>(b.box.data())->text())));
         break;
     case Kind::Date: {
         const QString shown = static_cast<QLineEdit*>(b.box.data())->text();
-        if (digitsOf(shown).isEmpty()) {
+        if (TextFormat::DigitsOnly(shown).isEmpty()) {
             row.set(b.column, QVariant());
             break;
         }
