@@ -385,6 +385,38 @@ void TfrmBaseSDIGridDetail::FloatingShown(QObject*) {
 
 void TfrmBaseSDIGridDetail::PickRecord(QObject*) {}
 
+void TfrmBaseSDIGridDetail::findOpenerText(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    // The find runs on the column chosen now (on a fresh list, the first).
+    m_find->lookFor()->setText(trimmed);
+    findNow();
+}
+
+void TfrmBaseSDIGridDetail::focusListOrFind() {
+    if (m_model && !m_model->isEmpty())
+        m_grid->setFocus(Qt::OtherFocusReason);
+    else
+        m_find->lookFor()->setFocus(Qt::OtherFocusReason);
+}
+
+std::optional<Row> TfrmBaseSDIGridDetail::currentStoredRow() {
+    const int row = currentRow();
+    if (!m_editor || !m_model || row < 0)
+        return std::nullopt;
+    std::optional<Row> stored;
+    try {
+        stored = m_editor->table().byKey(m_model->keyOf(row));
+    } catch (const Error& e) {
+        Prompts::error(this, e.message());
+        return std::nullopt;
+    }
+    if (!stored)
+        Prompts::error(this, QStringLiteral("Record Not Found"));
+    return stored;
+}
+
 void TfrmBaseSDIGridDetail::ShowDetail(int) {}
 
 bool TfrmBaseSDIGridDetail::pickCurrentRow() {

@@ -4,6 +4,7 @@
 #include "screens/TfrmBaseSDI.h"
 
 #include <QPointer>
+#include <optional>
 
 class QSplitter;
 class QTableView;
@@ -102,6 +103,13 @@ protected:
     virtual void FloatingShown(QObject* opener);
     // Copies the current row into the opener (pick mode).
     virtual void PickRecord(QObject* sender);
+    // Pick mode helpers: the opener's box text (trimmed) goes into the find box and the find
+    // runs when it is not empty; the grid takes the focus when the list has rows, the find box
+    // otherwise; the stored row of the grid's current row with every column (an error is shown
+    // and nothing returned when it cannot be read).
+    void findOpenerText(const QString& text);
+    void focusListOrFind();
+    std::optional<Row> currentStoredRow();
     // The focused row changed: descendants fill the detail pane (-1 when there is none).
     virtual void ShowDetail(int row);
 

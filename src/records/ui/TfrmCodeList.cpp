@@ -188,16 +188,10 @@ void TfrmCodeList::FloatingShown(QObject* opener) {
     if (PickOpener* claim = pickOpener(); claim && opener) {
         findPanel()->setColumn(kCode);
         const QString column = pickColumn(*claim);
-        const QString text = column.isEmpty() ? QString() : claim->claimBox(column).trimmed();
-        if (!text.isEmpty()) {
-            findPanel()->lookFor()->setText(text);
-            findNow();
-        }
+        if (!column.isEmpty())
+            findOpenerText(claim->claimBox(column));
     }
-    if (model() && !model()->isEmpty())
-        grid()->setFocus(Qt::OtherFocusReason);
-    else
-        TfrmBaseSDIGridDetail::FloatingShown(opener);
+    focusListOrFind();
 }
 
 void TfrmCodeList::PickRecord(QObject*) {

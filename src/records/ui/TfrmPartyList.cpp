@@ -142,38 +142,18 @@ QWidget* TfrmPartyList::firstDetailBox() const {
 }
 
 void TfrmPartyList::FloatingShown(QObject* opener) {
-    if (PickOpener* claim = pickOpener(); claim && opener) {
-        const QString text = pickFindText(*claim).trimmed();
-        if (!text.isEmpty()) {
-            // The find runs on the column chosen now (on a fresh list, the first).
-            findPanel()->lookFor()->setText(text);
-            findNow();
-        }
-    }
-    if (model() && !model()->isEmpty())
-        grid()->setFocus(Qt::OtherFocusReason);
-    else
-        TfrmBaseSDIGridDetail::FloatingShown(opener);
+    if (PickOpener* claim = pickOpener(); claim && opener)
+        findOpenerText(pickFindText(*claim));
+    focusListOrFind();
 }
 
 void TfrmPartyList::PickRecord(QObject*) {
     PickOpener* claim = pickOpener();
-    const int row = currentRow();
-    if (!claim || row < 0 || !model())
+    if (!claim)
         return;
     // The claim gets the whole stored row, not only the columns the grid shows.
-    std::optional<Row> stored;
-    try {
-        stored = editor()->table().byKey(model()->keyOf(row));
-    } catch (const Error& e) {
-        Prompts::error(this, e.message());
-        return;
-    }
-    if (!stored) {
-        Prompts::error(this, QStringLiteral("Record Not Found"));
-        return;
-    }
-    pickInto(*claim, *stored);
+    if (const std::optional<Row> stored = currentStoredRow())
+        pickInto(*claim, *stored);
 }
 
 TfrmBase* TfrmPartyList::showFloating(TfrmPartyList* list, QWidget* mainWindow, QObject* opener) {

@@ -578,23 +578,15 @@ void TfrmPatient::FloatingShown(QObject* opener) {
             findPanel()->columnBox()->setCurrentIndex(claim->pickByInsuredId() ? columns - 1 : 0);
         runFromPanel(&TfrmPatient::findNow);
     }
-    if (model() && !model()->isEmpty())
-        grid()->setFocus(Qt::OtherFocusReason);
-    else
-        TfrmBaseSDIGridDetail::FloatingShown(opener);
+    focusListOrFind();
 }
 
 void TfrmPatient::PickRecord(QObject*) {
     PickOpener* claim = pickOpener();
     if (!claim || !model())
         return;
-    const std::optional<Row> patient = RecordTable(MainDB::instance(), QStringLiteral("Patient"))
-                                           .byKey(model()->keyOf(currentRow()));
-    if (!patient) {
-        Prompts::error(this, QStringLiteral("Record Not Found"));
-        return;
-    }
-    claim->fillPatient(*patient);
+    if (const std::optional<Row> patient = currentStoredRow())
+        claim->fillPatient(*patient);
 }
 
 bool TfrmPatient::eventFilter(QObject* watched, QEvent* event) {

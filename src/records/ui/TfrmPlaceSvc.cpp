@@ -53,18 +53,10 @@ void TfrmPlaceSvc::ShowDetail(int row) {
 void TfrmPlaceSvc::FloatingShown(QObject* opener) {
     if (PickOpener* claim = pickOpener(); claim && opener) {
         const int line = claim->currentServiceLine();
-        if (line >= 1 && line <= 6) {
-            const QString text = claim->claimBox(QStringLiteral("edt_24b_%1").arg(line)).trimmed();
-            if (!text.isEmpty()) {
-                findPanel()->lookFor()->setText(text);
-                findNow();
-            }
-        }
+        if (line >= 1 && line <= 6)
+            findOpenerText(claim->claimBox(QStringLiteral("edt_24b_%1").arg(line)));
     }
-    if (model() && !model()->isEmpty())
-        grid()->setFocus(Qt::OtherFocusReason);
-    else
-        TfrmBaseSDIGridDetail::FloatingShown(opener);
+    focusListOrFind();
 }
 
 void TfrmPlaceSvc::PickRecord(QObject*) {
