@@ -4,6 +4,9 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <vector>
+
 namespace z6::ClaimStatus {
 
 namespace {
@@ -20,24 +23,31 @@ bool set(MainDB& db, const QString& claimId, const QString& status) {
 }
 
 int set(MainDB& db, const QStringList& claimIds, const QString& status) {
-    // The same update for many keys at once: bulk runs touch thousands of claims.
-    constexpr int KeysPerStatement = 500;
+    // Bulk runs touch thousands of claims: a few hundred keys per statement, with positional
+    // values (the engine looks up each named one in a list, which grows with the square of
+    // their number), all in one transaction. Each key counts once however often it is named.
+    constexpr qsizetype KeysPerStatement = 500;
+    QStringList keys = claimIds;
+    keys.removeDuplicates();
+    const QByteArray value = status.toUtf8();
+    std::vector<QByteArray> utf8;
+    utf8.reserve(size_t(std::min(keys.size(), KeysPerStatement)));
+    std::vector<QByteArrayView> values;
     Transaction t(db);
     int changed = 0;
-    for (int from = 0; from < claimIds.size(); from += KeysPerStatement) {
-        QStringList chunk = claimIds.mid(from, KeysPerStatement);
-        chunk.removeDuplicates();
-        QVariantMap params{{QStringLiteral(":Status"), status}};
-        QStringList marks;
-        for (int i = 0; i < chunk.size(); ++i) {
-            marks << QStringLiteral(":k%1").arg(i);
-            params.insert(marks.last(), chunk[i]);
-        }
-        QSqlQuery q =
-            db.exec(QStringLiteral("Update Claim Set Status = :Status Where ID_Claim IN (%1)")
-                        .arg(marks.join(QLatin1Char(','))),
-                    params);
-        changed += q.numRowsAffected();
+    for (qsizetype from = 0; from < keys.size(); from += KeysPerStatement) {
+        const qsizetype n = std::min(KeysPerStatement, keys.size() - from);
+        utf8.clear();
+        values.assign(1, QByteArrayView(value));
+        for (qsizetype i = 0; i < n; ++i)
+            utf8.push_back(keys[from + i].toUtf8());
+        for (const QByteArray& k : utf8)
+            values.emplace_back(k);
+        QString marks = QStringLiteral("?");
+        marks += QStringLiteral(",?").repeated(n - 1);
+        changed += db.execPositionalTexts(
+            QStringLiteral("Update Claim Set Status = ? Where ID_Claim IN (%1)").arg(marks),
+            values);
     }
     t.commit();
     return changed;

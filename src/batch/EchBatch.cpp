@@ -5,9 +5,13 @@
 #include "data/MainDB.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <algorithm>
+#include <vector>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -19,16 +23,23 @@ namespace z6 {
 
 namespace {
 
-constexpr int KeysPerStatement = 500;
+constexpr qsizetype KeysPerStatement = 500;
 
-QString keyList(const QStringList& keys, QVariantMap& params) {
-    QStringList marks;
-    for (int i = 0; i < keys.size(); ++i) {
-        const QString p = QStringLiteral(":k%1").arg(i);
-        marks << p;
-        params.insert(p, keys[i]);
-    }
-    return marks.join(QLatin1Char(','));
+// "?,?,...": positional values, which the engine numbers as it reads them (named ones are
+// looked up in a list, which grows with the square of their number).
+QString marks(qsizetype n) {
+    return n <= 0 ? QString() : QStringLiteral("?") + QStringLiteral(",?").repeated(n - 1);
+}
+
+// The keys from..from+n as UTF-8, and views of them.
+void keyTexts(const QStringList& keys, qsizetype from, qsizetype n, std::vector<QByteArray>& utf8,
+              std::vector<QByteArrayView>& views) {
+    utf8.clear();
+    views.clear();
+    for (qsizetype i = 0; i < n; ++i)
+        utf8.push_back(keys[from + i].toUtf8());
+    for (const QByteArray& k : utf8)
+        views.emplace_back(k);
 }
 
 QStringList columnNames(const QSqlQuery& q) {
@@ -131,8 +142,8 @@ void EchBatch::writeClaims(MainDB& db, EchWriter& writer, const QStringList& cla
                            const std::function<void(int)>& afterWrite) {
     if (!m_file.isOpen())
         throw Error(QStringLiteral("No batch file is open."));
-    // Only the columns the layout reads (those this database has), after the key.
-    QStringList names, quoted{QStringLiteral("ID_Claim")};
+    // Only the columns the layout reads (those this database has).
+    QStringList names, quoted;
     for (const QString& c : writer.columnsUsed()) {
         const QString actual = db.resolveColumn(QStringLiteral("Claim"), c);
         if (actual.isEmpty())
@@ -142,39 +153,53 @@ void EchBatch::writeClaims(MainDB& db, EchWriter& writer, const QStringList& cla
     }
     if (names != writer.boundColumns())
         writer.bindColumns(names);
-    const QString select = QStringLiteral("SELECT %1 FROM Claim WHERE ID_Claim IN (%2)")
-                               .arg(quoted.join(QLatin1Char(',')), QStringLiteral("%1"));
+    const QString select =
+        QStringLiteral("SELECT ID_Claim,%1 FROM Claim WHERE ID_Claim IN (%2)")
+            .arg(quoted.isEmpty() ? QStringLiteral("1") : quoted.join(QLatin1Char(',')),
+                 QStringLiteral("%1"));
 
-    QStringList texts;
-    std::vector<QStringView> values(size_t(names.size()));
-    for (int from = 0; from < claimIds.size(); from += KeysPerStatement) {
-        const QStringList chunk = claimIds.mid(from, KeysPerStatement);
-        QStringList distinct = chunk;
+    // Blocks are gathered and handed to the system in large writes; a claim counts as
+    // written (afterWrite) once the write holding it has been flushed.
+    constexpr qsizetype FlushAt = 256 * 1024;
+    QByteArray pending;
+    pending.reserve(FlushAt + 8192);
+    int firstPending = 0;
+    auto flush = [&](int upTo) {
+        if (!pending.isEmpty())
+            writeBlock(pending);
+        pending.resize(0);
+        if (afterWrite)
+            for (int i = firstPending; i < upTo; ++i)
+                afterWrite(i);
+        firstPending = upTo;
+    };
+    std::vector<QByteArray> utf8;
+    std::vector<QByteArrayView> values;
+    QHash<QString, QByteArray> blocks;
+    for (qsizetype from = 0; from < claimIds.size(); from += KeysPerStatement) {
+        const qsizetype n = std::min(KeysPerStatement, claimIds.size() - from);
+        QStringList distinct = claimIds.mid(from, n);
         distinct.removeDuplicates();
-        QVariantMap params;
-        const QString marks = keyList(distinct, params);
-        QHash<QString, QByteArray> blocks;
-        blocks.reserve(distinct.size());
-        for (const Row& row : db.select(select.arg(marks), params)) {
-            texts.clear();
-            for (int i = 0; i < names.size(); ++i)
-                texts << EchWriter::storedText(row.valueAt(i + 1));
-            for (int i = 0; i < names.size(); ++i)
-                values[size_t(i)] = texts[i];
-            QByteArray block;
-            block.reserve(4096);
-            writer.appendBlock(block, values);
-            blocks.insert(row.valueAt(0).toString(), block);
-        }
-        for (int i = 0; i < chunk.size(); ++i) {
-            const auto it = blocks.constFind(chunk[i]);
-            if (it == blocks.constEnd())
-                throw Error(notFound(chunk[i]));
-            writeBlock(*it);
-            if (afterWrite)
-                afterWrite(from + i);
+        keyTexts(distinct, 0, distinct.size(), utf8, values);
+        blocks.clear();
+        db.selectTexts(select.arg(marks(distinct.size())), values,
+                       [&](const std::vector<QStringView>& row) {
+                           QByteArray& block = blocks[row[0].toString()];
+                           block.reserve(4096);
+                           writer.appendBlock(block, {row.begin() + 1, row.end()});
+                       });
+        for (qsizetype i = from; i < from + n; ++i) {
+            const auto it = blocks.constFind(claimIds[i]);
+            if (it == blocks.constEnd()) {
+                flush(int(i));
+                throw Error(notFound(claimIds[i]));
+            }
+            pending += *it;
+            if (pending.size() >= FlushAt)
+                flush(int(i + 1));
         }
     }
+    flush(int(claimIds.size()));
 }
 
 void EchBatch::writeBlock(const QByteArray& block) {
@@ -207,19 +232,20 @@ void EchBatch::close() {
 
 QStringList EchBatch::missingClaims(MainDB& db, const QStringList& claimIds) {
     QStringList missing;
-    for (int from = 0; from < claimIds.size(); from += KeysPerStatement) {
-        QStringList chunk = claimIds.mid(from, KeysPerStatement);
-        QStringList distinct = chunk;
-        distinct.removeDuplicates();
-        QVariantMap params;
-        const QString marks = keyList(distinct, params);
-        QSet<QString> found;
-        for (const Row& row : db.select(
-                 QStringLiteral("SELECT ID_Claim FROM Claim WHERE ID_Claim IN (%1)").arg(marks), params))
-            found.insert(row.valueAt(0).toString());
-        for (const QString& id : chunk)
-            if (!found.contains(id))
-                missing << id;
+    std::vector<QByteArray> utf8;
+    std::vector<QByteArrayView> values;
+    QSet<QString> found;
+    for (qsizetype from = 0; from < claimIds.size(); from += KeysPerStatement) {
+        const qsizetype n = std::min(KeysPerStatement, claimIds.size() - from);
+        keyTexts(claimIds, from, n, utf8, values);
+        found.clear();
+        db.selectTexts(
+            QStringLiteral("SELECT ID_Claim FROM Claim WHERE ID_Claim IN (%1)").arg(marks(n)),
+            values,
+            [&found](const std::vector<QStringView>& row) { found.insert(row[0].toString()); });
+        for (qsizetype i = from; i < from + n; ++i)
+            if (!found.contains(claimIds[i]))
+                missing << claimIds[i];
     }
     return missing;
 }

@@ -24,7 +24,8 @@ public:
     // a code with neither ends in the column before. Surrounding blanks are ignored.
     void putDecimal(int column, QStringView code);
 
-    void clear() { m_bytes.clear(); }
+    // Empties the line, keeping its memory for the next one.
+    void clear() { m_bytes.resize(0); }
     const QByteArray& bytes() const { return m_bytes; }
     QString text() const { return QString::fromLatin1(m_bytes); }
 

@@ -308,6 +308,107 @@ int MainDB::stepPrepared(void* prepared) {
     return affected;
 }
 
+int MainDB::selectTexts(const QString& sql, const std::vector<QByteArrayView>& values,
+                        const std::function<void(const std::vector<QStringView>&)>& visit) {
+    if (!isOpen())
+        throw DbError(QStringLiteral("The database is not open."));
+    auto* handle = static_cast<sqlite3*>(nativeHandle());
+    std::vector<QStringView> views;
+    if (!handle) {
+        QSqlQuery q(database());
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            fail(sql, q.lastError());
+        for (size_t i = 0; i < values.size(); ++i) {
+            const QString t = QString::fromUtf8(values[i]);
+            q.bindValue(int(i), t.isNull() ? QStringLiteral("") : t);
+        }
+        if (!q.exec())
+            fail(sql, q.lastError());
+        int rows = 0;
+        QStringList texts;
+        while (q.next()) {
+            const int n = q.record().count();
+            texts.clear();
+            for (int i = 0; i < n; ++i)
+                texts << (q.isNull(i) ? QString() : q.value(i).toString());
+            views.assign(texts.cbegin(), texts.cend());
+            visit(views);
+            ++rows;
+        }
+        return rows;
+    }
+    auto* stmt = static_cast<sqlite3_stmt*>(preparedStatement(sql));
+    // Whatever happens in the loop, the kept statement is left reset and unbound.
+    struct Reset {
+        sqlite3_stmt* s;
+        ~Reset() {
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+        }
+    } guard{stmt};
+    for (size_t i = 0; i < values.size(); ++i) {
+        const QByteArrayView v = values[i];
+        if (sqlite3_bind_text(stmt, int(i + 1), v.data() ? v.data() : "", int(v.size()),
+                              SQLITE_STATIC) != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
+    }
+    const int n = sqlite3_column_count(stmt);
+    views.resize(size_t(n));
+    // All values of a row go into one buffer; the views are made once it is complete.
+    QString buffer;
+    std::vector<std::pair<qsizetype, qsizetype>> spans(static_cast<size_t>(n));
+    int rows = 0;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        buffer.resize(0);
+        for (int i = 0; i < n; ++i) {
+            const qsizetype at = buffer.size();
+            switch (sqlite3_column_type(stmt, i)) {
+            case SQLITE_NULL:
+                break;
+            case SQLITE_TEXT: {
+                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+                const int len = sqlite3_column_bytes(stmt, i);
+                bool ascii = true;
+                for (int k = 0; k < len && ascii; ++k)
+                    ascii = static_cast<unsigned char>(p[k]) < 0x80;
+                if (ascii) {
+                    buffer.resize(at + len);
+                    char16_t* d = reinterpret_cast<char16_t*>(buffer.data()) + at;
+                    for (int k = 0; k < len; ++k)
+                        d[k] = char16_t(static_cast<unsigned char>(p[k]));
+                } else {
+                    buffer += QString::fromUtf8(p, len);
+                }
+                break;
+            }
+            case SQLITE_INTEGER:
+                buffer += QString::number(qlonglong(sqlite3_column_int64(stmt, i)));
+                break;
+            case SQLITE_FLOAT:
+                buffer += QVariant(sqlite3_column_double(stmt, i)).toString();
+                break;
+            default:
+                buffer +=
+                    QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
+                                        sqlite3_column_bytes(stmt, i)))
+                        .toString();
+                break;
+            }
+            spans[size_t(i)] = {at, buffer.size() - at};
+        }
+        for (int i = 0; i < n; ++i)
+            views[size_t(i)] =
+                QStringView(buffer).mid(spans[size_t(i)].first, spans[size_t(i)].second);
+        visit(views);
+        ++rows;
+    }
+    if (rc != SQLITE_DONE)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
+    return rows;
+}
+
 std::vector<Row> MainDB::select(const QString& sql, const QVariantMap& params) {
     if (!isOpen())
         throw DbError(QStringLiteral("The database is not open."));

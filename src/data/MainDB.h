@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <vector>
 
 namespace z6 {
@@ -50,6 +51,12 @@ public:
     // The same for statements whose values are all texts, given as UTF-8 (an empty view binds
     // an empty text): the engine reads them in place, with no conversion or copy per value.
     int execPositionalTexts(const QString& sql, const std::vector<QByteArrayView>& values);
+    // Runs a query with positional ("?") text values, kept prepared like execPositional, and
+    // hands each row to visit: its values as texts (null as empty, numbers and blobs as
+    // QVariant::toString gives them), valid during the call only. visit must not run
+    // statements itself. Returns the number of rows. For many look-ups of a few rows each.
+    int selectTexts(const QString& sql, const std::vector<QByteArrayView>& values,
+                    const std::function<void(const std::vector<QStringView>&)>& visit);
     // Runs a statement and reads every row.
     std::vector<Row> select(const QString& sql, const QVariantMap& params = {});
     // First column of the first row, or a null value.

@@ -233,6 +233,57 @@ private Q_SLOTS:
         QCOMPARE(done, QList<int>{0});
     }
 
+    // More keys than one statement takes: order, repeats, a missing key late in the list.
+    void manyClaimsAcrossStatements() {
+        test::TempDatabase tdb;
+        constexpr int N = 620;
+        QStringList json;
+        for (int i = 0; i < N; ++i)
+            json << QStringLiteral(
+                        R"({"edt_2": "PATIENT %1", "edt_24f_1": "%2.00", "Status": "SAVE"})")
+                        .arg(i)
+                        .arg(i + 1);
+        const QStringList stored = ClaimJson::import(
+            tdb.db(), (QLatin1Char('[') + json.join(QLatin1Char(',')) + QLatin1Char(']')).toUtf8());
+        QCOMPARE(stored.size(), N);
+        QStringList order(stored.crbegin(), stored.crend());
+        order.insert(510, stored[3]);
+        QByteArray expected = FF;
+        for (const QString& k : std::as_const(order))
+            expected += blockOf(tdb.db(), k);
+
+        const QString path = tdb.dataDir() + QStringLiteral("/many.ech");
+        EchBatch batch;
+        batch.open(path, EchBatch::OpenMode::Create);
+        EchWriter writer = EchWriter::fromSettings(tdb.db());
+        int done = 0;
+        batch.writeClaims(tdb.db(), writer, order, [&done](int i) { QCOMPARE(i, done++); });
+        QCOMPARE(done, int(order.size()));
+        QCOMPARE(readAll(path), expected);
+
+        QStringList withMissing = order;
+        withMissing.insert(560, QStringLiteral("{MISSING}"));
+        QCOMPARE(EchBatch::missingClaims(tdb.db(), withMissing),
+                 QStringList{QStringLiteral("{MISSING}")});
+        batch.open(path, EchBatch::OpenMode::Overwrite);
+        done = 0;
+        QVERIFY_THROWS_EXCEPTION(Error, batch.writeClaims(tdb.db(), writer, withMissing,
+                                                          [&done](int i) { QCOMPARE(i, done++); }));
+        QCOMPARE(done, 560);
+        QByteArray first = FF;
+        for (int i = 0; i < 560; ++i)
+            first += blockOf(tdb.db(), order[i]);
+        QCOMPARE(readAll(path), first);
+        batch.close();
+
+        // Every claim once, however often the list names it.
+        QCOMPARE(ClaimStatus::set(tdb.db(), withMissing, ClaimStatus::Batched), N);
+        QCOMPARE(tdb.db()
+                     .scalar(QStringLiteral("SELECT COUNT(*) FROM Claim WHERE Status = 'ECH'"))
+                     .toInt(),
+                 N);
+    }
+
     void statusStatement() {
         test::TempDatabase tdb;
         const QStringList keys = addClaims(tdb.db());
