@@ -132,10 +132,7 @@ void TfrmBaseSDIGridDetail::listChanged() {
     if (m_moving)
         return;
     if (!empty && !m_grid->currentIndex().isValid()) {
-        int first = 0;
-        while (first < m_model->columnCount() && m_grid->isColumnHidden(first))
-            ++first;
-        m_grid->setCurrentIndex(m_model->index(0, qMin(first, m_model->columnCount() - 1)));
+        m_grid->setCurrentIndex(m_model->index(0, shownColumnFrom(0)));
     }
     rowChanged(currentRow());
 }
@@ -256,10 +253,7 @@ void TfrmBaseSDIGridDetail::deleteRecord() {
         while (m_model->rowCount() <= row && m_model->canFetchMore())
             m_model->fetchMore();
         const int next = qMin(qMax(row, 0), m_model->rowCount() - 1);
-        int column = 0;
-        while (column < m_model->columnCount() - 1 && m_grid->isColumnHidden(column))
-            ++column;
-        m_grid->setCurrentIndex(m_model->index(next, column));
+        m_grid->setCurrentIndex(m_model->index(next, shownColumnFrom(0)));
     }
     listChanged();
     SetBtnState();
@@ -271,10 +265,8 @@ bool TfrmBaseSDIGridDetail::moveToKey(const QString& key) {
     const int row = m_model->rowOfKey(key);
     if (row < 0)
         return false;
-    int column = qMax(m_grid->currentIndex().column(), 0);
-    while (column < m_model->columnCount() - 1 && m_grid->isColumnHidden(column))
-        ++column;
-    const QModelIndex index = m_model->index(row, column);
+    const QModelIndex index =
+        m_model->index(row, shownColumnFrom(qMax(m_grid->currentIndex().column(), 0)));
     m_grid->setCurrentIndex(index);
     m_grid->scrollTo(index);
     // setCurrentIndex reports no change when the row was current already.
@@ -296,6 +288,13 @@ void TfrmBaseSDIGridDetail::SetBtnState() {
         setActionAllowed(Act::EditSaveNew, m_editor->state() == RecordEditor::State::Edit);
     }
     TfrmBaseSDI::SetBtnState();
+}
+
+int TfrmBaseSDIGridDetail::shownColumnFrom(int column) const {
+    // The last column is taken when every one from here on is hidden.
+    while (column < m_model->columnCount() - 1 && m_grid->isColumnHidden(column))
+        ++column;
+    return column;
 }
 
 int TfrmBaseSDIGridDetail::currentRow() const {

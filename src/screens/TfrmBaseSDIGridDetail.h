@@ -119,6 +119,8 @@ private:
     void fillFindColumns();
     void applyDesignedLayout();
     void listChanged();
+    // The first column at or after this one that the grid shows.
+    int shownColumnFrom(int column) const;
     // The grid's current row changed: the detail pane follows it.
     void rowChanged(int row);
 

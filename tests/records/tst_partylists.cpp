@@ -58,9 +58,9 @@ TfrmPartyList* makeScreen(const QString& name) {
 }
 
 // "a=1;b=2" as claim boxes.
-QHash<QString, QString> boxesOf(const QString& spec) {
+QHash<QString, QString> boxesOf(const QString& pairs) {
     QHash<QString, QString> out;
-    for (const QString& pair : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    for (const QString& pair : pairs.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const int eq = pair.indexOf(QLatin1Char('='));
         out.insert(pair.left(eq), pair.mid(eq + 1));
     }

@@ -1,7 +1,6 @@
 #include "records/ui/TfrmFacility.h"
 
 #include "data/Row.h"
-#include "screens/ModuleRegistry.h"
 #include "screens/PickOpener.h"
 #include "screens/RecordEditor.h"
 
@@ -50,19 +49,8 @@ void TfrmFacility::pickInto(PickOpener& claim, const Row& stored) {
 
 namespace {
 
-const ModuleRegistry::Registrar
-    moduleRegistration({3,
-                        ModuleRegistry::Edition::Any,
-                        [](QWidget* main) -> TfrmBaseSDI* { return new TfrmFacility(main); },
-                        false,
-                        {}});
-
-const FloatingLists::Registrar floatingRegistration({FloatingLists::Kind::Facility,
-                                                     QStringLiteral("TfrmFacility"),
-                                                     [](QWidget* main, QObject* opener) {
-                                                         return TfrmPartyList::showFloating(
-                                                             new TfrmFacility(main), main, opener);
-                                                     }});
+const TfrmPartyList::Registrar<TfrmFacility> registration(3, FloatingLists::Kind::Facility,
+                                                          "TfrmFacility");
 
 } // namespace
 } // namespace z6

@@ -1,7 +1,6 @@
 #include "records/ui/TfrmInsurance.h"
 
 #include "data/Row.h"
-#include "screens/ModuleRegistry.h"
 #include "screens/PickOpener.h"
 
 namespace z6 {
@@ -39,19 +38,8 @@ void TfrmInsurance::pickInto(PickOpener& claim, const Row& stored) {
 
 namespace {
 
-const ModuleRegistry::Registrar
-    moduleRegistration({4,
-                        ModuleRegistry::Edition::Any,
-                        [](QWidget* main) -> TfrmBaseSDI* { return new TfrmInsurance(main); },
-                        false,
-                        {}});
-
-const FloatingLists::Registrar floatingRegistration({FloatingLists::Kind::Insurance,
-                                                     QStringLiteral("TfrmInsurance"),
-                                                     [](QWidget* main, QObject* opener) {
-                                                         return TfrmPartyList::showFloating(
-                                                             new TfrmInsurance(main), main, opener);
-                                                     }});
+const TfrmPartyList::Registrar<TfrmInsurance> registration(4, FloatingLists::Kind::Insurance,
+                                                           "TfrmInsurance");
 
 } // namespace
 } // namespace z6

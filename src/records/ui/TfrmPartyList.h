@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/Choices.h"
+#include "screens/ModuleRegistry.h"
 #include "screens/TfrmBaseSDIGridDetail.h"
 
 #include <QHash>
@@ -40,6 +41,20 @@ public:
 
     // Creates the floating list window of a party list (the purpose comes from the main window).
     static TfrmBase* showFloating(TfrmPartyList* list, QWidget* mainWindow, QObject* opener);
+
+    // Registers a list screen under its module number and as a floating pick list.
+    template <typename Screen> struct Registrar {
+        Registrar(int module, FloatingLists::Kind kind, const char* className) {
+            ModuleRegistry::add({module,
+                                 ModuleRegistry::Edition::Any,
+                                 [](QWidget* main) -> TfrmBaseSDI* { return new Screen(main); },
+                                 false,
+                                 {}});
+            FloatingLists::add({kind, QLatin1String(className), [](QWidget* main, QObject* opener) {
+                                    return showFloating(new Screen(main), main, opener);
+                                }});
+        }
+    };
 
 protected:
     TfrmPartyList(const QString& screenName, const QString& title, const QString& table,

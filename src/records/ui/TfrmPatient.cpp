@@ -167,9 +167,11 @@ TfrmPatient::TfrmPatient(QWidget* parent)
     model()->setRowBackground(model()->query().columnByField(QStringLiteral("IsActive")),
                               QStringLiteral("N"), QColor(Qt::lightGray));
 
+    // Each list is read once; the three sex boxes share theirs.
     const QStringList states = Choices::states(db);
-    buildPatientPage(patientPage, db, states);
-    buildInsuredPage(insuredPage, db, states, form0805);
+    const std::vector<Choice> sexes = Choices::codeList(db, QStringLiteral("SEX"));
+    buildPatientPage(patientPage, db, states, sexes);
+    buildInsuredPage(insuredPage, db, states, sexes, form0805);
     buildNotesPage(notesPage);
 
     RecordEditor* ed = editor();
@@ -197,7 +199,8 @@ TfrmPatient::TfrmPatient(QWidget* parent)
     SetBtnState();
 }
 
-void TfrmPatient::buildPatientPage(QWidget* page, MainDB& db, const QStringList& states) {
+void TfrmPatient::buildPatientPage(QWidget* page, MainDB& db, const QStringList& states,
+                                   const std::vector<Choice>& sexes) {
     RecordEditor* ed = editor();
     PageGrid rows(page, {3, 2});
 
@@ -260,7 +263,7 @@ void TfrmPatient::buildPatientPage(QWidget* page, MainDB& db, const QStringList&
     ed->bindPhone(phone, QStringLiteral("Pt_Phone"));
     ed->bindPhone(cell, QStringLiteral("Pt_Cell"));
     ed->bindDate(m_birthDate, QStringLiteral("Pt_DOB"));
-    ed->bindChoice(sex, QStringLiteral("Pt_Sex"), Choices::codeList(db, QStringLiteral("SEX")));
+    ed->bindChoice(sex, QStringLiteral("Pt_Sex"), sexes);
     ed->bindChoice(relation, QStringLiteral("Pt_Relation"),
                    Choices::codeList(db, QStringLiteral("RELATIONSHIP")));
     ed->bindText(m_account, QStringLiteral("Pt_ID"));
@@ -273,7 +276,7 @@ void TfrmPatient::buildPatientPage(QWidget* page, MainDB& db, const QStringList&
 }
 
 void TfrmPatient::buildInsuredPage(QWidget* page, MainDB& db, const QStringList& states,
-                                   bool form0805) {
+                                   const std::vector<Choice>& sexes, bool form0805) {
     RecordEditor* ed = editor();
     PageGrid rows(page, {3, 3, 3});
 
@@ -337,7 +340,6 @@ void TfrmPatient::buildInsuredPage(QWidget* page, MainDB& db, const QStringList&
     rows.add(4, 2, QStringLiteral("Sex"), otSex);
     rows.finish();
 
-    const std::vector<Choice> sexes = Choices::codeList(db, QStringLiteral("SEX"));
     ed->bindText(name, QStringLiteral("In_Name"), 28);
     ed->bindText(street, QStringLiteral("In_Street"));
     ed->bindText(city, QStringLiteral("In_City"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/Choices.h"
 #include "screens/TfrmBaseSDIGridDetail.h"
 
 class QCheckBox;
@@ -55,8 +56,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildPatientPage(QWidget* page, MainDB& db, const QStringList& states);
-    void buildInsuredPage(QWidget* page, MainDB& db, const QStringList& states, bool form0805);
+    void buildPatientPage(QWidget* page, MainDB& db, const QStringList& states,
+                          const std::vector<Choice>& sexes);
+    void buildInsuredPage(QWidget* page, MainDB& db, const QStringList& states,
+                          const std::vector<Choice>& sexes, bool form0805);
     void buildNotesPage(QWidget* page);
     void runFromPanel(void (TfrmPatient::*handler)());
     void includeInactiveToggled(bool include);

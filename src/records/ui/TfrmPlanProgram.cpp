@@ -1,7 +1,6 @@
 #include "records/ui/TfrmPlanProgram.h"
 
 #include "data/Row.h"
-#include "screens/ModuleRegistry.h"
 #include "screens/PickOpener.h"
 
 namespace z6 {
@@ -41,19 +40,8 @@ void TfrmPlanProgram::pickInto(PickOpener& claim, const Row& stored) {
 
 namespace {
 
-const ModuleRegistry::Registrar
-    moduleRegistration({12,
-                        ModuleRegistry::Edition::Any,
-                        [](QWidget* main) -> TfrmBaseSDI* { return new TfrmPlanProgram(main); },
-                        false,
-                        {}});
-
-const FloatingLists::Registrar
-    floatingRegistration({FloatingLists::Kind::PlanProgram, QStringLiteral("TfrmPlanProgram"),
-                          [](QWidget* main, QObject* opener) {
-                              return TfrmPartyList::showFloating(new TfrmPlanProgram(main), main,
-                                                                 opener);
-                          }});
+const TfrmPartyList::Registrar<TfrmPlanProgram> registration(12, FloatingLists::Kind::PlanProgram,
+                                                             "TfrmPlanProgram");
 
 } // namespace
 } // namespace z6

@@ -1,7 +1,6 @@
 #include "records/ui/TfrmProvider.h"
 
 #include "data/Row.h"
-#include "screens/ModuleRegistry.h"
 #include "screens/PickOpener.h"
 #include "screens/RecordEditor.h"
 
@@ -79,19 +78,8 @@ void TfrmProvider::pickInto(PickOpener& claim, const Row& stored) {
 
 namespace {
 
-const ModuleRegistry::Registrar
-    moduleRegistration({5,
-                        ModuleRegistry::Edition::Any,
-                        [](QWidget* main) -> TfrmBaseSDI* { return new TfrmProvider(main); },
-                        false,
-                        {}});
-
-const FloatingLists::Registrar floatingRegistration({FloatingLists::Kind::Provider,
-                                                     QStringLiteral("TfrmProvider"),
-                                                     [](QWidget* main, QObject* opener) {
-                                                         return TfrmPartyList::showFloating(
-                                                             new TfrmProvider(main), main, opener);
-                                                     }});
+const TfrmPartyList::Registrar<TfrmProvider> registration(5, FloatingLists::Kind::Provider,
+                                                          "TfrmProvider");
 
 } // namespace
 } // namespace z6

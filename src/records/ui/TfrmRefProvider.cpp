@@ -1,7 +1,6 @@
 #include "records/ui/TfrmRefProvider.h"
 
 #include "data/Row.h"
-#include "screens/ModuleRegistry.h"
 #include "screens/PickOpener.h"
 
 namespace z6 {
@@ -43,19 +42,8 @@ void TfrmRefProvider::pickInto(PickOpener& claim, const Row& stored) {
 
 namespace {
 
-const ModuleRegistry::Registrar
-    moduleRegistration({6,
-                        ModuleRegistry::Edition::Any,
-                        [](QWidget* main) -> TfrmBaseSDI* { return new TfrmRefProvider(main); },
-                        false,
-                        {}});
-
-const FloatingLists::Registrar
-    floatingRegistration({FloatingLists::Kind::RefProvider, QStringLiteral("TfrmRefProvider"),
-                          [](QWidget* main, QObject* opener) {
-                              return TfrmPartyList::showFloating(new TfrmRefProvider(main), main,
-                                                                 opener);
-                          }});
+const TfrmPartyList::Registrar<TfrmRefProvider> registration(6, FloatingLists::Kind::RefProvider,
+                                                             "TfrmRefProvider");
 
 } // namespace
 } // namespace z6

@@ -1,7 +1,6 @@
 #include "records/ui/TfrmRenProvider.h"
 
 #include "data/Row.h"
-#include "screens/ModuleRegistry.h"
 #include "screens/PickOpener.h"
 
 namespace z6 {
@@ -63,19 +62,8 @@ void TfrmRenProvider::pickInto(PickOpener& claim, const Row& stored) {
 
 namespace {
 
-const ModuleRegistry::Registrar
-    moduleRegistration({11,
-                        ModuleRegistry::Edition::Any,
-                        [](QWidget* main) -> TfrmBaseSDI* { return new TfrmRenProvider(main); },
-                        false,
-                        {}});
-
-const FloatingLists::Registrar
-    floatingRegistration({FloatingLists::Kind::RenProvider, QStringLiteral("TfrmRenProvider"),
-                          [](QWidget* main, QObject* opener) {
-                              return TfrmPartyList::showFloating(new TfrmRenProvider(main), main,
-                                                                 opener);
-                          }});
+const TfrmPartyList::Registrar<TfrmRenProvider> registration(11, FloatingLists::Kind::RenProvider,
+                                                             "TfrmRenProvider");
 
 } // namespace
 } // namespace z6
