@@ -1,6 +1,6 @@
 #include "app/TfrmMain.h"
 
-#include "app/AppHooks.h"
+#include "screens/AppHooks.h"
 #include "app/DesktopLauncher.h"
 #include "app/TdlgAbout.h"
 #include "app/TfrmSplashSDI.h"
@@ -91,6 +91,7 @@ const std::vector<PopupInfo>& popupActions() {
 TfrmMain::TfrmMain(const QString& claimKeyArgument, QWidget* parent)
     : TfrmBaseMain(parent), m_claimArgument(claimKeyArgument) {
     currentMain() = this;
+    Workspace::setCurrent(this);
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QApplication::applicationName());
     setWindowIcon(QIcon(QStringLiteral(":/ui/icons/app.svg")));
@@ -133,6 +134,8 @@ TfrmMain::~TfrmMain() {
     m_permanent.clear();
     if (currentMain() == this)
         currentMain() = nullptr;
+    if (Workspace::current() == this)
+        Workspace::setCurrent(nullptr);
 }
 
 TfrmMain* TfrmMain::instance() {

@@ -3,6 +3,7 @@
 #include "app/ProgramLock.h"
 #include "screens/ModuleRegistry.h"
 #include "screens/TfrmBaseMain.h"
+#include "screens/Workspace.h"
 
 #include <QMap>
 #include <QPointer>
@@ -21,7 +22,7 @@ class TfrmSplashSDI;
 
 // The main window: navigation bar, docked module, menus, start-up, shutdown and the program
 // lock. Other parts of the program reach it through TfrmMain::instance().
-class TfrmMain : public TfrmBaseMain {
+class TfrmMain : public TfrmBaseMain, public Workspace {
     Q_OBJECT
 public:
     explicit TfrmMain(const QString& claimKeyArgument = {}, QWidget* parent = nullptr);
@@ -75,12 +76,12 @@ public:
     void setClaimToOpen(const QString& v) { m_claimToOpen = v; }
     QString lastClaimInList() const { return m_lastClaimInList; }
     void setLastClaimInList(const QString& v) { m_lastClaimInList = v; }
-    bool includeInactive() const { return m_includeInactive; }
-    void setIncludeInactive(bool v) { m_includeInactive = v; }
+    bool includeInactive() const override { return m_includeInactive; }
+    void setIncludeInactive(bool v) override { m_includeInactive = v; }
     QString defaultTemplateKey() const { return m_defaultTemplateKey; }
     void setDefaultTemplateKey(const QString& v) { m_defaultTemplateKey = v; }
     bool alignPrinter() const { return m_alignPrinter; }
-    QString floatingPurpose() const { return m_floatingPurpose; }
+    QString floatingPurpose() const override { return m_floatingPurpose; }
     void setFloatingPurpose(const QString& v) { m_floatingPurpose = v; }
     QString operatingSystemName() const { return m_osName; }
     QString operatingSystemVersion() const { return m_osVersion; }

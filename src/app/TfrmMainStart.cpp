@@ -1,5 +1,5 @@
 // The main window's start-up sequence, the database opening and the closing sequence.
-#include "app/AppHooks.h"
+#include "screens/AppHooks.h"
 #include "app/TfrmGoodbye.h"
 #include "app/TfrmMain.h"
 #include "app/TfrmSplashSDI.h"

@@ -1,6 +1,6 @@
 #include "app/TfrmSettings.h"
 
-#include "app/AppHooks.h"
+#include "screens/AppHooks.h"
 #include "app/TfrmMain.h"
 #include "app/TfrmSetPassword.h"
 #include "data/DataFolder.h"

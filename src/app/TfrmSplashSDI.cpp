@@ -1,6 +1,6 @@
 #include "app/TfrmSplashSDI.h"
 
-#include "app/AppHooks.h"
+#include "screens/AppHooks.h"
 #include "app/DesktopLauncher.h"
 #include "data/AppConfig.h"
 #include "data/DbError.h"

@@ -1,6 +1,6 @@
 #include "batch/EchLayout.h"
 
-#include "claims/ClaimColumns.h"
+#include "data/ClaimColumns.h"
 
 namespace z6::EchLayout {
 

@@ -5,7 +5,7 @@
 #include "data/DateText.h"
 #include "data/MainDB.h"
 #include "data/SettingsRow.h"
-#include "print/TextFormat.h"
+#include "common/TextFormat.h"
 
 #include <QHash>
 

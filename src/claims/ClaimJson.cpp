@@ -1,6 +1,6 @@
 #include "claims/ClaimJson.h"
 
-#include "claims/ClaimColumns.h"
+#include "data/ClaimColumns.h"
 #include "data/DateText.h"
 #include "data/Keys.h"
 #include "data/RecordTable.h"

@@ -1,6 +1,6 @@
 #include "claims/ClaimRules.h"
 
-#include "claims/ClaimColumns.h"
+#include "data/ClaimColumns.h"
 #include "data/DateText.h"
 
 namespace z6::ClaimRules {

@@ -1,5 +1,5 @@
 // init, claim import/export, encipher/decipher.
-#include "backup/TextCipher.h"
+#include "data/TextCipher.h"
 #include "claims/ClaimJson.h"
 #include "cli/CliCommand.h"
 #include "data/AppConfig.h"

@@ -1,6 +1,6 @@
 #include "data/DataFolder.h"
 
-#include "backup/TextCipher.h"
+#include "data/TextCipher.h"
 #include "data/AppConfig.h"
 #include "data/DbError.h"
 

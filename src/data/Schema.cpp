@@ -1,6 +1,6 @@
 #include "data/Schema.h"
 
-#include "claims/ClaimColumns.h"
+#include "data/ClaimColumns.h"
 #include "data/SeedRows.h"
 #include "data/Upgrades.h"
 

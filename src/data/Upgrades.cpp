@@ -1,6 +1,6 @@
 #include "data/Upgrades.h"
 
-#include "claims/ClaimColumns.h"
+#include "data/ClaimColumns.h"
 
 namespace z6::Upgrades {
 

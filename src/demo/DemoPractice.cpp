@@ -1,6 +1,6 @@
 #include "demo/DemoPractice.h"
 
-#include "claims/ClaimColumns.h"
+#include "data/ClaimColumns.h"
 #include "claims/Money.h"
 #include "data/Keys.h"
 #include "data/RecordTable.h"

@@ -1,7 +1,7 @@
 #include "print/ClaimFill.h"
 
 #include "data/DbError.h"
-#include "print/TextFormat.h"
+#include "common/TextFormat.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 #include "data/MainDB.h"
 #include "data/RecordTable.h"
 #include "data/Row.h"
-#include "print/TextFormat.h"
+#include "common/TextFormat.h"
 
 namespace z6::PatientRules {
 

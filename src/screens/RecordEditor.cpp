@@ -2,7 +2,7 @@
 
 #include "data/DateText.h"
 #include "data/DbError.h"
-#include "print/TextFormat.h"
+#include "common/TextFormat.h"
 
 #include <QCheckBox>
 #include <QComboBox>

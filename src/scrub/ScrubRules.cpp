@@ -1,6 +1,6 @@
 #include "scrub/ScrubRules.h"
 
-#include "claims/ClaimColumns.h"
+#include "data/ClaimColumns.h"
 #include "claims/ClaimRules.h"
 
 namespace z6::ScrubRules {

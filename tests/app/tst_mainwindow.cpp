@@ -1,10 +1,10 @@
 // The main window: start-up, module switching, the close query, closing.
 #include "AppTestSupport.h"
 #include "TestSupport.h"
-#include "app/AppHooks.h"
+#include "screens/AppHooks.h"
 #include "app/TfrmMain.h"
 #include "app/TfrmSplashSDI.h"
-#include "backup/TextCipher.h"
+#include "data/TextCipher.h"
 #include "batch/EchBatch.h"
 #include "claims/ClaimJson.h"
 #include "data/AppConfig.h"

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "claims/ClaimColumns.h"
+#include "data/ClaimColumns.h"
 #include "data/DataFolder.h"
 #include "data/DateText.h"
 #include "data/Keys.h"

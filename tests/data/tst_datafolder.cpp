@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "backup/TextCipher.h"
+#include "data/TextCipher.h"
 #include "data/AppConfig.h"
 #include "data/DataFolder.h"
 #include "data/DbError.h"

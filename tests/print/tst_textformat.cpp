@@ -1,5 +1,5 @@
 // The text formatting shared by the printed form and the batch file.
-#include "print/TextFormat.h"
+#include "common/TextFormat.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
 #include "ScrubFixtures.h"
-#include "claims/ClaimColumns.h"
+#include "data/ClaimColumns.h"
 #include "scrub/ScrubRules.h"
 
 #include <QtTest>

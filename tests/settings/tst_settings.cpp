@@ -4,7 +4,7 @@
 #include "../app/AppTestSupport.h"
 #include "TestSupport.h"
 
-#include "app/AppHooks.h"
+#include "screens/AppHooks.h"
 #include "app/TfrmSetPassword.h"
 #include "app/TfrmSettings.h"
 #include "data/DataFolder.h"

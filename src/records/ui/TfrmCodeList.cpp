@@ -1,6 +1,6 @@
 #include "records/ui/TfrmCodeList.h"
 
-#include "app/TfrmMain.h"
+#include "screens/Workspace.h"
 #include "data/MainDB.h"
 #include "data/Row.h"
 #include "screens/FindPanel.h"
@@ -228,7 +228,7 @@ template <typename Screen> TfrmBaseSDI* dockScreen(QWidget* main) {
 
 template <typename Screen> TfrmBase* floatScreen(QWidget* main, QObject* opener) {
     auto* w = new Screen(main);
-    const TfrmMain* m = TfrmMain::instance();
+    const Workspace* m = Workspace::current();
     w->showFloatingList(main, opener, m ? m->floatingPurpose() : QString());
     return w;
 }

@@ -1,6 +1,6 @@
 #include "records/ui/TfrmPartyList.h"
 
-#include "app/TfrmMain.h"
+#include "screens/Workspace.h"
 #include "data/DbError.h"
 #include "data/MainDB.h"
 #include "data/Row.h"
@@ -157,7 +157,7 @@ void TfrmPartyList::PickRecord(QObject*) {
 }
 
 TfrmBase* TfrmPartyList::showFloating(TfrmPartyList* list, QWidget* mainWindow, QObject* opener) {
-    const TfrmMain* m = TfrmMain::instance();
+    const Workspace* m = Workspace::current();
     list->showFloatingList(mainWindow, opener, m ? m->floatingPurpose() : QString());
     return list;
 }

@@ -1,6 +1,6 @@
 #include "records/ui/TfrmPatient.h"
 
-#include "app/TfrmMain.h"
+#include "screens/Workspace.h"
 #include "data/DbError.h"
 #include "data/MainDB.h"
 #include "data/RecordTable.h"
@@ -137,7 +137,7 @@ TfrmPatient::TfrmPatient(QWidget* parent)
     m_includeInactive->setFocusPolicy(Qt::ClickFocus);
     if (auto* row = qobject_cast<QBoxLayout*>(findPanel()->layout()))
         row->addWidget(m_includeInactive);
-    if (const TfrmMain* main = TfrmMain::instance())
+    if (const Workspace* main = Workspace::current())
         m_includeInactive->setChecked(main->includeInactive());
 
     // The find and Clear of this screen replace the framework's.
@@ -616,7 +616,7 @@ const FloatingLists::Registrar
     floatingRegistration({FloatingLists::Kind::Patient, QStringLiteral("TfrmPatient"),
                           [](QWidget* main, QObject* opener) -> TfrmBase* {
                               auto* w = new TfrmPatient(main);
-                              const TfrmMain* m = TfrmMain::instance();
+                              const Workspace* m = Workspace::current();
                               w->showFloatingList(main, opener,
                                                   m ? m->floatingPurpose() : QString());
                               return w;

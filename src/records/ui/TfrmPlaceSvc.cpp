@@ -1,6 +1,6 @@
 #include "records/ui/TfrmPlaceSvc.h"
 
-#include "app/TfrmMain.h"
+#include "screens/Workspace.h"
 #include "data/MainDB.h"
 #include "data/Row.h"
 #include "records/PlaceOfServiceList.h"
@@ -83,7 +83,7 @@ const FloatingLists::Registrar
     floatingRegistration({FloatingLists::Kind::PlaceOfService, QStringLiteral("TfrmPlaceSvc"),
                           [](QWidget* main, QObject* opener) -> TfrmBase* {
                               auto* w = new TfrmPlaceSvc(main);
-                              const TfrmMain* m = TfrmMain::instance();
+                              const Workspace* m = Workspace::current();
                               w->showFloatingList(main, opener,
                                                   m ? m->floatingPurpose() : QString());
                               return w;

@@ -1,4 +1,4 @@
-#include "print/TextFormat.h"
+#include "common/TextFormat.h"
 
 #include <QRegularExpression>
 

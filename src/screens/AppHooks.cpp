@@ -1,4 +1,4 @@
-#include "app/AppHooks.h"
+#include "screens/AppHooks.h"
 
 namespace z6 {
 

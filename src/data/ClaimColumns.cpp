@@ -1,4 +1,4 @@
-#include "claims/ClaimColumns.h"
+#include "data/ClaimColumns.h"
 
 #include "data/CaseInsensitive.h"
 

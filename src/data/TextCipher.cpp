@@ -1,4 +1,4 @@
-#include "backup/TextCipher.h"
+#include "data/TextCipher.h"
 
 #include "data/DbError.h"
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace z6 {
+
+// What the screens need of the main window that hosts them: values shared by the whole run.
+// The main window implements it and registers itself; screens ask Workspace::current() and
+// cope with none (a screen shown on its own in a test, or from the command-line tool).
+class Workspace {
+public:
+    virtual ~Workspace();
+
+    // The registered workspace, nullptr when there is none.
+    static Workspace* current();
+
+    // The purpose a floating list was opened for ("ScrubList", "Physicians", ...).
+    virtual QString floatingPurpose() const = 0;
+    // "Include Inactive" of the patient list, kept for the whole run.
+    virtual bool includeInactive() const = 0;
+    virtual void setIncludeInactive(bool on) = 0;
+
+protected:
+    // The implementing window registers itself once built and unregisters when it goes.
+    static void setCurrent(Workspace* workspace);
+};
+
+} // namespace z6
