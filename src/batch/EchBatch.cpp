@@ -142,6 +142,13 @@ void EchBatch::writeClaims(MainDB& db, EchWriter& writer, const QStringList& cla
                            const std::function<void(int)>& afterWrite) {
     if (!m_file.isOpen())
         throw Error(QStringLiteral("No batch file is open."));
+    writeClaimsTo(
+        db, writer, claimIds, [this](const QByteArray& block) { writeBlock(block); }, afterWrite);
+}
+
+void EchBatch::writeClaimsTo(MainDB& db, EchWriter& writer, const QStringList& claimIds,
+                             const std::function<void(const QByteArray&)>& write,
+                             const std::function<void(int)>& afterWrite) {
     // Only the columns the layout reads (those this database has).
     QStringList names, quoted;
     for (const QString& c : writer.columnsUsed()) {
@@ -166,7 +173,7 @@ void EchBatch::writeClaims(MainDB& db, EchWriter& writer, const QStringList& cla
     int firstPending = 0;
     auto flush = [&](int upTo) {
         if (!pending.isEmpty())
-            writeBlock(pending);
+            write(pending);
         pending.resize(0);
         if (afterWrite)
             for (int i = firstPending; i < upTo; ++i)

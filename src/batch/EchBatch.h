@@ -53,6 +53,11 @@ public:
     void writeClaims(MainDB& db, EchWriter& writer, const QStringList& claimIds,
                      const std::function<void(int)>& afterWrite = {});
 
+    // The same, handing the blocks to write (in large pieces) instead of the open batch.
+    static void writeClaimsTo(MainDB& db, EchWriter& writer, const QStringList& claimIds,
+                              const std::function<void(const QByteArray&)>& write,
+                              const std::function<void(int)>& afterWrite = {});
+
     // Appends a finished block and flushes it to the system.
     void writeBlock(const QByteArray& block);
     // Flushes and asks the system to put the file on disk.

@@ -17,6 +17,8 @@ namespace {
 
 using ClaimColumns::Kind;
 
+constexpr int MaxBoxCode = 9;
+
 QString where(int index, int total) {
     return total > 1 ? QStringLiteral("Claim %1: ").arg(index + 1) : QString();
 }
@@ -37,8 +39,22 @@ Row fromJson(const QJsonObject& obj, const QString& prefix) {
         case Kind::Code:
             if (!v.isDouble() || v.toDouble() != double(v.toInt()))
                 throw Error(prefix + QStringLiteral("%1 must be a whole number.").arg(col));
+            // Check-box groups number their boxes from 1 (0: none ticked); no group has ten.
+            if (v.toInt() < 0 || v.toInt() > MaxBoxCode)
+                throw Error(prefix +
+                            QStringLiteral("%1: %2 is not a box of the group (0 to %3).")
+                                .arg(col, QString::number(v.toInt()), QString::number(MaxBoxCode)));
             out = v.toInt();
             break;
+        case Kind::Flag: {
+            if (!v.isString())
+                throw Error(prefix + QStringLiteral("%1 must be a text.").arg(col));
+            const QString s = v.toString();
+            if (!s.isEmpty() && s != QLatin1String("Y") && s != QLatin1String("N"))
+                throw Error(prefix + QStringLiteral("%1: \"%2\" is not Y or N.").arg(col, s));
+            out = s;
+            break;
+        }
         case Kind::Date: {
             if (!v.isString())
                 throw Error(prefix + QStringLiteral("%1 must be a date text MM/DD/YYYY.").arg(col));
@@ -67,13 +83,77 @@ Row fromJson(const QJsonObject& obj, const QString& prefix) {
             out = t;
             break;
         }
-        default:
+        default: {
             if (!v.isString())
                 throw Error(prefix + QStringLiteral("%1 must be a text.").arg(col));
-            out = v.toString();
+            const QString s = v.toString();
+            const int width = cols[size_t(idx)].width;
+            if (width > 0 && s.size() > width)
+                throw Error(prefix + QStringLiteral("%1: \"%2\" is longer than %3 characters.")
+                                         .arg(col, s, QString::number(width)));
+            out = s;
+        }
         }
     }
     return Row(ClaimColumns::header(), std::move(values));
+}
+
+// The end of the JSON string that starts at the quote at i (the position after its closing
+// quote).
+qsizetype stringEnd(const QByteArray& json, qsizetype i) {
+    for (++i; i < json.size(); ++i) {
+        if (json[i] == '\\')
+            ++i;
+        else if (json[i] == '"')
+            return i + 1;
+    }
+    return i;
+}
+
+// A column named twice in one claim (also in another case, as columns are matched) would
+// silently keep only one of its values: refused. The text is valid JSON already.
+void checkRepeatedColumns(const QByteArray& json) {
+    struct Level {
+        bool object = false;
+        bool expectName = false;
+        QSet<QString> names;
+    };
+    std::vector<Level> levels;
+    int claim = 0;
+    bool inArray = false;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (c == '"') {
+            const qsizetype end = stringEnd(json, i);
+            if (!levels.empty() && levels.back().object && levels.back().expectName) {
+                const QByteArray raw = json.mid(i, end - i);
+                QString name = QString::fromUtf8(raw.mid(1, raw.size() - 2));
+                if (raw.contains('\\'))
+                    name = QJsonDocument::fromJson("[" + raw + "]").array().at(0).toString();
+                const QString folded = name.toLower();
+                if (levels.back().names.contains(folded))
+                    throw Error(
+                        (inArray ? QStringLiteral("Claim %1: ").arg(claim) : QString()) +
+                        QStringLiteral("the column \"%1\" is given more than once.").arg(name));
+                levels.back().names.insert(folded);
+                levels.back().expectName = false;
+            }
+            i = end - 1;
+        } else if (c == '{') {
+            if (levels.size() == 1 && !levels.front().object)
+                ++claim;
+            levels.push_back({true, true, {}});
+        } else if (c == '[') {
+            inArray = inArray || levels.empty();
+            levels.push_back({false, false, {}});
+        } else if (c == '}' || c == ']') {
+            if (!levels.empty())
+                levels.pop_back();
+        } else if (c == ',') {
+            if (!levels.empty() && levels.back().object)
+                levels.back().expectName = true;
+        }
+    }
 }
 
 } // namespace
@@ -85,6 +165,7 @@ QStringList import(MainDB& db, const QByteArray& json) {
         throw Error(QStringLiteral("The file is not valid JSON: %1 at offset %2.")
                         .arg(err.errorString())
                         .arg(err.offset));
+    checkRepeatedColumns(json);
     QJsonArray items;
     if (doc.isObject())
         items.append(doc.object());

@@ -1,5 +1,4 @@
 // init, claim import/export, encipher/decipher.
-#include "data/TextCipher.h"
 #include "claims/ClaimJson.h"
 #include "cli/CliCommand.h"
 #include "data/AppConfig.h"
@@ -7,9 +6,11 @@
 #include "data/MainDB.h"
 #include "data/Schema.h"
 #include "data/SettingsRow.h"
+#include "data/TextCipher.h"
 #include "data/Upgrades.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 namespace z6::cli {
 namespace {
@@ -54,13 +55,26 @@ int runClaim(Context& ctx) {
 QString cipherInput(Context& ctx, QString& key) {
     QStringList args = ctx.args;
     key = takeOption(args, QStringLiteral("--key"));
-    if (key.isEmpty())
+    if (key.isEmpty()) {
         key = AppConfig::cipherKey();
+    } else if (key.size() != 16) {
+        // A longer key would be cut and a shorter one padded: both give cipher text that
+        // does not belong to the key the user thinks was used.
+        throw Error(QStringLiteral("The key must be 16 characters long; the one given has %1.")
+                        .arg(key.size()));
+    }
+    TextCipher::latin1(key, QStringLiteral("key"));
     if (args.size() > 1)
         throw Error(QStringLiteral("Give the text as one argument or on standard input."));
     if (args.size() == 1)
         return args.first();
-    QString text = QString::fromLatin1(readInput(QStringLiteral("-")));
+    // Standard input is read as UTF-8, as arguments arrive: the same text gives the same
+    // cipher text by either route.
+    const QByteArray bytes = readInput(QStringLiteral("-"));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        throw Error(QStringLiteral("Standard input is not UTF-8 text."));
     while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
         text.chop(1);
     return text;
@@ -76,7 +90,14 @@ int runEncipher(Context& ctx) {
 int runDecipher(Context& ctx) {
     QString key;
     const QString text = cipherInput(ctx, key);
-    ctx.out << TextCipher::decipher(text.trimmed(), key) << "\n";
+    const QString plain = TextCipher::decipher(text.trimmed(), key);
+    // With a wrong key the result is noise; control characters give it away.
+    for (const QChar c : plain) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || (u >= 0x7F && u < 0xA0))
+            throw Error(QStringLiteral("The text does not decipher with this key."));
+    }
+    ctx.out << plain << "\n";
     return 0;
 }
 

@@ -13,16 +13,26 @@ int runDemo(Context& ctx) {
     const QString claims = takeOption(args, QStringLiteral("--claims"));
     const QString patients = takeOption(args, QStringLiteral("--patients"));
     const QString seed = takeOption(args, QStringLiteral("--seed"));
-    bool ok = true;
-    if (!claims.isEmpty())
-        options.claims = claims.toInt(&ok);
-    if (!ok || options.claims < 0 || !args.isEmpty())
+    // Whole numbers only: "12abc" or "-5" would otherwise become 0 and fill something else
+    // than was asked.
+    auto number = [](const QString& text, const QString& option, qint64 min, qint64 max) {
+        bool ok = false;
+        const qint64 n = text.toLongLong(&ok);
+        if (!ok || n < min || n > max)
+            throw Error(QStringLiteral("%1 must be a whole number from %2 to %3; \"%4\" was "
+                                       "given.")
+                            .arg(option, QString::number(min), QString::number(max), text));
+        return n;
+    };
+    if (!args.isEmpty())
         throw Error(
             QStringLiteral("usage: zentrix6-cli demo [--claims N] [--patients N] [--seed N]"));
+    if (!claims.isEmpty())
+        options.claims = int(number(claims, QStringLiteral("--claims"), 0, 1000000));
     if (!patients.isEmpty())
-        options.patients = patients.toInt();
+        options.patients = int(number(patients, QStringLiteral("--patients"), 1, 1000000));
     if (!seed.isEmpty())
-        options.seed = seed.toUInt();
+        options.seed = quint32(number(seed, QStringLiteral("--seed"), 0, 4294967295LL));
     openDatabase();
     MainDB& db = MainDB::instance();
     SettingsRow(db).ensureExists();

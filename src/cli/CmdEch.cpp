@@ -3,11 +3,13 @@
 #include "batch/EchBatch.h"
 #include "batch/EchWriter.h"
 #include "cli/CliCommand.h"
+#include "common/OutputFile.h"
 #include "data/DbError.h"
 #include "data/MainDB.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 namespace z6::cli {
 namespace {
@@ -35,50 +37,93 @@ int runEch(Context& ctx) {
     for (const QString& a : std::as_const(args))
         if (a.startsWith(QLatin1String("--")))
             throw Error(QStringLiteral("Unknown option %1.\n%2").arg(a, Usage));
-    QStringList keys = args;
+    QStringList named = args;
     if (!keysFile.isEmpty())
-        keys += keysFrom(keysFile);
-    if (out.isEmpty() || keys.isEmpty() || (append && overwrite))
+        named += keysFrom(keysFile);
+    if (out.isEmpty() || named.isEmpty() || (append && overwrite))
         throw Error(Usage);
+
+    // A claim named twice is written once, in the place it was first named: a payer paid
+    // twice is worse than a claim left out.
+    QStringList keys;
+    QSet<QString> seen;
+    QStringList repeated;
+    for (const QString& k : std::as_const(named)) {
+        if (seen.contains(k)) {
+            if (!repeated.contains(k))
+                repeated << k;
+            continue;
+        }
+        seen.insert(k);
+        keys << k;
+    }
 
     const bool exists = QFileInfo::exists(out);
     if (exists && !append && !overwrite)
         throw Error(QStringLiteral("%1 already exists. Give --append to add the claims to it or "
                                    "--overwrite to replace it.")
                         .arg(QDir::toNativeSeparators(out)));
+    const OutputFile::Existing mode = !exists  ? OutputFile::Existing::Refuse
+                                      : append ? OutputFile::Existing::Append
+                                               : OutputFile::Existing::Replace;
 
     openDatabase();
     MainDB& db = MainDB::instance();
+    OutputFile::checkTarget(out, mode);
     // Every key is checked before the file is touched.
     const QStringList missing = EchBatch::missingClaims(db, keys);
     if (!missing.isEmpty())
         throw Error(
             QStringLiteral("Claim %1 does not exist; nothing was written.").arg(missing.first()));
 
-    EchBatch batch;
-    batch.open(out, !exists  ? EchBatch::OpenMode::Create
-                    : append ? EchBatch::OpenMode::Append
-                             : EchBatch::OpenMode::Overwrite);
+    // The database's write lock is taken before the file is touched: a locked or read-only
+    // database fails here, before the file holds claims whose mark could not be stored (a
+    // retry would send them twice). The statement changes no row; it only starts the write.
+    Transaction tx(db);
+    db.exec(QStringLiteral("UPDATE Claim SET Status = Status WHERE 1 = 0"));
+
+    OutputFile file(out, mode);
+    file.open();
+    // A new or emptied batch starts with a form-feed line; appended claims follow what the
+    // file holds.
+    if (mode != OutputFile::Existing::Append)
+        file.write(EchWriter::formFeedLine());
     EchWriter writer = EchWriter::fromSettings(db);
-    int written = 0;
+    EchBatch::writeClaimsTo(db, writer, keys,
+                            [&file](const QByteArray& block) { file.write(block); });
+    // An appended batch is on disk before the claims are marked, and cut back if marking
+    // fails; a new or replaced one stays beside its target until the marks are stored, so
+    // that a failure leaves the old file as it was.
+    if (mode == OutputFile::Existing::Append)
+        file.commit();
+    else
+        file.flush();
     try {
-        batch.writeClaims(db, writer, keys, [&written](int i) { written = i + 1; });
-        batch.sync();
-    } catch (const Error&) {
-        // The claims that reached the file before the failure are in the batch: mark them.
-        try {
-            batch.sync();
-            ClaimStatus::set(db, keys.mid(0, written), ClaimStatus::Batched);
-        } catch (const Error&) {
-        }
-        throw;
+        ClaimStatus::set(db, keys, ClaimStatus::Batched);
+        tx.commit();
+    } catch (const Error& e) {
+        const bool undone = mode == OutputFile::Existing::Append ? file.revertCommit() : true;
+        file.discard();
+        throw Error(undone ? QStringLiteral("%1\nNothing was written to %2.")
+                                 .arg(e.message(), file.displayPath())
+                           : QStringLiteral("%1\n%2 holds the claims, but they are not marked "
+                                            "as batched.")
+                                 .arg(e.message(), file.displayPath()));
     }
-    ClaimStatus::set(db, keys, ClaimStatus::Batched);
-    const QString name = batch.fileName();
-    batch.close();
-    ctx.out << QStringLiteral("%1 claim(s) written to %2\n")
-                   .arg(keys.size())
-                   .arg(QDir::toNativeSeparators(name));
+    if (!file.isCommitted()) {
+        try {
+            file.commit();
+        } catch (const Error& e) {
+            throw Error(QStringLiteral("%1\nThe claims are marked as batched although the file "
+                                       "was not written.")
+                            .arg(e.message()));
+        }
+    }
+    for (const QString& k : std::as_const(repeated))
+        ctx.err
+            << QStringLiteral("Claim %1 was named more than once; it was written once.\n").arg(k);
+    ctx.out
+        << QStringLiteral("%1 claim(s) written to %2\n").arg(keys.size()).arg(file.displayPath());
     return 0;
 }
 

@@ -6,13 +6,16 @@
 #include "print/ClaimPrintRun.h"
 #include "print/HCFAPrintSettings.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 namespace z6::cli {
 namespace {
 
-const char* const Usage = "usage: zentrix6-cli pdf --out FILE [--print-type 1|2|3] [--copies N] "
-                          "[--punctuation] [--align-test] [--back-colour|--back-black] KEY...";
+const char* const Usage =
+    "usage: zentrix6-cli pdf --out FILE [--overwrite] [--print-type 1|2|3] [--copies N] "
+    "[--punctuation] [--align-test] [--back-colour|--back-black] KEY...";
 
 int runPdf(Context& ctx) {
     QStringList args = ctx.args;
@@ -24,6 +27,7 @@ int runPdf(Context& ctx) {
     const bool backColour = takeFlag(args, QStringLiteral("--back-colour"));
     const bool backBlack = takeFlag(args, QStringLiteral("--back-black"));
     const bool timing = takeFlag(args, QStringLiteral("--timing"));
+    const bool overwrite = takeFlag(args, QStringLiteral("--overwrite"));
     for (const QString& a : args) {
         if (a.startsWith(QLatin1String("--")))
             throw Error(QString::fromLatin1(Usage));
@@ -40,13 +44,19 @@ int runPdf(Context& ctx) {
             throw Error(QStringLiteral("The number of copies must be between 1 and 999."));
     }
 
+    const auto existing = overwrite ? OutputFile::Existing::Replace : OutputFile::Existing::Refuse;
+    if (!overwrite && QFileInfo::exists(out))
+        throw Error(QStringLiteral("%1 already exists; nothing was written. Give --overwrite to "
+                                   "replace it.")
+                        .arg(QDir::toNativeSeparators(out)));
+
     QElapsedTimer timer;
     timer.start();
     print::PdfInfo info;
     int pages = 0;
     if (back) {
         info.title = QStringLiteral("TarselClaimBack");
-        pages = print::ClaimPrintRun::writeBackPdf(out, backColour, copies, info);
+        pages = print::ClaimPrintRun::writeBackPdf(out, backColour, copies, info, existing);
     } else {
         openDatabase();
         MainDB& db = MainDB::instance();
@@ -68,7 +78,7 @@ int runPdf(Context& ctx) {
         const int formType = job.edition == print::Edition::Form0805 ? 1 : 2;
         print::THCFAPrintSettings settings(print::THCFAPrintSettings::dataFolderPath(formType));
         job.settings = &settings;
-        print::ClaimPrintRun::preparePicture(job);
+        const auto picture = print::ClaimPrintRun::preparePicture(job);
         const std::vector<print::ClaimValues> claims =
             alignTest ? std::vector<print::ClaimValues>{}
                       : print::ClaimPrintRun::loadClaims(db, args);
@@ -76,19 +86,19 @@ int runPdf(Context& ctx) {
         info.title = QStringLiteral("Claim");
         if (!claims.empty() && !claims.back().text(QStringLiteral("edt_26")).trimmed().isEmpty())
             info.title = claims.back().text(QStringLiteral("edt_26"));
-        pages = print::ClaimPrintRun::writePdf(out, claims, job, info);
+        pages = print::ClaimPrintRun::writePdf(out, claims, job, info, existing);
     }
-    ctx.out << pages << " page(s) written to " << out << "\n";
+    ctx.out << pages << " page(s) written to " << QDir::toNativeSeparators(out) << "\n";
     if (timing)
         ctx.err << "elapsed_ms " << timer.elapsed() << "\n";
     return 0;
 }
 
-const Registrar
-    r(QStringLiteral("pdf"),
-      QStringLiteral("pdf --out FILE [--print-type 1|2|3] [--copies N] [--punctuation] "
-                     "[--align-test] [--back-colour|--back-black] KEY...  claims to PDF"),
-      runPdf, true);
+const Registrar r(
+    QStringLiteral("pdf"),
+    QStringLiteral("pdf --out FILE [--overwrite] [--print-type 1|2|3] [--copies N] [--punctuation] "
+                   "[--align-test] [--back-colour|--back-black] KEY...  claims to PDF"),
+    runPdf, true);
 
 } // namespace
 } // namespace z6::cli

@@ -32,8 +32,10 @@ int runScrub(Context& ctx) {
             throw Error(QStringLiteral("No claim has the key %1.").arg(outcome.missing.first()));
         tx.commit();
     }
+    // One finding a line, with the claim and patient it is about: key, patient, rule, text.
     for (const auto& f : ScrubFindings::all(db))
-        ctx.out << f.field << '\t' << f.description << '\n';
+        ctx.out << f.claimKey << '\t' << f.patientName << '\t' << f.field << '\t' << f.description
+                << '\n';
     return 0;
 }
 

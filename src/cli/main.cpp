@@ -1,4 +1,5 @@
 #include "cli/CliCommand.h"
+#include "common/OutputFile.h"
 #include "data/DataFolder.h"
 #include "data/DbError.h"
 #include "data/MainDB.h"
@@ -6,7 +7,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 
 using namespace z6;
@@ -37,12 +41,41 @@ int main(int argc, char** argv) {
                                                     : new QCoreApplication(argc, argv));
     QCoreApplication& app = *appObject;
     QCoreApplication::setApplicationName(QStringLiteral("Tarsel Claims"));
-    QTextStream out(stdout);
+    // Standard output is written straight to its descriptor so that a failed write (a full
+    // disk, /dev/full, a closed pipe) is seen and reported instead of lost.
+    QFile outFile;
+    outFile.open(fileno(stdout), QIODevice::WriteOnly | QIODevice::Unbuffered,
+                 QFileDevice::DontCloseHandle);
+    QTextStream out(&outFile);
     QTextStream err(stderr);
+    auto finish = [&](int rc) {
+        out.flush();
+        if (out.status() != QTextStream::Ok || outFile.error() != QFileDevice::NoError) {
+            QString reason = outFile.errorString();
+            if (reason.isEmpty() || reason == QLatin1String("Unknown error"))
+                reason = QStringLiteral("the output was not accepted");
+            err << "Cannot write to standard output: " << reason << "\n";
+            return rc == 0 ? 1 : rc;
+        }
+        return rc;
+    };
 
     QStringList args = app.arguments().mid(1);
-    const QString dataDir = cli::takeOption(args, QStringLiteral("--data-dir"));
-    if (!dataDir.isEmpty())
+    QString dataDir;
+    bool dataDirGiven = false;
+    try {
+        dataDirGiven = args.contains(QStringLiteral("--data-dir")) ||
+                       std::any_of(args.cbegin(), args.cend(), [](const QString& a) {
+                           return a.startsWith(QLatin1String("--data-dir="));
+                       });
+        dataDir = cli::takeOption(args, QStringLiteral("--data-dir"));
+        if (dataDirGiven && dataDir.trimmed().isEmpty())
+            throw Error(QStringLiteral("--data-dir needs a folder; an empty name was given."));
+    } catch (const Error& e) {
+        err << e.message() << "\nusage: zentrix6-cli [--data-dir DIR] COMMAND [ARGS]\n";
+        return 2;
+    }
+    if (dataDirGiven)
         DataFolder::setPath(dataDir);
 
     if (args.isEmpty() || args.first() == QLatin1String("help") ||
@@ -50,12 +83,27 @@ int main(int argc, char** argv) {
         out << "usage: zentrix6-cli [--data-dir DIR] COMMAND [ARGS]\n\ncommands:\n";
         for (const auto& c : cli::commands())
             out << "  " << c.usage << "\n";
-        return args.isEmpty() ? 2 : 0;
+        return finish(args.isEmpty() ? 2 : 0);
     }
     const QString name = args.takeFirst();
     for (const auto& c : cli::commands()) {
         if (c.name != name)
             continue;
+        // Only init makes a data folder: any other command on a mistyped folder would start
+        // an empty database there and report it as the practice's.
+        if (dataDirGiven && name != QLatin1String("init") && !QFileInfo(dataDir).isDir()) {
+            err << "The data folder " << QDir::toNativeSeparators(dataDir)
+                << " does not exist. Create it with: zentrix6-cli --data-dir DIR init\n";
+            return 2;
+        }
+        // Output never goes onto the practice's database, even from commands that do not
+        // open it.
+        OutputFile::protect(DataFolder::defaultDatabasePath());
+        try {
+            OutputFile::protect(DataFolder::remoteDatabasePath());
+        } catch (const Error&) {
+            // An unreadable DBPath.cfg is reported by the commands that open the database.
+        }
         cli::Context ctx{args, out, err};
         int rc = 1;
         try {
@@ -67,7 +115,7 @@ int main(int argc, char** argv) {
             out.flush();
             err << e.what() << "\n";
         }
-        out.flush();
+        rc = finish(rc);
         // Close before the application object goes, while the SQL driver is still loaded.
         MainDB::instance().close();
         return rc;

@@ -1,7 +1,9 @@
 #include "data/AppConfig.h"
 
 #include "data/DataFolder.h"
+#include "data/DbError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -25,6 +27,9 @@ void setValue(const QString& key, const QString& v) {
     QSettings s = settings();
     s.setValue(key, v);
     s.sync();
+    if (s.status() != QSettings::NoError)
+        throw Error(QStringLiteral("Cannot save %1 in %2: the file cannot be written.")
+                        .arg(key, QDir::toNativeSeparators(DataFolder::configFile())));
 }
 
 QString cipherKey() {
@@ -34,6 +39,7 @@ QString cipherKey() {
     static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
     for (int i = 0; i < 16; ++i)
         key += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(int(sizeof alphabet) - 1)]);
+    // A key that cannot be kept would encipher what nothing can decipher later.
     setValue(QStringLiteral("Cipher/Key"), key);
     return key;
 }

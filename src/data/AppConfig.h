@@ -10,10 +10,12 @@ namespace z6 {
 namespace AppConfig {
 
 QString value(const QString& key, const QString& fallback = {});
+// Throws z6::Error when the file cannot be written.
 void setValue(const QString& key, const QString& value);
 
 // 16-character key of the text encipherment (DBPath.cfg, backup files). Created at random and
 // stored on first use when the file has none; copy it to another installation to move backups.
+// Throws z6::Error when a new key cannot be stored.
 QString cipherKey();
 
 QString supportPhone();   // help banner of the main window

@@ -1,8 +1,8 @@
 #include "data/DataFolder.h"
 
-#include "data/TextCipher.h"
 #include "data/AppConfig.h"
 #include "data/DbError.h"
+#include "data/TextCipher.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,7 +81,17 @@ QString remoteDatabasePath() {
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         throw Error(QStringLiteral("Cannot read %1.").arg(QDir::toNativeSeparators(f.fileName())));
     const QString line = QString::fromLatin1(f.readLine()).trimmed();
-    return TextCipher::decipher(line, AppConfig::cipherKey());
+    const QString path = TextCipher::decipher(line, AppConfig::cipherKey());
+    // Deciphered with another installation's key the text is noise: say so rather than
+    // show it as a path.
+    for (const QChar c : path) {
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0))
+            throw Error(QStringLiteral("%1 does not decipher with this installation's key "
+                                       "(Cipher/Key in %2).")
+                            .arg(QDir::toNativeSeparators(f.fileName()),
+                                 QDir::toNativeSeparators(configFile())));
+    }
+    return path;
 }
 
 void writeRemoteDatabasePath(const QString& databasePath) {

@@ -1,5 +1,6 @@
 #include "data/MainDB.h"
 
+#include "common/OutputFile.h"
 #include "data/DateText.h"
 
 #include <QFileInfo>
@@ -92,6 +93,7 @@ void MainDB::openOrCreate(const QString& path) {
             throw DbError(db.lastError().text());
     }
     m_path = path;
+    OutputFile::protect(path);
     m_depth = 0;
     try {
         // Reject files that are not databases before anything else touches them.
@@ -121,6 +123,7 @@ void MainDB::close() {
         QSqlDatabase::removeDatabase(m_connectionName);
     }
     m_registered = false;
+    OutputFile::unprotect(m_path);
     m_path.clear();
 }
 

@@ -126,11 +126,23 @@ QByteArray decipherBytes(const QByteArray& letters, const QByteArray& key) {
 }
 
 QString encipher(const QString& plain, const QString& key) {
-    return QString::fromLatin1(encipherBytes(plain.toLatin1(), key.toLatin1()));
+    return QString::fromLatin1(
+        encipherBytes(latin1(plain, QStringLiteral("text")), latin1(key, QStringLiteral("key"))));
 }
 
 QString decipher(const QString& letters, const QString& key) {
-    return QString::fromLatin1(decipherBytes(letters.toLatin1(), key.toLatin1()));
+    return QString::fromLatin1(
+        decipherBytes(letters.toLatin1(), latin1(key, QStringLiteral("key"))));
+}
+
+QByteArray latin1(const QString& text, const QString& what) {
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF)
+            throw Error(QStringLiteral("The %1 holds the character \"%2\", which the "
+                                       "encipherment cannot carry (Latin-1 characters only).")
+                            .arg(what, QString(c)));
+    }
+    return text.toLatin1();
 }
 
 } // namespace z6::TextCipher

@@ -1,9 +1,10 @@
 #include "demo/DemoPractice.h"
 
-#include "data/ClaimColumns.h"
 #include "claims/Money.h"
+#include "data/ClaimColumns.h"
 #include "data/Keys.h"
 #include "data/RecordTable.h"
+#include "data/SettingsRow.h"
 #include "demo/DemoCodes.h"
 
 #include <QDate>
@@ -442,6 +443,9 @@ Result fill(MainDB& db, const Options& options, const std::function<void(int, in
 
     RecordTable claims(db, QStringLiteral("Claim"));
     const QDate firstDay(2025, 1, 2);
+    // Service lines point at diagnoses the way the database's form edition reads them
+    // (digits on 08/05, letters on 02/12), so the claims pass the program's own checks.
+    const bool digitPointers = SettingsRow(db).is0805();
     for (int i = 0; i < options.claims; ++i) {
         const int pi = dice.below(patientCount);
         const PatientInfo& pt = pts[size_t(pi)];
@@ -528,9 +532,9 @@ Result fill(MainDB& db, const Options& options, const std::function<void(int, in
                       QLatin1String(dice.pick({"GP", "GN", "GO", "25", "59", "KX"})));
             if (dice.chance(8))
                 c.set(col("edt_mod_2_"), QStringLiteral("RT"));
-            QString pointer = edition0805 ? QStringLiteral("1") : QStringLiteral("A");
+            QString pointer = digitPointers ? QStringLiteral("1") : QStringLiteral("A");
             if (diagCount > 1 && dice.chance(50))
-                pointer += edition0805 ? QStringLiteral("2") : QStringLiteral("B");
+                pointer += digitPointers ? QStringLiteral("2") : QStringLiteral("B");
             c.set(col("edt_24e_"), pointer);
             c.set(col("edt_24f_"), charge.toString());
             c.set(col("edt_24g_"), QString::number(units));

@@ -7,7 +7,6 @@
 #include "print/HCFAPrintSettings.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -15,7 +14,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <thread>
 
 namespace z6::print::ClaimPrintRun {
 
@@ -39,6 +37,68 @@ void preparePdfWriter(QPdfWriter& writer, const QString& title, const QString& c
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     writer.setTitle(title);
     writer.setCreator(creator);
+}
+
+// Hands the PDF writer's output to the file and keeps its last bytes, where the trailer that
+// the document properties are added after stands.
+class TailKeepingDevice : public QIODevice {
+public:
+    explicit TailKeepingDevice(QIODevice& target) : m_target(target) {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    bool failed() const { return m_failed; }
+    qint64 length() const { return m_length; }
+    const QByteArray& tail() const { return m_tail; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (m_failed)
+            return -1;
+        if (m_target.write(data, size) != size) {
+            m_failed = true;
+            setErrorString(m_target.errorString());
+            return -1;
+        }
+        m_length += size;
+        m_tail.append(data, size);
+        if (m_tail.size() > 2 * Keep)
+            m_tail.remove(0, m_tail.size() - Keep);
+        return size;
+    }
+
+private:
+    static constexpr qsizetype Keep = 64 * 1024;
+    QIODevice& m_target;
+    QByteArray m_tail;
+    qint64 m_length = 0;
+    bool m_failed = false;
+};
+
+// Paints a PDF into a file that is renamed into place only when complete, with the document
+// properties added.
+int writePdfFile(const QString& path, OutputFile::Existing existing, const PdfInfo& info,
+                 const std::function<int(QPainter&, QPdfWriter&)>& paint) {
+    OutputFile file(path, existing);
+    file.open();
+    TailKeepingDevice tail(file.device());
+    int pages = 0;
+    {
+        QPdfWriter writer(&tail);
+        preparePdfWriter(writer, info.title, info.creator);
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw Error(QStringLiteral("Cannot write %1.").arg(file.displayPath()));
+        pages = paint(painter, writer);
+        const bool ended = painter.end();
+        if (!ended && !tail.failed())
+            throw Error(QStringLiteral("Cannot write %1.").arg(file.displayPath()));
+    }
+    file.check();
+    file.write(pdfInfoUpdate(tail.tail(), tail.length(), info));
+    file.commit();
+    return pages;
 }
 
 } // namespace
@@ -76,18 +136,20 @@ std::vector<ClaimValues> loadClaims(MainDB& db, const QStringList& keys) {
     return claims;
 }
 
-void preparePicture(const PrintJob& job) {
+std::jthread preparePicture(const PrintJob& job) {
     const FormLayout layout = FormLayout::forPrint(job.edition, job.printOn);
     if (layout.picture().isEmpty())
-        return;
-    std::thread([job] {
+        return {};
+    // Joined when the caller's handle goes: the picture cache must not be filled while the
+    // run that asked for it (or the program) is already ending.
+    return std::jthread([edition = job.edition, printOn = job.printOn] {
         try {
-            FormRenderer::picture(FormLayout::forPrint(job.edition, job.printOn),
+            FormRenderer::picture(FormLayout::forPrint(edition, printOn),
                                   FormRenderer::DefaultPictureDpi);
         } catch (...) {
             // The page that needs the picture reports the failure.
         }
-    }).detach();
+    });
 }
 
 FormLayout makeLayout(const PrintJob& job) {
@@ -132,23 +194,13 @@ int paintClaims(QPainter& painter, QPagedPaintDevice& device, FormLayout& layout
 }
 
 int writePdf(const QString& path, const std::vector<ClaimValues>& claims, const PrintJob& job,
-             const PdfInfo& info) {
+             const PdfInfo& info, OutputFile::Existing existing) {
     if (claims.empty() && !job.alignTest)
         throw Error(QStringLiteral("There are no claims to print."));
     FormLayout layout = makeLayout(job);
-    int pages = 0;
-    {
-        QPdfWriter writer(path);
-        preparePdfWriter(writer, info.title, info.creator);
-        QPainter painter;
-        if (!painter.begin(&writer))
-            throw Error(QStringLiteral("Cannot write the file %1.").arg(path));
-        pages = paintClaims(painter, writer, layout, claims, job);
-        if (!painter.end())
-            throw Error(QStringLiteral("Cannot write the file %1.").arg(path));
-    }
-    setPdfInfo(path, info);
-    return pages;
+    return writePdfFile(path, existing, info, [&](QPainter& painter, QPdfWriter& writer) {
+        return paintClaims(painter, writer, layout, claims, job);
+    });
 }
 
 int paintBack(QPainter& painter, QPagedPaintDevice& device, bool colour, int copies) {
@@ -164,31 +216,19 @@ int paintBack(QPainter& painter, QPagedPaintDevice& device, bool colour, int cop
     return pages;
 }
 
-int writeBackPdf(const QString& path, bool colour, int copies, const PdfInfo& info) {
-    int pages = 0;
-    {
-        QPdfWriter writer(path);
-        preparePdfWriter(writer, info.title, info.creator);
-        QPainter painter;
-        if (!painter.begin(&writer))
-            throw Error(QStringLiteral("Cannot write the file %1.").arg(path));
-        pages = paintBack(painter, writer, colour, copies);
-        painter.end();
-    }
-    setPdfInfo(path, info);
-    return pages;
+int writeBackPdf(const QString& path, bool colour, int copies, const PdfInfo& info,
+                 OutputFile::Existing existing) {
+    return writePdfFile(path, existing, info, [&](QPainter& painter, QPdfWriter& writer) {
+        return paintBack(painter, writer, colour, copies);
+    });
 }
 
-void setPdfInfo(const QString& path, const PdfInfo& info) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadWrite))
-        throw Error(QStringLiteral("Cannot write the file %1: %2").arg(path, f.errorString()));
-    const QByteArray pdf = f.readAll();
+QByteArray pdfInfoUpdate(const QByteArray& pdf, qint64 length, const PdfInfo& info) {
     // The last trailer tells the object count, the catalogue and where the old table stands.
     const qsizetype trailerAt = pdf.lastIndexOf("trailer");
     const qsizetype startXrefAt = pdf.lastIndexOf("startxref");
     if (trailerAt < 0 || startXrefAt < trailerAt)
-        throw Error(QStringLiteral("The file %1 is not a PDF file this program wrote.").arg(path));
+        throw Error(QStringLiteral("The PDF writer did not finish the file."));
     const QString trailer = QString::fromLatin1(pdf.mid(trailerAt, startXrefAt - trailerAt));
     static const QRegularExpression sizeRe(QStringLiteral("/Size\\s+(\\d+)"));
     static const QRegularExpression rootRe(QStringLiteral("/Root\\s+(\\d+\\s+\\d+\\s+R)"));
@@ -197,13 +237,13 @@ void setPdfInfo(const QString& path, const PdfInfo& info) {
     const auto root = rootRe.match(trailer);
     const auto prev = xrefRe.match(QString::fromLatin1(pdf.mid(startXrefAt)));
     if (!size.hasMatch() || !root.hasMatch() || !prev.hasMatch())
-        throw Error(QStringLiteral("The file %1 is not a PDF file this program wrote.").arg(path));
+        throw Error(QStringLiteral("The PDF writer did not finish the file."));
     const int infoObj = size.captured(1).toInt();
 
     QByteArray update;
     if (!pdf.endsWith('\n'))
         update += '\n';
-    const qint64 objOffset = pdf.size() + update.size();
+    const qint64 objOffset = length + update.size();
     update += QByteArray::number(infoObj) + " 0 obj\n<<\n";
     update += "/Title " + pdfText(info.title) + "\n";
     update += "/Author " + pdfText(info.author) + "\n";
@@ -211,15 +251,14 @@ void setPdfInfo(const QString& path, const PdfInfo& info) {
     update += "/Creator " + pdfText(info.creator) + "\n";
     update += "/Producer " + pdfText(QStringLiteral("Tarsel Claims")) + "\n";
     update += ">>\nendobj\n";
-    const qint64 xrefOffset = pdf.size() + update.size();
+    const qint64 xrefOffset = length + update.size();
     update += "xref\n" + QByteArray::number(infoObj) + " 1\n";
     update += QByteArray::number(objOffset).rightJustified(10, '0') + " 00000 n \n";
     update += "trailer\n<<\n/Size " + QByteArray::number(infoObj + 1) + "\n/Root " +
               root.captured(1).toLatin1() + "\n/Info " + QByteArray::number(infoObj) +
               " 0 R\n/Prev " + prev.captured(1).toLatin1() + "\n>>\nstartxref\n" +
               QByteArray::number(xrefOffset) + "\n%%EOF\n";
-    if (!f.seek(pdf.size()) || f.write(update) != update.size())
-        throw Error(QStringLiteral("Cannot write the file %1: %2").arg(path, f.errorString()));
+    return update;
 }
 
 } // namespace z6::print::ClaimPrintRun

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "common/OutputFile.h"
 #include "data/MainDB.h"
 #include "data/Row.h"
 #include "print/ClaimFill.h"
 #include "print/FormLayout.h"
 
 #include <functional>
+#include <thread>
 
 class QPagedPaintDevice;
 class QPainter;
@@ -55,22 +57,27 @@ int paintClaims(QPainter& painter, QPagedPaintDevice& device, FormLayout& layout
                 const std::function<bool(int)>& pageDone = {});
 
 // Renders the job's form picture ahead, on another thread, so that it is ready when the first
-// page needs it (the claims load meanwhile).
-void preparePicture(const PrintJob& job);
+// page needs it (the claims load meanwhile). Keep the handle for the run: it waits for the
+// thread when it goes.
+[[nodiscard]] std::jthread preparePicture(const PrintJob& job);
 
 // Writes the claims to a PDF file (Letter, no margins, 1200 dpi) with the document
-// properties. Throws z6::Error when the file cannot be written.
+// properties, through a temporary file renamed into place when complete. Throws z6::Error
+// naming the file and the system's reason when it cannot be written; a failed run leaves no
+// partial file.
 int writePdf(const QString& path, const std::vector<ClaimValues>& claims, const PrintJob& job,
-             const PdfInfo& info);
+             const PdfInfo& info, OutputFile::Existing existing = OutputFile::Existing::Replace);
 
 // Writes the back of the 02/12 form to a PDF file, one page per copy.
-int writeBackPdf(const QString& path, bool colour, int copies, const PdfInfo& info);
+int writeBackPdf(const QString& path, bool colour, int copies, const PdfInfo& info,
+                 OutputFile::Existing existing = OutputFile::Existing::Replace);
 
 // Paints the back of the form, one page per copy.
 int paintBack(QPainter& painter, QPagedPaintDevice& device, bool colour, int copies);
 
-// Adds author, subject, title and creator to a finished PDF file as an incremental update.
-void setPdfInfo(const QString& path, const PdfInfo& info);
+// The incremental update that adds author, subject, title and creator to a finished PDF of
+// the given length whose last bytes are tail (they hold its trailer).
+QByteArray pdfInfoUpdate(const QByteArray& tail, qint64 length, const PdfInfo& info);
 
 } // namespace ClaimPrintRun
 } // namespace z6::print

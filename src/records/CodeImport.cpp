@@ -1,5 +1,6 @@
 #include "records/CodeImport.h"
 
+#include "common/TextDecode.h"
 #include "data/DateText.h"
 #include "data/DbError.h"
 #include "data/Keys.h"
@@ -209,13 +210,7 @@ QString readText(const QString& path) {
     if (file.error() != QFileDevice::NoError)
         throw Error(QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
 
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes); // older code files are in the Windows code page
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
+    return TextDecode::decodeFile(bytes, path);
 }
 
 // The lines of a text (CR, LF or CR LF breaks) as views into it.
@@ -240,10 +235,9 @@ std::vector<QStringView> lineViews(const QString& text) {
 
 void checkWidth(QStringView value, int width, int line, const QString& what) {
     if (width > 0 && value.size() > width)
-        throw Error(QStringLiteral("Line %1: the %2 \"%3\" is longer than %4 characters.")
-                        .arg(line)
-                        .arg(what, value.toString())
-                        .arg(width));
+        throw Error(
+            QStringLiteral("Line %1: the %2 \"%3\" is longer than %4 characters.")
+                .arg(QString::number(line), what, value.toString(), QString::number(width)));
 }
 
 } // namespace

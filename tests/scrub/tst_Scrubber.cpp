@@ -275,19 +275,29 @@ void TestScrubber::cli() {
 
     QCOMPARE(test::runCli(dir + QStringList{"scrub", line3, clean, empty, line3}, &out, &err), 0);
     const QStringList got = QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QStringList fields;
-    for (const QString& l : got)
-        fields << l.section(QLatin1Char('\t'), 0, 0);
+    // Each line names its claim and patient before the rule and its text.
+    QStringList fields, claimKeys;
+    for (const QString& l : got) {
+        fields << l.section(QLatin1Char('\t'), 2, 2);
+        claimKeys << l.section(QLatin1Char('\t'), 0, 0);
+        QCOMPARE(l.count(QLatin1Char('\t')), 3);
+    }
+    QCOMPARE(claimKeys.count(line3), 8);
+    QCOMPARE(claimKeys.count(empty), fields.size() - 8);
     QCOMPARE(fields,
              (QStringList{"24 (1E)",  "24 (3A) To", "24 (3B)", "24 (3D)", "24 (3E)", "24 (3F)",
                           "24 (3G)",  "24 (3J)",    "01",      "01a",     "02",      "03 (DOB)",
                           "03 (GEN)", "05",         "06",      "12",      "13",      "21 ICD",
                           "21",       "24 (1A) Fr", "25",      "26",      "27",      "28",
                           "31",       "32",         "33"}));
-    QCOMPARE(got.first(), QStringLiteral("24 (1E)\tThere is missing information in Line 01. "
-                                         "(Diagnosis Pointer Invalid Value)"));
-    QCOMPARE(got.at(1), QStringLiteral("24 (3A) To\tThere is missing information in Line 03. "
-                                       "(Date of Service \"TO\" Missing)"));
+    QCOMPARE(got.first().section(QLatin1Char('\t'), 0, 1),
+             line3 + QLatin1Char('\t') + cleanClaim().value("edt_2").toString());
+    QCOMPARE(got.first().section(QLatin1Char('\t'), 2),
+             QStringLiteral("24 (1E)\tThere is missing information in Line 01. "
+                            "(Diagnosis Pointer Invalid Value)"));
+    QCOMPARE(got.at(1).section(QLatin1Char('\t'), 2),
+             QStringLiteral("24 (3A) To\tThere is missing information in Line 03. "
+                            "(Date of Service \"TO\" Missing)"));
     // What was printed is what is stored.
     QCOMPARE(storedFields(), fields);
 }

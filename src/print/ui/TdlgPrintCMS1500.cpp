@@ -222,7 +222,7 @@ bool TdlgPrintCMS1500::run() {
     job.showPunctuation = s.showPunctuation;
     job.alignTest = session.alignTest;
     job.settings = m_settings.get();
-    ClaimPrintRun::preparePicture(job);
+    const auto picture = ClaimPrintRun::preparePicture(job);
     const std::vector<ClaimValues> claims =
         job.alignTest ? std::vector<ClaimValues>{} : ClaimPrintRun::loadClaims(m_db, m_keys);
     if (claims.empty() && !job.alignTest)
