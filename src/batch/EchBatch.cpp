@@ -1,6 +1,7 @@
 #include "batch/EchBatch.h"
 
 #include "batch/EchWriter.h"
+#include "common/OutputFile.h"
 #include "data/DbError.h"
 #include "data/MainDB.h"
 
@@ -74,10 +75,15 @@ void EchBatch::fail(const QString& what) const {
 
 void EchBatch::open(const QString& path, OpenMode mode) {
     close();
+    // Never the open database, whatever name the user typed for it.
+    OutputFile::checkTarget(path, mode == OpenMode::Append ? OutputFile::Existing::Append
+                                                           : OutputFile::Existing::Replace);
     m_file.setFileName(path);
-    const QIODevice::OpenMode how = mode == OpenMode::Append
-                                        ? QIODevice::WriteOnly | QIODevice::Append
-                                        : QIODevice::WriteOnly | QIODevice::Truncate;
+    // Unbuffered: every write reaches the system at once, so a failed one can be cut back.
+    const QIODevice::OpenMode how =
+        QIODevice::Unbuffered | (mode == OpenMode::Append
+                                     ? QIODevice::WriteOnly | QIODevice::Append
+                                     : QIODevice::WriteOnly | QIODevice::Truncate);
     if (!m_file.open(how))
         fail(QStringLiteral("Cannot open the batch file"));
     if (mode != OpenMode::Append) {
@@ -210,8 +216,18 @@ void EchBatch::writeClaimsTo(MainDB& db, EchWriter& writer, const QStringList& c
 }
 
 void EchBatch::writeBlock(const QByteArray& block) {
-    if (m_file.write(block) != block.size() || !m_file.flush())
-        fail(QStringLiteral("Cannot write the batch file"));
+    const qint64 before = m_file.size();
+    qsizetype done = 0;
+    while (done < block.size()) {
+        const qint64 n = m_file.write(block.constData() + done, block.size() - done);
+        if (n <= 0) {
+            // No cut claim stays in the batch: the file gets back the length it had.
+            const QString reason = OutputFile::failure(m_file.fileName(), m_file);
+            m_file.resize(before);
+            throw Error(reason);
+        }
+        done += qsizetype(n);
+    }
 }
 
 void EchBatch::sync() {

@@ -23,6 +23,21 @@ QString where(int index, int total) {
     return total > 1 ? QStringLiteral("Claim %1: ").arg(index + 1) : QString();
 }
 
+// The width a value takes in its column. Phone boxes hold the ten digits; the spaces, dashes
+// and brackets older claims were typed with are dropped when the number is written out.
+qsizetype widthOf(const QString& column, const QString& value) {
+    const bool phone = column.endsWith(QLatin1String("_PHONE"), Qt::CaseInsensitive) ||
+                       column.compare(QLatin1String("edt_33_4"), Qt::CaseInsensitive) == 0;
+    if (!phone)
+        return value.size();
+    qsizetype n = 0;
+    for (const QChar c : value)
+        if (!c.isSpace() && c != QLatin1Char('-') && c != QLatin1Char('(') &&
+            c != QLatin1Char(')') && c != QLatin1Char('.'))
+            ++n;
+    return n;
+}
+
 Row fromJson(const QJsonObject& obj, const QString& prefix) {
     const auto& cols = ClaimColumns::all();
     QVector<QVariant> values(int(cols.size()));
@@ -88,7 +103,7 @@ Row fromJson(const QJsonObject& obj, const QString& prefix) {
                 throw Error(prefix + QStringLiteral("%1 must be a text.").arg(col));
             const QString s = v.toString();
             const int width = cols[size_t(idx)].width;
-            if (width > 0 && s.size() > width)
+            if (width > 0 && widthOf(col, s) > width)
                 throw Error(prefix + QStringLiteral("%1: \"%2\" is longer than %3 characters.")
                                          .arg(col, s, QString::number(width)));
             out = s;

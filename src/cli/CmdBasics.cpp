@@ -9,6 +9,7 @@
 #include "data/TextCipher.h"
 #include "data/Upgrades.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringDecoder>
 
@@ -34,7 +35,15 @@ int runClaim(Context& ctx) {
             throw Error(QStringLiteral("usage: zentrix6-cli claim import FILE.json"));
         const QByteArray json = readInput(args.first());
         openDatabase();
-        const QStringList keys = ClaimJson::import(MainDB::instance(), json);
+        QStringList keys;
+        try {
+            keys = ClaimJson::import(MainDB::instance(), json);
+        } catch (const Error& e) {
+            const QString name = args.first() == QLatin1String("-")
+                                     ? QStringLiteral("standard input")
+                                     : QDir::toNativeSeparators(args.first());
+            throw Error(QStringLiteral("%1: %2\nNothing was imported.").arg(name, e.message()));
+        }
         for (const QString& k : keys)
             ctx.out << k << "\n";
         return 0;

@@ -1,12 +1,15 @@
 #include "export/Exporter.h"
 
+#include "common/OutputFile.h"
 #include "data/DbError.h"
 #include "data/MainDB.h"
 
+#include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QTemporaryFile>
 #include <QTextStream>
 
 #include <xlsxwriter.h>
@@ -171,10 +174,10 @@ int Exporter::writeFile(QSqlQuery& query, Format format, const QString& path,
     if (format == Format::Clipboard)
         throw Error(QStringLiteral("The clipboard is not a file."));
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Error(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-    QTextStream out(&file);
+    // The user chose the file (and was asked before replacing one).
+    OutputFile file(path, OutputFile::Existing::Replace);
+    file.open();
+    QTextStream out(&file.device());
     out.setEncoding(QStringConverter::Utf8);
     const QStringList names = headerNames(query);
     const int n = names.size();
@@ -220,14 +223,24 @@ int Exporter::writeFile(QSqlQuery& query, Format format, const QString& path,
         out << eol << field(footerText()) << eol;
     }
     out.flush();
-    if (!file.commit())
-        throw Error(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    file.check();
+    file.commit();
     return rows;
 }
 
 void Exporter::writeXlsx(QSqlQuery& query, const QString& path, int* rows,
                          const Progress& progress) {
-    const QByteArray file = QFile::encodeName(path);
+    // The workbook is made beside the target and copied into place through a checked,
+    // atomic write once complete: a failure leaves any earlier file as it was.
+    OutputFile::checkTarget(path, OutputFile::Existing::Replace);
+    const QFileInfo target(path);
+    QTemporaryFile part(target.absolutePath() + QLatin1Char('/') + target.fileName() +
+                        QStringLiteral(".XXXXXX.part"));
+    if (!part.open())
+        throw Error(QStringLiteral("Cannot write %1: %2")
+                        .arg(QDir::toNativeSeparators(path), part.errorString()));
+    part.close();
+    const QByteArray file = QFile::encodeName(part.fileName());
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE; // rows go straight to disk: any size of list
     lxw_workbook* book = workbook_new_opt(file.constData(), &options);
@@ -266,8 +279,22 @@ void Exporter::writeXlsx(QSqlQuery& query, const QString& path, int* rows,
     worksheet_write_string(sheet, r + 1, 0, footerText().toUtf8().constData(), nullptr);
     const lxw_error err = workbook_close(book);
     if (err != LXW_NO_ERROR)
-        throw Error(
-            QStringLiteral("Cannot write %1: %2").arg(path, QString::fromUtf8(lxw_strerror(err))));
+        throw Error(QStringLiteral("Cannot write %1: %2")
+                        .arg(QDir::toNativeSeparators(path), QString::fromUtf8(lxw_strerror(err))));
+    QFile made(part.fileName());
+    if (!made.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Cannot write %1: %2")
+                        .arg(QDir::toNativeSeparators(path), made.errorString()));
+    OutputFile out(path, OutputFile::Existing::Replace);
+    out.open();
+    while (!made.atEnd()) {
+        const QByteArray chunk = made.read(1 << 20);
+        if (chunk.isEmpty() && made.error() != QFileDevice::NoError)
+            throw Error(QStringLiteral("Cannot write %1: %2")
+                            .arg(QDir::toNativeSeparators(path), made.errorString()));
+        out.write(chunk);
+    }
+    out.commit();
 }
 
 QString Exporter::clipboardText(QSqlQuery& query, int* rowsOut, const Progress& progress) {

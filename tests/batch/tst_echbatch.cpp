@@ -210,6 +210,33 @@ private Q_SLOTS:
         QVERIFY(!batch.isOpen());
     }
 
+    // The disk fills during a batching: the batch keeps what it held, with no cut claim.
+    void failedWriteIsCutBack() {
+        test::TempDatabase tdb;
+        const QStringList keys = addClaims(tdb.db());
+        const QString path = tdb.dataDir() + QStringLiteral("/full.ech");
+        writeFile(path, FF + "GOOD CLAIM\r\n");
+        const QByteArray good = readAll(path);
+        EchBatch batch;
+        batch.open(path, EchBatch::OpenMode::Append);
+        EchWriter writer = EchWriter::fromSettings(tdb.db());
+        QString error;
+        {
+            const test::FileSizeLimit limit(good.size() + blockOf(tdb.db(), keys[0]).size() + 10);
+            try {
+                batch.writeClaims(tdb.db(), writer, {keys[0], keys[1], keys[2]});
+            } catch (const Error& e) {
+                error = e.message();
+            }
+        }
+        QVERIFY2(error.contains(QStringLiteral("File too large")), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("full.ech")), qPrintable(error));
+        QCOMPARE(readAll(path), good);
+        // The open batch goes on from there.
+        batch.writeBlock("NEXT\r\n");
+        QCOMPARE(readAll(path), good + "NEXT\r\n");
+    }
+
     void writeClaimsInOrder() {
         test::TempDatabase tdb;
         const QStringList keys = addClaims(tdb.db());

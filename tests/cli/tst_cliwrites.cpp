@@ -613,6 +613,7 @@ private Q_SLOTS:
         const Run r = cli(in(folder, {"claim", "import", file}));
         QVERIFY(r.code != 0);
         QVERIFY2(r.err.contains(message.toUtf8()), r.err.constData());
+        QVERIFY2(r.err.contains(QDir::toNativeSeparators(file).toUtf8()), r.err.constData());
         QCOMPARE(claimCount(folder), before);
     }
 

@@ -1,5 +1,6 @@
 // Output files: nothing overwritten unasked, nothing half-written left behind, and the
 // system's reason in every failure.
+#include "TestSupport.h"
 #include "common/OutputFile.h"
 #include "data/DbError.h"
 
@@ -7,9 +8,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace z6;
 
@@ -25,22 +23,6 @@ void put(const QString& path, const QByteArray& bytes) {
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(f.write(bytes), bytes.size());
 }
-
-// Lowers the largest file this process may write for the scope, as a full disk would.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        struct rlimit r = m_old;
-        r.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &r);
-    }
-    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_old); }
-
-private:
-    struct rlimit m_old {};
-};
 
 QString errorOf(const std::function<void()>& f) {
     try {
@@ -160,7 +142,7 @@ private Q_SLOTS:
         QString error;
         {
             OutputFile out(path, OutputFile::Existing(existing));
-            const FileSizeLimit limit(64 * 1024);
+            const test::FileSizeLimit limit(64 * 1024);
             error = errorOf([&] {
                 out.open();
                 for (int i = 0; i < 100; ++i)
