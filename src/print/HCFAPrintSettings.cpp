@@ -82,7 +82,7 @@ void THCFAPrintSettings::load() {
     font = f;
 }
 
-void THCFAPrintSettings::save() {
+bool THCFAPrintSettings::save() {
     QSettings& ini = *m_ini;
     ini.setValue(QStringLiteral("HCFAPos/X"), formOffsetX);
     ini.setValue(QStringLiteral("HCFAPos/Y"), formOffsetY);
@@ -96,11 +96,13 @@ void THCFAPrintSettings::save() {
     ini.setValue(QStringLiteral("Font/DefaultBold"), font.bold() ? 1 : 0);
     ini.setValue(QStringLiteral("Font/DefaultItalic"), font.italic() ? 1 : 0);
     ini.sync();
+    return ini.status() == QSettings::NoError;
 }
 
-void THCFAPrintSettings::saveDefaultPrinter() {
+bool THCFAPrintSettings::saveDefaultPrinter() {
     m_ini->setValue(QStringLiteral("Printer/DefaultName"), defaultPrinterName);
     m_ini->sync();
+    return m_ini->status() == QSettings::NoError;
 }
 
 } // namespace z6::print

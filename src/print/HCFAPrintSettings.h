@@ -34,10 +34,11 @@ public:
 
     const QString& path() const { return m_path; }
     void load();
-    // Writes every stored field but the default printer name.
-    void save();
-    // Writes only the default printer name.
-    void saveDefaultPrinter();
+    // Writes every stored field but the default printer name. False when the file could not
+    // be written (a read-only folder, a full disk).
+    [[nodiscard]] bool save();
+    // Writes only the default printer name; false when the file could not be written.
+    bool saveDefaultPrinter();
 
     // Stored fields.
     QString defaultPrinterName;

@@ -1,6 +1,7 @@
 // The print position files and the alignment steps.
 #include "print/HCFAPrintSettings.h"
 
+#include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -40,7 +41,7 @@ private Q_SLOTS:
         QCOMPARE(THCFAPrintSettings::fontLabel(s.font), QString("10 pt  Arial"));
         QVERIFY(!s.font.bold() && !s.font.italic());
         QVERIFY(!QFile::exists(file));
-        s.save();
+        QVERIFY(s.save());
         QSettings ini(file, QSettings::IniFormat);
         QCOMPARE(ini.allKeys().size(), 11);
         QVERIFY(!ini.contains(QStringLiteral("Printer/DefaultName")));
@@ -67,7 +68,7 @@ private Q_SLOTS:
             s.font = f;
             s.defaultPrinterName = QStringLiteral("Not saved by OK");
             s.copies = 7; // a run's choice, never stored
-            s.save();
+            QVERIFY(s.save());
         }
         THCFAPrintSettings t(file);
         QCOMPARE(t.formOffsetX, -7);
@@ -83,10 +84,21 @@ private Q_SLOTS:
         QCOMPARE(t.copies, 1);
         t.defaultPrinterName = QStringLiteral("Front Desk");
         t.formOffsetX = 99; // not written by the default-printer save
-        t.saveDefaultPrinter();
+        QVERIFY(t.saveDefaultPrinter());
         THCFAPrintSettings u(file);
         QCOMPARE(u.defaultPrinterName, QString("Front Desk"));
         QCOMPARE(u.formOffsetX, -7);
+    }
+
+    // A file that cannot be written is reported, not taken as saved.
+    void unwritableFileIsReported() {
+        const QString file = path("blocked.ini");
+        QVERIFY(QDir().mkpath(file)); // a folder where the file should be
+        THCFAPrintSettings s(file);
+        s.formOffsetX = 5;
+        QVERIFY(!s.save());
+        s.defaultPrinterName = QStringLiteral("Front Desk");
+        QVERIFY(!s.saveDefaultPrinter());
     }
 
     void badValuesReadAsDefaults() {

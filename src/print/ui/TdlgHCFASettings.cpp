@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -262,7 +263,13 @@ void TdlgHCFASettings::accept() {
     m_settings->horizontalSpacing = m_values[HSpace];
     m_settings->bottomRowOption = m_bottomRow->currentIndex();
     m_settings->font = m_font;
-    m_settings->save();
+    if (!m_settings->save()) {
+        // The dialog stays open: closing it would pretend the positions were kept.
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("Cannot save the print positions in %1.")
+                                 .arg(QDir::toNativeSeparators(m_settings->path())));
+        return;
+    }
     QDialog::accept();
 }
 
