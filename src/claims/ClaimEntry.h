@@ -204,6 +204,8 @@ public:
     void leaveTotals();
     void leaveOutsideLab();
     void leaveBirthDate();
+    // Box 30 left (08/05): trimmed and normalised, whatever the setting.
+    void leaveBalanceDue();
     // Runs the totals (steps 2 and 3) as a line change does.
     void recomputeTotals();
     // Line clear button of line N (1..6).

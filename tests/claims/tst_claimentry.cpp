@@ -877,6 +877,51 @@ private Q_SLOTS:
         QCOMPARE(ClaimEdition::form0212().focusForFinding(code), box);
     }
 
+    // The 08/05 edition runs on the same controller with its own rules.
+    void form0805Rules() {
+        const QString patient = insert(s("Patient"), Row{{s("Pt_Name"), s("GONE, OLD")},
+                                                         {s("Pt_DOB"), QDate(1950, 5, 5)},
+                                                         {s("Pt_StatusMar"), 2},
+                                                         {s("Ot_DOB"), QDate(1951, 1, 1)},
+                                                         {s("IsActive"), s("N")}});
+        const QString payer =
+            insert(s("Insurance"), Row{{s("Name"), s("ACME")}, {s("Street"), s("1 RD")}});
+        m_entry = std::make_unique<ClaimEntry>(db(), ClaimEdition::form0805());
+        ClaimEntry& e = *m_entry;
+        e.setTotalChargesType(1);
+        e.open(ClaimToOpen::newClaim());
+        QCOMPARE(e.text(s("edt_21_icd_ind")), QString());
+        // An inactive patient is found on this edition; box 8 is filled.
+        e.enterNameBox(NameBox::Patient);
+        e.setBox(s("edt_2"), s("GONE, OLD"));
+        e.leaveNameBox(NameBox::Patient);
+        QCOMPARE(e.text(s("ID_Patient")), patient);
+        QCOMPARE(e.groupCode(s("chk_8_1")), 2);
+        // A payer name typed over a linked payer keeps the typed name.
+        e.fillFromKey(FillKind::Payer, payer);
+        e.enterNameBox(NameBox::Payer);
+        e.setBox(s("edt_Title_1"), s("OTHER PAYER"));
+        e.leaveNameBox(NameBox::Payer);
+        QCOMPARE(e.text(s("edt_Title_1")), s("OTHER PAYER"));
+        QCOMPARE(e.text(s("edt_Title_2")), QString());
+        QCOMPARE(e.text(s("ID_Insurance")), QString());
+        // Balance due follows the totals.
+        typeLine(1, s("11/02/2026"), s("100.00"), s("1"));
+        e.setBox(s("edt_29"), s("40"));
+        e.leaveTotals();
+        QCOMPARE(e.text(s("edt_28")), s("100.00"));
+        QCOMPARE(e.text(s("edt_29")), s("40.00"));
+        QCOMPARE(e.text(s("edt_30")), s("60.00"));
+        // A secondary claim from a claim without a 9b date has none in 11a.
+        e.setBox(s("edtD_9b"), QString());
+        const QString primary = savedClaim();
+        e.open(ClaimToOpen::stored(primary));
+        e.secondaryClaim();
+        QCOMPARE(e.text(s("edtD_11a")), QString());
+        QCOMPARE(ClaimEdition::form0805().focusForFinding(s("21 ICD")), QString());
+        QCOMPARE(ClaimEdition::form0805().focusForFinding(s("21")), s("edt_21_1"));
+    }
+
     void sectionAnchors() {
         const QStringList a = ClaimEdition::form0212().sectionAnchors;
         QCOMPARE(a.first(), s("edt_2"));
