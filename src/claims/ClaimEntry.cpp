@@ -494,6 +494,12 @@ ClaimEntry::SaveResult ClaimEntry::save(SaveFor reason) {
         return result;
     }
     result.saved = true;
+    // Show the claim as stored (the audit stamps are the database's).
+    if (auto stored = ClaimStore::readClaim(m_db, result.key)) {
+        const auto unitCharges = m_unitCharge;
+        m_row = *stored;
+        m_unitCharge = unitCharges;
+    }
     m_stored = m_row;
     setState(State::Shown);
     Q_EMIT rowReplaced();
