@@ -37,6 +37,22 @@ struct PdfInfo {
     QString subject = QStringLiteral("CMS1500 Claims");
 };
 
+// Boxes of one claim whose values were cut on paper: too wide for their box even in the
+// smallest type.
+struct CutBoxes {
+    int claim = -1; // index in the run's claims; -1 for the alignment sample
+    QString label;  // the patient and account number, or the key
+    QStringList boxes;
+};
+
+// What a print run did.
+struct PrintResult {
+    int pages = 0;
+    std::vector<CutBoxes> cut;
+    // Says which boxes of which claims were cut; empty when none was.
+    QString cutSummary() const;
+};
+
 namespace ClaimPrintRun {
 
 // The job's edition, print-zero and ICD flags from the settings row; the caller chooses the
@@ -51,10 +67,11 @@ FormLayout makeLayout(const PrintJob& job);
 
 // Paints one page per claim and copy (or the sample page per copy) onto an open painter of a
 // paged device, starting on the device's current page. The callback, when given, hears of
-// every finished page and may stop the run by returning false. Returns the pages painted.
-int paintClaims(QPainter& painter, QPagedPaintDevice& device, FormLayout& layout,
-                const std::vector<ClaimValues>& claims, const PrintJob& job,
-                const std::function<bool(int)>& pageDone = {});
+// every finished page and may stop the run by returning false. Returns the pages painted and
+// the values that were cut.
+PrintResult paintClaims(QPainter& painter, QPagedPaintDevice& device, FormLayout& layout,
+                        const std::vector<ClaimValues>& claims, const PrintJob& job,
+                        const std::function<bool(int)>& pageDone = {});
 
 // Renders the job's form picture ahead, on another thread, so that it is ready when the first
 // page needs it (the claims load meanwhile). Keep the handle for the run: it waits for the
@@ -65,8 +82,9 @@ int paintClaims(QPainter& painter, QPagedPaintDevice& device, FormLayout& layout
 // properties, through a temporary file renamed into place when complete. Throws z6::Error
 // naming the file and the system's reason when it cannot be written; a failed run leaves no
 // partial file.
-int writePdf(const QString& path, const std::vector<ClaimValues>& claims, const PrintJob& job,
-             const PdfInfo& info, OutputFile::Existing existing = OutputFile::Existing::Replace);
+PrintResult writePdf(const QString& path, const std::vector<ClaimValues>& claims,
+                     const PrintJob& job, const PdfInfo& info,
+                     OutputFile::Existing existing = OutputFile::Existing::Replace);
 
 // Writes the back of the 02/12 form to a PDF file, one page per copy.
 int writeBackPdf(const QString& path, bool colour, int copies, const PdfInfo& info,
