@@ -81,9 +81,9 @@ void EchBatch::open(const QString& path, OpenMode mode) {
     m_file.setFileName(path);
     // Unbuffered: every write reaches the system at once, so a failed one can be cut back.
     const QIODevice::OpenMode how =
-        QIODevice::Unbuffered | (mode == OpenMode::Append
-                                     ? QIODevice::WriteOnly | QIODevice::Append
-                                     : QIODevice::WriteOnly | QIODevice::Truncate);
+        QIODevice::Unbuffered |
+        (mode == OpenMode::Append ? QIODevice::WriteOnly | QIODevice::Append
+                                  : QIODevice::WriteOnly | QIODevice::Truncate);
     if (!m_file.open(how))
         fail(QStringLiteral("Cannot open the batch file"));
     if (mode != OpenMode::Append) {
