@@ -34,7 +34,6 @@ TfrmBaseMain::TfrmBaseMain(QWidget* parent) : TfrmBaseToolbar(parent) {
     m_splitter->setObjectName(QStringLiteral("splitterOptionBar"));
     m_splitter->setChildrenCollapsible(false);
     m_nav = new NavigationBar(m_splitter);
-    m_nav->setMinimumWidth(140);
 
     auto* right = new QWidget(m_splitter);
     auto* rightLayout = new QVBoxLayout(right);

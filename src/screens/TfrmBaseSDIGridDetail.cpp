@@ -47,8 +47,9 @@ TfrmBaseSDIGridDetail::TfrmBaseSDIGridDetail(const QString& screenName, QWidget*
     m_detail->setObjectName(QStringLiteral("pnlDetail"));
     m_split->addWidget(m_grid);
     m_split->addWidget(m_detail);
-    m_split->setStretchFactor(0, 3);
-    m_split->setStretchFactor(1, 2);
+    // The grid takes the room the detail pane's boxes do not need.
+    m_split->setStretchFactor(0, 1);
+    m_split->setStretchFactor(1, 0);
     layout->addWidget(m_find);
     layout->addWidget(m_split, 1);
     setCentralWidget(page);
