@@ -16,6 +16,7 @@
 #include "screens/RecordEditor.h"
 #include "screens/SqlListModel.h"
 #include "screens/TfrmNotAvailable.h"
+#include "screens/WindowPlacement.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -292,6 +293,26 @@ private Q_SLOTS:
         s->clearFind();
         for (Act a : rowActs)
             QVERIFY(s->isActionEnabled(a));
+    }
+
+    // The first placement and a stored one from a larger screen fit the screen, frame and all.
+    void placementFitsTheScreen_data() {
+        QTest::addColumn<QRect>("wanted");
+        QTest::addColumn<QRect>("expected");
+        // A 1366x768 screen with a 40-pixel task bar; frames add 16 by 39 pixels.
+        QTest::newRow("first start") << QRect() << QRect(85, 0, 1180, 689);
+        QTest::newRow("stored, fits") << QRect(10, 20, 900, 600) << QRect(10, 20, 900, 600);
+        QTest::newRow("stored on a larger screen")
+            << QRect(300, 200, 1900, 1000) << QRect(0, 0, 1350, 689);
+        QTest::newRow("stored beyond the right edge")
+            << QRect(1200, 100, 800, 500) << QRect(550, 100, 800, 500);
+    }
+    void placementFitsTheScreen() {
+        QFETCH(QRect, wanted);
+        QFETCH(QRect, expected);
+        const QRect available(0, 0, 1366, 728);
+        QCOMPARE(WindowPlacement::fitInside(wanted, QSize(1180, 780), available, QSize(16, 39)),
+                 expected);
     }
 
     // The wheel over the navigation bar scrolls the bar when its groups do not fit.
