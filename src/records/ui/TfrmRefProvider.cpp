@@ -8,7 +8,7 @@ namespace z6 {
 TfrmRefProvider::TfrmRefProvider(QWidget* parent)
     : TfrmPartyList(QStringLiteral("frmRefProvider"), QStringLiteral("Referring Provider List"),
                     QStringLiteral("RefProvider"),
-                    {{"Name", "Name", 200},
+                    {{"Name", "Name", 170},
                      {"Street", "Address", 150},
                      {"City", "City", 100},
                      {"State", "State", 45},
