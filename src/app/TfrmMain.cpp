@@ -1,6 +1,5 @@
 #include "app/TfrmMain.h"
 
-#include "screens/AppHooks.h"
 #include "app/DesktopLauncher.h"
 #include "app/TdlgAbout.h"
 #include "app/TfrmSplashSDI.h"
@@ -12,11 +11,13 @@
 #include "data/MainDB.h"
 #include "data/SettingsRow.h"
 #include "print/ui/TdlgPrintCMS1500.h"
+#include "screens/AppHooks.h"
 #include "screens/HeaderBar.h"
 #include "screens/NavigationBar.h"
-#include "screens/Prompts.h"
 #include "screens/PermanentScreens.h"
+#include "screens/Prompts.h"
 #include "screens/TfrmBaseSDIPermanent.h"
+#include "screens/TfrmNotAvailable.h"
 
 #include <QApplication>
 #include <QFile>
@@ -361,7 +362,10 @@ bool TfrmMain::openModule(int number) {
     const ModuleRegistry::Module* m = ModuleRegistry::find(number, edition);
     const QString caption =
         m && !m->caption.isEmpty() ? m->caption : ModuleRegistry::caption(number, edition);
-    if (m && m->create) {
+    if (!(m && m->create) && navigationBar()->item(number)) {
+        // A module of the navigation bar whose screen is not built yet says so.
+        dock(new TfrmNotAvailable(this), caption);
+    } else if (m && m->create) {
         try {
             TfrmBaseSDI* s = m->permanent ? permanentScreen(number, m->edition) : nullptr;
             if (!s) {
@@ -515,19 +519,42 @@ bool TfrmMain::routeKey(QKeyEvent* event) {
         return true;
     }
     if (TfrmBaseSDI* s = dockedScreen())
-        return s->mainWindowKey(event);
+        return s->handleMainKey(event);
     return false;
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        // The docked screen's keys come before the menus and shortcuts (Alt+T would open the
+        // Tools menu): a key it takes here is claimed, and its key press then swallowed.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this &&
+            routeKey(key)) {
+            m_routedKey = key->keyCombination();
+            event->accept();
+            return true;
+        }
+        break;
+    }
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
         m_lock->noteActivity();
         if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->window() == this &&
-            routeKey(static_cast<QKeyEvent*>(event)))
-            return true;
+            static_cast<QWidget*>(watched)->window() == this) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (m_routedKey && *m_routedKey == key->keyCombination()) {
+                m_routedKey.reset();
+                event->accept();
+                return true;
+            }
+            m_routedKey.reset();
+            // Keys that came without a shortcut check (posted ones) are routed here.
+            if (routeKey(key)) {
+                event->accept();
+                return true;
+            }
+        }
         break;
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress:
@@ -539,6 +566,10 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
         m_lock->noteActivity();
         const int module = moduleNumber();
         if (!watched->isWidgetType() || module == 0 || module == 13 || module == 9)
+            break;
+        // The navigation bar scrolls as a bar does when its groups do not fit.
+        if (auto* w = static_cast<QWidget*>(watched);
+            w == navigationBar() || navigationBar()->isAncestorOf(w))
             break;
         // Lists move one row per notch: the wheel becomes an arrow key for the focused control.
         auto* wheel = static_cast<QWheelEvent*>(event);

@@ -5,10 +5,12 @@
 #include "screens/TfrmBaseMain.h"
 #include "screens/Workspace.h"
 
+#include <QKeyCombination>
 #include <QMap>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QShortcut;
 
@@ -69,7 +71,7 @@ public:
     // Closes every floating window, newest first; false when one stayed open.
     bool closeFloatingWindows();
     QAction* popupAction(FloatingLists::Kind kind) const;
-    void addRecordListsToMenu(QMenu* menu);
+    void addRecordListsToMenu(QMenu* menu) override;
 
     // --- values shared by the whole run ---------------------------------------------------
     QString claimToOpen() const { return m_claimToOpen; }
@@ -157,6 +159,9 @@ private:
     QHash<QString, QAction*> m_mainActions;
     QShortcut* m_backupKey = nullptr;
     QShortcut* m_restoreKey = nullptr;
+
+    // A key the docked screen took at its shortcut check; its key press goes no further.
+    std::optional<QKeyCombination> m_routedKey;
 
     QString m_claimToOpen = QStringLiteral("0");
     QString m_lastClaimInList = QStringLiteral("0");

@@ -1,5 +1,4 @@
 // The main window's start-up sequence, the database opening and the closing sequence.
-#include "screens/AppHooks.h"
 #include "app/TfrmGoodbye.h"
 #include "app/TfrmMain.h"
 #include "app/TfrmSplashSDI.h"
@@ -11,8 +10,9 @@
 #include "data/Schema.h"
 #include "data/SettingsRow.h"
 #include "data/Upgrades.h"
-#include "screens/Prompts.h"
+#include "screens/AppHooks.h"
 #include "screens/PermanentScreens.h"
+#include "screens/Prompts.h"
 #include "screens/TfrmBaseSDIPermanent.h"
 #include "screens/WindowPlacement.h"
 
@@ -57,6 +57,8 @@ std::pair<QString, QString> operatingSystem() {
 }
 
 const QString kMainClass = QStringLiteral("TfrmMain");
+// Border and title bar of a window, before the window system has told us.
+const QSize kFrameAllowance(16, 39);
 
 } // namespace
 
@@ -75,8 +77,15 @@ void TfrmMain::restorePlacement() {
     const auto [name, version] = operatingSystem();
     m_osName = name;
     m_osVersion = version;
+    // The first placement, and a stored one from a larger screen, are fitted to this screen:
+    // a status bar below the screen's edge cannot be reached.
     const QRect stored = WindowPlacement::readPosSize(kMainClass);
-    if (stored.isValid()) {
+    if (const QScreen* s = screen()) {
+        const QRect fitted = WindowPlacement::fitInside(stored, QSize(1180, 780),
+                                                        s->availableGeometry(), kFrameAllowance);
+        move(fitted.topLeft());
+        resize(fitted.size());
+    } else if (stored.isValid()) {
         move(stored.topLeft());
         resize(stored.size());
     }

@@ -1,13 +1,14 @@
 #include "app/TfrmSettings.h"
 
-#include "screens/AppHooks.h"
 #include "app/TfrmMain.h"
 #include "app/TfrmSetPassword.h"
 #include "data/DataFolder.h"
+#include "data/DateText.h"
 #include "data/DbError.h"
 #include "data/MainDB.h"
 #include "data/PasswordHash.h"
 #include "data/SettingsRow.h"
+#include "screens/AppHooks.h"
 #include "screens/ModuleRegistry.h"
 #include "screens/Prompts.h"
 
@@ -211,7 +212,7 @@ void TfrmSettings::showRow() {
     }
     m_changedBy->setText(m_row.text(QStringLiteral("ChangeUser")));
     const QDateTime when = m_row.timestamp(QStringLiteral("ChangeDate"));
-    m_changeDate->setText(when.isValid() ? when.toString(QStringLiteral("MM/dd/yyyy h:mm AP"))
+    m_changeDate->setText(when.isValid() ? DateText::toAuditDisplay(when)
                                          : m_row.text(QStringLiteral("ChangeDate")));
     m_filling = false;
     fillPassword();

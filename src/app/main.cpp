@@ -1,10 +1,12 @@
 // zentrix6: the window program.
 //
-//   zentrix6 [CLAIM-KEY] [--data-dir DIR] [--screenshot FILE.png] [--exit-when-ready]
+//   zentrix6 [CLAIM-KEY] [--data-dir DIR] [--screenshot FILE.png [--module N] [--size WxH]]
+//            [--exit-when-ready]
 //
 // CLAIM-KEY opens that claim once the program has started. --screenshot renders the main
-// window with the home screen to a PNG and ends; --exit-when-ready ends as soon as the main
-// window is ready (start-up benchmark). Both skip the one-copy check.
+// window to a PNG and ends: with the home screen, or with module N docked, at the window size
+// given (client area); --exit-when-ready ends as soon as the main window is ready (start-up
+// benchmark). Both skip the one-copy check.
 #include "app/SingleInstance.h"
 #include "app/TfrmMain.h"
 #include "data/DataFolder.h"
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QLocale>
+#include <QSize>
 #include <QTimer>
 
 using namespace z6;
@@ -23,6 +26,8 @@ struct Options {
     QString claimKey;
     QString dataDir;
     QString screenshot;
+    int module = -1;
+    QSize size;
     bool exitWhenReady = false;
 };
 
@@ -34,7 +39,13 @@ Options parse(const QStringList& args) {
             o.dataDir = args.at(++i);
         else if (a == QLatin1String("--screenshot") && i + 1 < args.size())
             o.screenshot = args.at(++i);
-        else if (a == QLatin1String("--exit-when-ready"))
+        else if (a == QLatin1String("--module") && i + 1 < args.size())
+            o.module = args.at(++i).toInt();
+        else if (a == QLatin1String("--size") && i + 1 < args.size()) {
+            const QStringList wh = args.at(++i).split(QLatin1Char('x'));
+            if (wh.size() == 2)
+                o.size = QSize(wh[0].toInt(), wh[1].toInt());
+        } else if (a == QLatin1String("--exit-when-ready"))
             o.exitWhenReady = true;
         else if (!a.startsWith(QLatin1String("--")) && o.claimKey.isEmpty())
             o.claimKey = a;
@@ -78,6 +89,10 @@ int main(int argc, char** argv) {
             }
             QApplication::processEvents();
             if (!opt.screenshot.isEmpty()) {
+                if (opt.size.isValid())
+                    w.resize(opt.size);
+                if (opt.module >= 0)
+                    w.openModule(opt.module);
                 // Let layouts settle before the picture is taken.
                 QTimer::singleShot(200, &w, [&w, &opt] {
                     const bool ok = w.grab().save(opt.screenshot);

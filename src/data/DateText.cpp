@@ -1,5 +1,7 @@
 #include "data/DateText.h"
 
+#include <QLocale>
+
 #include <QRegularExpression>
 
 namespace z6::DateText {
@@ -66,6 +68,11 @@ QDateTime parseDisplayTimestamp(const QString& text) {
 
 QString toDisplay(const QDateTime& stamp) {
     return stamp.isValid() ? stamp.toString(QStringLiteral("MM/dd/yyyy HH:mm:ss")) : QString();
+}
+
+QString toAuditDisplay(const QDateTime& stamp) {
+    return stamp.isValid() ? QLocale::c().toString(stamp, QStringLiteral("MM/dd/yyyy h:mm AP"))
+                           : QString();
 }
 
 QString toIso(const QDate& date) {

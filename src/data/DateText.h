@@ -17,6 +17,8 @@ QString toDisplay(const QDate& date);
 // "MM/DD/YYYY HH:MM:SS" (or a bare "MM/DD/YYYY" for midnight); invalid otherwise.
 QDateTime parseDisplayTimestamp(const QString& text);
 QString toDisplay(const QDateTime& stamp);
+// An audit time as every screen and list shows it: "MM/DD/YYYY h:mm AM".
+QString toAuditDisplay(const QDateTime& stamp);
 
 QString toIso(const QDate& date);
 QString toIso(const QDateTime& stamp);

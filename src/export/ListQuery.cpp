@@ -100,7 +100,7 @@ void ListQuery::followFilterAndOrder(const ListQuery& list) {
     if (!list.m_sortExpression.isEmpty())
         m_sortExpression = list.m_sortExpression;
     else if (!list.m_columns.empty())
-        m_sortExpression = list.m_columns[list.m_sortColumn].expression;
+        m_sortExpression = sortExpression(list.m_columns[list.m_sortColumn]);
     m_sortAscending = list.m_sortAscending;
     m_key = list.m_key;
 }
@@ -108,6 +108,17 @@ void ListQuery::followFilterAndOrder(const ListQuery& list) {
 void ListQuery::setSort(int column, bool ascending) {
     m_sortColumn = (column >= 0 && column < columnCount()) ? column : 0;
     m_sortAscending = ascending;
+}
+
+QString ListQuery::sortExpression(const ListColumn& column) {
+    switch (column.kind) {
+    case ColumnKind::Text:
+        return column.expression + QStringLiteral(" COLLATE NOCASE");
+    case ColumnKind::Money:
+        return QStringLiteral("CAST(%1 AS DECIMAL(18,4))").arg(column.expression);
+    default:
+        return column.expression;
+    }
 }
 
 QString ListQuery::likePattern(const QString& text) {
@@ -146,7 +157,7 @@ QString ListQuery::orderClause() const {
         return {};
     const QString dir = m_sortAscending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
     const QString sort =
-        m_sortExpression.isEmpty() ? m_columns[m_sortColumn].expression : m_sortExpression;
+        m_sortExpression.isEmpty() ? sortExpression(m_columns[m_sortColumn]) : m_sortExpression;
     QString order = QStringLiteral(" ORDER BY ") + sort + dir;
     if (!m_key.isEmpty())
         order += QStringLiteral(", ") + m_key + dir; // a stable order for paging

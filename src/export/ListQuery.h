@@ -8,8 +8,9 @@ namespace z6 {
 
 class MainDB;
 
-// How a column's stored value is shown and exported.
-enum class ColumnKind { Text, Number, Date, DateTime, Time };
+// How a column's stored value is shown, sorted and exported. Money is text with two decimals
+// that sorts by its value.
+enum class ColumnKind { Text, Number, Date, DateTime, Time, Money };
 
 // One column of a list: the name it is read under, the SQL expression that yields it (a
 // column name, or a fixed expression such as "CAST(Code AS integer)"), its caption in the grid
@@ -79,6 +80,10 @@ public:
     QString countSql(QVariantMap* params) const;
     // The export statement: every column under its caption, the find applied, in list order.
     QString exportSql(QVariantMap* params) const;
+
+    // What a column sorts on: text without regard to case, money by its value, the rest as
+    // stored (dates and times are stored so that they sort by value).
+    static QString sortExpression(const ListColumn& column);
 
     // The LIKE pattern for a find text: % and _ and \ in the text match themselves.
     static QString likePattern(const QString& text);

@@ -1,5 +1,6 @@
 #include "screens/NavigationBar.h"
 
+#include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -28,7 +29,13 @@ NavigationBar::NavigationBar(QWidget* parent) : QScrollArea(parent) {
 }
 
 QSize NavigationBar::sizeHint() const {
-    return QSize(190, 400);
+    return QSize(qMax(190, minimumSizeHint().width()), 400);
+}
+
+QSize NavigationBar::minimumSizeHint() const {
+    const int width = m_content->minimumSizeHint().width() +
+                      verticalScrollBar()->sizeHint().width() + 2 * frameWidth();
+    return QSize(width, 100);
 }
 
 int NavigationBar::addGroup(const QString& caption, const QColor& color) {

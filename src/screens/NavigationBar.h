@@ -29,6 +29,8 @@ public:
     QToolButton* item(int module) const { return m_items.value(module); }
     QString itemCaption(int module) const;
     QSize sizeHint() const override;
+    // Wide enough for every caption whole, with room for the scroll bar.
+    QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     void moduleClicked(int module);

@@ -1,8 +1,8 @@
 #include "screens/RecordEditor.h"
 
+#include "common/TextFormat.h"
 #include "data/DateText.h"
 #include "data/DbError.h"
-#include "common/TextFormat.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -205,7 +205,7 @@ void RecordEditor::showAll() {
         m_changedBy->setText(m_row.text(QStringLiteral("ChangeUser")));
     if (m_changeDate) {
         const QDateTime t = DateText::toTimestamp(m_row.value(QStringLiteral("ChangeDate")));
-        m_changeDate->setText(t.isValid() ? DateText::toDisplay(t) : QString());
+        m_changeDate->setText(DateText::toAuditDisplay(t));
     }
     m_showing = false;
 }
@@ -262,6 +262,18 @@ void RecordEditor::boxChanged(int index) {
             showBox(b);
             m_showing = false;
             return;
+        }
+        if (b.kind == Kind::Text || b.kind == Kind::Phone || b.kind == Kind::Date) {
+            // A key that changes nothing (a full masked box) does not start an edit.
+            Row probe = m_row;
+            bool same = false;
+            try {
+                takeBox(b, probe);
+                same = probe.text(b.column) == m_row.text(b.column);
+            } catch (const Error&) {
+            }
+            if (same)
+                return;
         }
         setState(State::Edit);
     }

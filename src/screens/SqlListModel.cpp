@@ -1,5 +1,7 @@
 #include "screens/SqlListModel.h"
 
+#include "data/DateText.h"
+
 #include "data/DbError.h"
 #include "data/MainDB.h"
 #include "data/Row.h"
@@ -77,8 +79,9 @@ QVariant SqlListModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     if (role == Qt::TextAlignmentRole)
-        return kind == ColumnKind::Number ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                                          : QVariant();
+        return kind == ColumnKind::Number || kind == ColumnKind::Money
+                   ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                   : QVariant();
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     if (v.isNull())
@@ -93,7 +96,7 @@ QVariant SqlListModel::data(const QModelIndex& index, int role) const {
         QDateTime dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         if (!dt.isValid())
             dt = QDateTime::fromString(s, Qt::ISODate);
-        return dt.isValid() ? dt.toString(QStringLiteral("MM/dd/yyyy h:mm AP")) : s;
+        return dt.isValid() ? DateText::toAuditDisplay(dt) : s;
     }
     default:
         return v;

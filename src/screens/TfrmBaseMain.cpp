@@ -2,8 +2,8 @@
 
 #include "screens/HeaderBar.h"
 #include "screens/NavigationBar.h"
-#include "screens/TfrmBaseSDI.h"
 #include "screens/PermanentScreens.h"
+#include "screens/TfrmBaseSDI.h"
 #include "screens/TfrmBaseSDIPermanent.h"
 #include "screens/WindowPlacement.h"
 
@@ -34,7 +34,6 @@ TfrmBaseMain::TfrmBaseMain(QWidget* parent) : TfrmBaseToolbar(parent) {
     m_splitter->setObjectName(QStringLiteral("splitterOptionBar"));
     m_splitter->setChildrenCollapsible(false);
     m_nav = new NavigationBar(m_splitter);
-    m_nav->setMinimumWidth(140);
 
     auto* right = new QWidget(m_splitter);
     auto* rightLayout = new QVBoxLayout(right);
@@ -92,6 +91,15 @@ TfrmBaseMain::TfrmBaseMain(QWidget* parent) : TfrmBaseToolbar(parent) {
         std::unique_ptr<QMenu> menu(createPopupMenu());
         menu->exec(bar->mapToGlobal(pos));
     });
+
+    // The toolbar row keeps the height of a row of buttons when the docked screen offers
+    // none, so that nothing below it moves under the mouse.
+    {
+        QAction sample(QIcon(QStringLiteral(":/ui/icons/new.svg")), QStringLiteral("New"));
+        bar->addAction(&sample);
+        bar->setMinimumHeight(bar->sizeHint().height());
+        bar->removeAction(&sample);
+    }
 
     m_toggleToolbar = new QAction(QStringLiteral("Main Toolbar"), this);
     m_toggleOptionBar = new QAction(QStringLiteral("Option Bar"), this);
@@ -208,7 +216,8 @@ void TfrmBaseMain::rebindMenus() {
     add(m_editMenu,
         {Act::EditCut, Act::EditCopy, Act::EditPaste, Act::EditDelete, Act::EditDuplicate,
          Act::EditReactivate, Act::EditEdit, Act::EditSaveNew, Act::EditCommit, Act::EditCancel});
-    m_editMenu->menuAction()->setVisible(s != nullptr);
+    // The menu bar keeps its entries in place whatever is docked.
+    m_editMenu->menuAction()->setEnabled(s != nullptr);
     fillToolbar(ownToolbar(), s);
 }
 

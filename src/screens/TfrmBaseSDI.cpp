@@ -1,7 +1,11 @@
 #include "screens/TfrmBaseSDI.h"
 
+#include "screens/Workspace.h"
+
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
 #include <QToolBar>
 
@@ -9,8 +13,48 @@ namespace z6 {
 
 TfrmBaseSDI::TfrmBaseSDI(QWidget* parent) : TfrmBaseToolbar(parent) {}
 
-bool TfrmBaseSDI::mainWindowKey(QKeyEvent*) {
+bool TfrmBaseSDI::handleMainKey(QKeyEvent*) {
     return false;
+}
+
+QMenu* TfrmBaseSDI::createContextMenu(QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("popupMenu"));
+    auto addIfEnabled = [this, menu](Act a) {
+        QAction* act = action(a);
+        if (act->isVisible() && act->isEnabled())
+            menu->addAction(act);
+    };
+    for (Act a : {Act::FileNew, Act::FileOpen, Act::EditDelete, Act::EditDuplicate,
+                  Act::EditReactivate, Act::EditEdit})
+        addIfEnabled(a);
+    const bool tree =
+        action(Act::ViewExpandAll)->isEnabled() || action(Act::ViewCollapseAll)->isEnabled();
+    if (tree) {
+        if (!menu->isEmpty())
+            menu->addSeparator();
+        addIfEnabled(Act::ViewExpandAll);
+        addIfEnabled(Act::ViewCollapseAll);
+    }
+    if (Workspace* main = Workspace::current())
+        main->addRecordListsToMenu(menu);
+    return menu;
+}
+
+void TfrmBaseSDI::contextMenuEvent(QContextMenuEvent* event) {
+    // The toolbar keeps its own menu.
+    if (ownToolbar()->isVisible() && ownToolbar()->geometry().contains(event->pos())) {
+        TfrmBaseToolbar::contextMenuEvent(event);
+        return;
+    }
+    QMenu* menu = createContextMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (menu->isEmpty()) {
+        delete menu;
+        return;
+    }
+    menu->popup(event->globalPos());
+    event->accept();
 }
 
 void TfrmBaseSDI::focusFirst() {

@@ -3,6 +3,7 @@
 #include "screens/TfrmBaseToolbar.h"
 
 class QKeyEvent;
+class QMenu;
 
 namespace z6 {
 
@@ -20,9 +21,15 @@ public:
     int moduleNumber() const { return m_module; }
     void setModuleNumber(int module) { m_module = module; }
 
-    // Keys the main window sees before the focused control while this screen is docked; true
-    // when the screen handled the key.
-    virtual bool mainWindowKey(QKeyEvent* event);
+    // Keys the main window routes to the docked screen before the focused control, its menus
+    // and its shortcuts see them (Alt+T on the patient list, F4 on the claim screens); true
+    // when the screen handled the key, which then goes no further.
+    virtual bool handleMainKey(QKeyEvent* event);
+
+    // The screen's context menu: New, Open, Delete, Archive, Restore and Edit where they are
+    // enabled (the tree entries likewise), then the record lists of the main window.
+    // Descendants may add their own entries.
+    virtual QMenu* createContextMenu(QWidget* parent);
 
     // Gives the focus to the screen's first control (docking ends with it).
     virtual void focusFirst();
@@ -30,6 +37,9 @@ public:
     // Shows the screen as a window of its own, owned by the owner window: sizeable, centred on
     // the screen, own toolbar shown, client area of the given size.
     void showAsWindow(QWidget* owner, const QSize& clientSize);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     int m_module = -1;

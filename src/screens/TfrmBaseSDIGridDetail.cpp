@@ -31,7 +31,7 @@ TfrmBaseSDIGridDetail::TfrmBaseSDIGridDetail(const QString& screenName, QWidget*
     layout->setSpacing(2);
     m_find = new FindPanel(page);
     m_split = new QSplitter(Qt::Horizontal, page);
-    m_grid = new QTableView(m_split);
+    m_grid = new RecordGrid(m_split);
     m_grid->setObjectName(QStringLiteral("grdData"));
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -47,8 +47,9 @@ TfrmBaseSDIGridDetail::TfrmBaseSDIGridDetail(const QString& screenName, QWidget*
     m_detail->setObjectName(QStringLiteral("pnlDetail"));
     m_split->addWidget(m_grid);
     m_split->addWidget(m_detail);
-    m_split->setStretchFactor(0, 3);
-    m_split->setStretchFactor(1, 2);
+    // The grid takes the room the detail pane's boxes do not need.
+    m_split->setStretchFactor(0, 1);
+    m_split->setStretchFactor(1, 0);
     layout->addWidget(m_find);
     layout->addWidget(m_split, 1);
     setCentralWidget(page);
@@ -135,6 +136,8 @@ void TfrmBaseSDIGridDetail::listChanged() {
         m_grid->setCurrentIndex(m_model->index(0, shownColumnFrom(0)));
     }
     rowChanged(currentRow());
+    // A find that lets no row through leaves nothing to delete or export.
+    SetBtnState();
 }
 
 void TfrmBaseSDIGridDetail::rowChanged(int row) {
@@ -280,6 +283,7 @@ void TfrmBaseSDIGridDetail::DiscardEdits() {
 }
 
 void TfrmBaseSDIGridDetail::SetBtnState() {
+    setActionAllowed(Act::EditEdit, m_model && !m_model->isEmpty());
     if (m_editor) {
         const bool editing = m_editor->isEditing();
         setActionAllowed(Act::FileNew, !editing);

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "export/ListQuery.h"
+#include "screens/RecordGrid.h"
 #include "screens/TfrmBaseSDI.h"
 
 #include <QPointer>
 #include <optional>
 
 class QSplitter;
-class QTableView;
 
 namespace z6 {
 
@@ -29,7 +29,7 @@ public:
     ~TfrmBaseSDIGridDetail() override;
 
     const QString& screenName() const { return m_screenName; }
-    QTableView* grid() const { return m_grid; }
+    RecordGrid* grid() const { return m_grid; }
     FindPanel* findPanel() const { return m_find; }
     QWidget* detailPane() const { return m_detail; }
     SqlListModel* model() const { return m_model; }
@@ -127,7 +127,7 @@ private:
     QString m_screenName;
     FindPanel* m_find;
     QSplitter* m_split;
-    QTableView* m_grid;
+    RecordGrid* m_grid;
     QWidget* m_detail;
     SqlListModel* m_model = nullptr;
     MainDB* m_db = nullptr;

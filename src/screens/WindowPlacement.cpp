@@ -55,4 +55,26 @@ void writeFlag(const QString& className, const QString& value, bool on) {
     write(className, value, on ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
+QRect fitInside(const QRect& wanted, const QSize& fallback, const QRect& available,
+                const QSize& frame) {
+    if (available.isEmpty())
+        return wanted.isValid() ? wanted : QRect(QPoint(), fallback);
+    const QSize room = (available.size() - frame).expandedTo(QSize(1, 1));
+    QRect r = wanted.isValid() ? wanted : QRect(QPoint(), fallback);
+    r.setSize(r.size().boundedTo(room));
+    if (!wanted.isValid()) {
+        QRect outer(QPoint(), r.size() + frame);
+        outer.moveCenter(available.center());
+        r.moveTopLeft(outer.topLeft());
+        return r;
+    }
+    // The stored position is the frame's corner; all of the frame stays on the screen.
+    const int left =
+        qBound(available.left(), r.left(), available.right() + 1 - (r.width() + frame.width()));
+    const int top =
+        qBound(available.top(), r.top(), available.bottom() + 1 - (r.height() + frame.height()));
+    r.moveTopLeft(QPoint(left, top));
+    return r;
+}
+
 } // namespace z6::WindowPlacement

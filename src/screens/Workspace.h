@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QMenu;
+
 namespace z6 {
 
 // What the screens need of the main window that hosts them: values shared by the whole run.
@@ -19,6 +21,9 @@ public:
     // "Include Inactive" of the patient list, kept for the whole run.
     virtual bool includeInactive() const = 0;
     virtual void setIncludeInactive(bool on) = 0;
+    // Appends the floating record lists (Patient, Facility, ..., Procedure) to a context menu,
+    // after a separator when the menu has items already.
+    virtual void addRecordListsToMenu(QMenu* menu) = 0;
 
 protected:
     // The implementing window registers itself once built and unregisters when it goes.

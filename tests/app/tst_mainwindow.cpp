@@ -1,10 +1,8 @@
 // The main window: start-up, module switching, the close query, closing.
 #include "AppTestSupport.h"
 #include "TestSupport.h"
-#include "screens/AppHooks.h"
 #include "app/TfrmMain.h"
 #include "app/TfrmSplashSDI.h"
-#include "data/TextCipher.h"
 #include "batch/EchBatch.h"
 #include "claims/ClaimJson.h"
 #include "data/AppConfig.h"
@@ -15,6 +13,8 @@
 #include "data/Schema.h"
 #include "data/Session.h"
 #include "data/SettingsRow.h"
+#include "data/TextCipher.h"
+#include "screens/AppHooks.h"
 #include "screens/HeaderBar.h"
 #include "screens/ModuleRegistry.h"
 #include "screens/NavigationBar.h"
@@ -594,7 +594,9 @@ void TstMainWindow::closingSequence() {
     // The next start reads them back.
     MainDB::instance().close();
     Main again;
-    QCOMPARE(again.w.size(), QSize(900, 650));
+    // Brought back as stored, as far as the (small, offscreen) screen holds it.
+    const QSize room = again.w.screen()->availableGeometry().size() - QSize(16, 39);
+    QCOMPARE(again.w.size(), QSize(900, 650).boundedTo(room));
     if (again.w.pixelsPerInch() == 96) {
         QCOMPARE(again.w.sizingFactor(), 3);
         QCOMPARE(again.w.sizingEnabled(), false);

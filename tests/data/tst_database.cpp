@@ -6,9 +6,11 @@
 #include "data/Keys.h"
 #include "data/RecordTable.h"
 #include "data/Schema.h"
+#include "data/Session.h"
 #include "data/SettingsRow.h"
 #include "data/Upgrades.h"
 
+#include <QProcess>
 #include <QtTest>
 
 using namespace z6;
@@ -223,6 +225,30 @@ private Q_SLOTS:
         QVERIFY(patients.remove(k1));
         QVERIFY(!patients.remove(k1));
         QCOMPARE(patients.count(), 1);
+    }
+
+    // "Changed By" names the login even where the environment does not carry it.
+    void loginNameComesFromTheSystem() {
+#ifdef Q_OS_UNIX
+        QProcess id;
+        id.start(QStringLiteral("id"), {QStringLiteral("-un")});
+        QVERIFY(id.waitForFinished());
+        const QString login = QString::fromLocal8Bit(id.readAllStandardOutput()).trimmed();
+        QVERIFY(!login.isEmpty());
+        const QByteArray user = qgetenv("USER"), userName = qgetenv("USERNAME");
+        qunsetenv("USER");
+        qunsetenv("USERNAME");
+        Session::setUserName({});
+        const QString name = Session::userName();
+        Session::setUserName(QStringLiteral("tester"));
+        if (!user.isNull())
+            qputenv("USER", user);
+        if (!userName.isNull())
+            qputenv("USERNAME", userName);
+        QCOMPARE(name, login);
+#else
+        QSKIP("compared with id -un");
+#endif
     }
 
     void dateConstantsCompareAsDates() {

@@ -235,6 +235,21 @@ private Q_SLOTS:
         }
     }
 
+    // "Properties..." without a printer says why nothing opens.
+    void propertiesWithoutPrinterSaysSo() {
+        if (!QPrinterInfo::availablePrinterNames().isEmpty())
+            QSKIP("a printer is installed here");
+        test::TempDatabase tmp;
+        SettingsRow(tmp.db()).ensureExists();
+        TdlgPrintCMS1500 dlg(tmp.db(), {});
+        QStringList errors;
+        dlg.showError = [&errors](const QString& e) { errors << e; };
+        auto* properties = dlg.findChild<QPushButton*>(QStringLiteral("btnProperties"));
+        QVERIFY(properties);
+        QTest::mouseClick(properties, Qt::LeftButton);
+        QCOMPARE(errors, QStringList(QStringLiteral("No printer is installed.")));
+    }
+
     // A value too wide for its box even in the smallest type: the dialog and the pdf command
     // say which box of which claim was cut.
     void cutValuesAreReported() {

@@ -144,7 +144,7 @@ private Q_SLOTS:
         QCOMPARE(params.value(QStringLiteral(":find")).toString(), QStringLiteral("%O'Brien%"));
         QVERIFY(sql.contains(QStringLiteral("(IsActive = 'Y')")));
         QVERIFY(sql.contains(QStringLiteral("UPPER(CAST(Pt_Name AS VARCHAR(4000))) LIKE")));
-        QVERIFY(sql.contains(QStringLiteral("ORDER BY Pt_City DESC")));
+        QVERIFY(sql.contains(QStringLiteral("ORDER BY Pt_City COLLATE NOCASE DESC")));
         QVERIFY(sql.startsWith(QStringLiteral("Select Pt_ID as \"Patient Account #\"")));
         QVERIFY(sql.contains(QStringLiteral("as \"Notes\"")));
 

@@ -163,6 +163,75 @@ private Q_SLOTS:
         QCOMPARE(list.detailPane()->isVisibleTo(&list), !expected.isEmpty());
     }
 
+    // Names sort as a clerk reads them, whatever their case; money and dates by value.
+    void sortsTextIgnoringCaseAndValuesByValue_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("ascending");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("names, ascending")
+            << "LastName" << int(ColumnKind::Text) << true
+            << QStringList{"adams", "O'Neil", "Oneida", "Percent", "Smith", "SMITH", "smithers"};
+        QTest::newRow("names, descending")
+            << "LastName" << int(ColumnKind::Text) << false
+            << QStringList{"smithers", "SMITH", "Smith", "Percent", "Oneida", "O'Neil", "adams"};
+        QTest::newRow("money, ascending")
+            << "Fee" << int(ColumnKind::Money) << true
+            << QStringList{"", "9.50", "25.00", "100.00", "100.00", "250.75", "1000.00"};
+        QTest::newRow("dates, descending")
+            << "BirthDate" << int(ColumnKind::Date) << false << QStringList{"07/04/2000",
+                                                                            "01/31/1990",
+                                                                            "12/24/1981",
+                                                                            "05/06/1975",
+                                                                            "03/05/1970",
+                                                                            "02/02/1960",
+                                                                            ""};
+    }
+    void sortsTextIgnoringCaseAndValuesByValue() {
+        QFETCH(QString, field);
+        QFETCH(int, kind);
+        QFETCH(bool, ascending);
+        QFETCH(QStringList, expected);
+        MainDB& db = m_db->db();
+        db.exec(QStringLiteral("ALTER TABLE People ADD COLUMN Fee VARCHAR(20)"));
+        const char* fees[] = {"100.00", "9.50", "1000.00", "25.00", ""};
+        for (int i = 0; i < 5; ++i)
+            db.exec(QStringLiteral("UPDATE People SET Fee = :f WHERE ID_Person = :id"),
+                    {{QStringLiteral(":f"),
+                      fees[i][0] ? QVariant(QString::fromLatin1(fees[i])) : QVariant()},
+                     {QStringLiteral(":id"), QStringLiteral("{K%1}").arg(i)}});
+        db.exec(QStringLiteral("INSERT INTO People VALUES ('{K5}', 'adams', 'Amy', "
+                               "'1975-05-06', 'x', NULL, '250.75')"));
+        db.exec(QStringLiteral("INSERT INTO People VALUES ('{K6}', 'SMITH', 'Paul', "
+                               "'1960-02-02', 'x', NULL, '100.00')"));
+        ListQuery q = ListQuery::forTable(db, QStringLiteral("People"));
+        const int column = q.columnByField(field);
+        q.columns()[size_t(column)].kind = ColumnKind(kind);
+        SqlListModel model(db, q);
+        model.sort(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+        while (model.canFetchMore())
+            model.fetchMore();
+        QStringList shown;
+        for (int r = 0; r < model.rowCount(); ++r)
+            shown << model.index(r, column).data().toString();
+        QCOMPARE(shown, expected);
+        const bool right = ColumnKind(kind) == ColumnKind::Money;
+        QCOMPARE(model.index(0, column).data(Qt::TextAlignmentRole).isValid(), right);
+    }
+
+    // A find that leaves no row leaves nothing to export.
+    void exportFollowsTheListedRows() {
+        PeopleList list;
+        QVERIFY(list.action(Act::EditEdit)->isEnabled());
+        list.findPanel()->setColumn(QStringLiteral("Last Name"));
+        list.findPanel()->lookFor()->setText(QStringLiteral("nobody"));
+        list.findNow();
+        QCOMPARE(list.model()->rowCount(), 0);
+        QVERIFY(!list.action(Act::EditEdit)->isEnabled());
+        list.clearFind();
+        QVERIFY(list.action(Act::EditEdit)->isEnabled());
+    }
+
     void clearRemovesTheFind() {
         PeopleList list;
         list.show();

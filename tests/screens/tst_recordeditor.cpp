@@ -170,6 +170,30 @@ private Q_SLOTS:
         QCOMPARE(stored.text(QStringLiteral("Phone")), QStringLiteral("5551234"));
     }
 
+    // A key that leaves a masked box as it was (a full phone box, the same digit typed over
+    // itself) starts no edit, so leaving the row asks nothing.
+    void keysThatChangeNothingStartNoEdit() {
+        test::ScriptedPrompts prompts;
+        ProviderScreen s;
+        s.show();
+        QCOMPARE(s.name->text(), QStringLiteral("Adams Therapy"));
+        QCOMPARE(s.phone->displayText(), QStringLiteral("(___)555-1234"));
+        s.phone->setFocus();
+        s.phone->end(false);
+        QTest::keyClicks(s.phone, QStringLiteral("7"));
+        s.phone->setCursorPosition(5); // the first digit of the exchange
+        QTest::keyClicks(s.phone, QStringLiteral("5"));
+        QCOMPARE(s.phone->displayText(), QStringLiteral("(___)555-1234"));
+        QCOMPARE(s.editor()->state(), RecordEditor::State::Browse);
+        QVERIFY(!s.isActionEnabled(Act::EditCommit));
+        QVERIFY(s.closeQuery());
+        QVERIFY(prompts.asked.isEmpty());
+        // A digit that changes the number does.
+        s.phone->setCursorPosition(5);
+        QTest::keyClicks(s.phone, QStringLiteral("6"));
+        QCOMPARE(s.editor()->state(), RecordEditor::State::Edit);
+    }
+
     void deleteAsksAndKeepsAPlaceInTheList() {
         test::ScriptedPrompts prompts;
         ProviderScreen s;

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QProgressDialog>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -25,6 +26,9 @@ TdlgExport::Chooser& chooserSlot() {
 TdlgExport::TdlgExport(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Exporting DataSet"));
     auto* layout = new QVBoxLayout(this);
+    auto* prompt = new QLabel(QStringLiteral("Export the listed rows as:"), this);
+    prompt->setObjectName(QStringLiteral("lblPrompt"));
+    layout->addWidget(prompt);
     m_group = new QButtonGroup(this);
     for (Exporter::Format f : Exporter::formats()) {
         auto* b = new QRadioButton(Exporter::formatName(f), this);
@@ -36,6 +40,8 @@ TdlgExport::TdlgExport(QWidget* parent) : QDialog(parent) {
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    // Wide enough for the caption in the title bar.
+    setMinimumWidth(qMax(340, fontMetrics().horizontalAdvance(windowTitle()) + 160));
 }
 
 Exporter::Format TdlgExport::format() const {

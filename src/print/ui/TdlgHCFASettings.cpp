@@ -95,11 +95,14 @@ TdlgHCFASettings::TdlgHCFASettings(THCFAPrintSettings* settings, QWidget* parent
     auto* carrierCaption = new QLabel(QStringLiteral("Carrier\nText"), m_carrier);
     carrierCaption->move(3, 1);
     right->addWidget(preview);
+    // The hints keep clear of the preview's border and wrap at its width.
+    right->addSpacing(8);
 
     auto* hint1 = new QLabel(QStringLiteral("Using the All Text alignments in the upper left will "
                                             "resolve almost all alignment issues."),
                              this);
     hint1->setWordWrap(true);
+    hint1->setFixedSize(preview->width(), hint1->heightForWidth(preview->width()));
     right->addWidget(hint1);
     auto* hint2 = new QLabel(
         QStringLiteral("Make your adjustments to center the \"X\" in field 3 - Patient Sex and "
@@ -108,6 +111,7 @@ TdlgHCFASettings::TdlgHCFASettings(THCFAPrintSettings* settings, QWidget* parent
                        "capital X."),
         this);
     hint2->setWordWrap(true);
+    hint2->setFixedSize(preview->width(), hint2->heightForWidth(preview->width()));
     right->addWidget(hint2);
 
     auto* fontBox = new QGroupBox(QStringLiteral("Text Font"), this);

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPageSetupDialog>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
@@ -89,6 +90,8 @@ TdlgPrintCMS1500::TdlgPrintCMS1500(MainDB& db, const QStringList& claimKeys, QWi
     m_printers->addItems(QPrinterInfo::availablePrinterNames());
     printerRow->addWidget(m_printers, 1);
     auto* properties = new QPushButton(QStringLiteral("&Properties..."), printerBox);
+    properties->setObjectName(QStringLiteral("btnProperties"));
+    connect(properties, &QPushButton::clicked, this, [this] { showPrinterProperties(); });
     printerRow->addWidget(properties);
     printerLay->addLayout(printerRow);
     m_makeDefault = new QCheckBox(QStringLiteral("Make Default for CMS-1500 Printing"), printerBox);
@@ -173,6 +176,18 @@ TdlgPrintCMS1500::TdlgPrintCMS1500(MainDB& db, const QStringList& claimKeys, QWi
 }
 
 TdlgPrintCMS1500::~TdlgPrintCMS1500() = default;
+
+void TdlgPrintCMS1500::showPrinterProperties() {
+    const QString name = m_printers->currentText();
+    if (name.isEmpty() || QPrinterInfo::printerInfo(name).isNull()) {
+        showError(QStringLiteral("No printer is installed."));
+        return;
+    }
+    QPrinter printer;
+    printer.setPrinterName(name);
+    QPageSetupDialog dialog(&printer, this);
+    dialog.exec();
+}
 
 bool TdlgPrintCMS1500::printClaims(MainDB& db, const QStringList& claimKeys, QWidget* parent) {
     TdlgPrintCMS1500 dlg(db, claimKeys, parent);

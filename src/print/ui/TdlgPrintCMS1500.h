@@ -35,6 +35,8 @@ public:
     QCheckBox* makeDefaultBox() const { return m_makeDefault; }
     int printOn() const;
     void setPrintOn(int value);
+    // "Properties...": the page set-up of the chosen printer; says so when there is none.
+    void showPrinterProperties();
     // The PDF file of the last run, when it wrote one.
     QString lastPdfPath() const { return m_lastPdf; }
 

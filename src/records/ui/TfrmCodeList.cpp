@@ -1,6 +1,5 @@
 #include "records/ui/TfrmCodeList.h"
 
-#include "screens/Workspace.h"
 #include "data/MainDB.h"
 #include "data/Row.h"
 #include "screens/FindPanel.h"
@@ -10,6 +9,7 @@
 #include "screens/RecordEditor.h"
 #include "screens/SqlListModel.h"
 #include "screens/TfrmProgress.h"
+#include "screens/Workspace.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,6 +48,7 @@ ListQuery codeQuery(MainDB& db, CodeKind kind) {
             c.width = 420;
         } else {
             c.caption = kAmount;
+            c.kind = ColumnKind::Money;
             c.width = 80;
         }
     }

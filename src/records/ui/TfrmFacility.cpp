@@ -9,13 +9,13 @@ namespace z6 {
 TfrmFacility::TfrmFacility(QWidget* parent)
     : TfrmPartyList(QStringLiteral("frmFacility"), QStringLiteral("Facility List"),
                     QStringLiteral("Facility"),
-                    {{"Name", "Name", 180},
+                    {{"Name", "Name", 220},
                      {"Street", "Address", 160},
                      {"City", "City", 110},
                      {"State", "State", 45},
-                     {"Zip", "Zip Code", 75},
+                     {"Zip", "Zip Code", 85},
                      {"Phone", "Phone", 95},
-                     {"NPINumber", "NPI Number", 90},
+                     {"NPINumber", "NPI Number", 95},
                      {"ID_Number", "Other ID #", 90}},
                     parent) {
     addText(QStringLiteral("Name"), QStringLiteral("Name"));

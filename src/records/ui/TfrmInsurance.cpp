@@ -8,12 +8,12 @@ namespace z6 {
 TfrmInsurance::TfrmInsurance(QWidget* parent)
     : TfrmPartyList(QStringLiteral("frmInsurance"), QStringLiteral("Insurance List"),
                     QStringLiteral("Insurance"),
-                    {{"Name", "Name", 180},
+                    {{"Name", "Name", 230},
                      {"Street", "Address", 160},
                      {"Street2", "Address 2", 110},
                      {"City", "City", 110},
                      {"State", "State", 45},
-                     {"Zip", "Zip Code", 75},
+                     {"Zip", "Zip Code", 85},
                      {"Phone", "Phone", 95},
                      {"PayorID", "Payor ID", 75}},
                     parent) {

@@ -1,6 +1,5 @@
 #include "records/ui/TfrmPartyList.h"
 
-#include "screens/Workspace.h"
 #include "data/DbError.h"
 #include "data/MainDB.h"
 #include "data/Row.h"
@@ -9,6 +8,7 @@
 #include "screens/Prompts.h"
 #include "screens/RecordEditor.h"
 #include "screens/SqlListModel.h"
+#include "screens/Workspace.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,6 +36,8 @@ TfrmPartyList::TfrmPartyList(const QString& screenName, const QString& title, co
                              std::initializer_list<PartyColumn> columns, QWidget* parent)
     : TfrmBaseSDIGridDetail(screenName, parent) {
     setWindowTitle(title);
+    // Room for a whole name in the boxes beside the grid.
+    detailPane()->setMinimumWidth(290);
     auto* outer = new QVBoxLayout(detailPane());
     m_form = new QFormLayout;
     m_form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);

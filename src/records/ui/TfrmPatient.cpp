@@ -1,6 +1,5 @@
 #include "records/ui/TfrmPatient.h"
 
-#include "screens/Workspace.h"
 #include "data/DbError.h"
 #include "data/MainDB.h"
 #include "data/RecordTable.h"
@@ -14,6 +13,7 @@
 #include "screens/Prompts.h"
 #include "screens/RecordEditor.h"
 #include "screens/SqlListModel.h"
+#include "screens/Workspace.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,6 +23,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -396,6 +397,16 @@ void TfrmPatient::SetBtnState() {
     TfrmBaseSDIGridDetail::SetBtnState();
 }
 
+bool TfrmPatient::handleMainKey(QKeyEvent* event) {
+    if (event->key() == Qt::Key_T &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier) {
+        if (detailPane()->isVisible())
+            m_pages->setCurrentIndex(m_pages->currentIndex() == 0 ? 1 : 0);
+        return true;
+    }
+    return TfrmBaseSDIGridDetail::handleMainKey(event);
+}
+
 void TfrmPatient::runFromPanel(void (TfrmPatient::*handler)()) {
     if (!handler)
         return;
@@ -477,11 +488,7 @@ void TfrmPatient::restoreSelected() {
 void TfrmPatient::setSelectedActive(bool active) {
     if (!model() || !editor() || editor()->isEditing())
         return;
-    QList<int> rows;
-    for (const QModelIndex& i : grid()->selectionModel()->selectedRows())
-        rows << i.row();
-    if (rows.isEmpty() && currentRow() >= 0)
-        rows << currentRow();
+    QList<int> rows = grid()->actedRows();
     // From the last selected row to the first.
     std::sort(rows.begin(), rows.end(), std::greater<int>());
     QStringList keys;

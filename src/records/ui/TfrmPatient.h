@@ -43,6 +43,8 @@ public:
     QGroupBox* otherPlanGroup() const { return m_otherPlan; }
 
     void SetBtnState() override;
+    // Alt+T switches between the patient and the insured page.
+    bool handleMainKey(QKeyEvent* event) override;
 
 protected:
     void SetToolbarActions() override;

@@ -1,6 +1,5 @@
 #include "records/ui/TfrmPlaceSvc.h"
 
-#include "screens/Workspace.h"
 #include "data/MainDB.h"
 #include "data/Row.h"
 #include "records/PlaceOfServiceList.h"
@@ -8,6 +7,7 @@
 #include "screens/ModuleRegistry.h"
 #include "screens/PickOpener.h"
 #include "screens/SqlListModel.h"
+#include "screens/Workspace.h"
 
 #include <QFormLayout>
 #include <QLineEdit>

@@ -16,13 +16,13 @@ const QString kPoChecks = QStringLiteral("PO_Box_Checks");
 TfrmProvider::TfrmProvider(QWidget* parent)
     : TfrmPartyList(QStringLiteral("frmProvider"), QStringLiteral("Provider List"),
                     QStringLiteral("Provider"),
-                    {{"Name", "Name", 170},
-                     {"Street", "Address", 150},
+                    {{"Name", "Name", 230},
+                     {"Street", "Address", 170},
                      {"City", "City", 100},
                      {"State", "State", 45},
-                     {"Zip", "Zip Code", 75},
+                     {"Zip", "Zip Code", 85},
                      {"Phone", "Phone", 95},
-                     {"NPINumber", "NPI Number", 90},
+                     {"NPINumber", "NPI Number", 95},
                      {"PIN", "Other ID #", 90},
                      {"MiscEntry1", "Misc Entry", 150}},
                     parent) {

@@ -26,7 +26,7 @@ int currentLine(const PickOpener& claim) {
 TfrmRenProvider::TfrmRenProvider(QWidget* parent)
     : TfrmPartyList(QStringLiteral("frmRenProvider"), QStringLiteral("Rendering Provider List"),
                     QStringLiteral("RenProvider"),
-                    {{"Name", "Name", 200},
+                    {{"Name", "Name", 230},
                      {"NPINumber", "NPI Number", 100},
                      {"NonNPICode", "Non NPI Qual", 90},
                      {"NonNPIID", "NonNPIID", 100}},
