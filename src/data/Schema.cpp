@@ -221,7 +221,9 @@ void prepareScrubMaster(MainDB& db) {
             QStringLiteral("Description Varchar(200))")});
         db.schemaChanged();
     }
-    db.exec(QStringLiteral("Delete From ScrubMaster"));
+    // Emptying an empty table would still write and sync the database file at every start.
+    if (db.scalar(QStringLiteral("Select 1 From ScrubMaster Limit 1")).isValid())
+        db.exec(QStringLiteral("Delete From ScrubMaster"));
 }
 
 } // namespace z6::Schema

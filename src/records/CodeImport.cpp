@@ -413,19 +413,23 @@ int importViews(MainDB& db, CodeKind kind, const std::vector<QStringView>& lines
     // A page cache that holds the whole new table: the engine writes each page once, at the
     // commit, instead of spilling half-built pages to the file and reading them back. The
     // setting belongs to this connection alone and is put back afterwards.
+    // The inserts' statement journals stay in memory too instead of going to a scratch file.
     const QVariant cacheSize = db.scalar(QStringLiteral("PRAGMA cache_size"));
+    const QVariant tempStore = db.scalar(QStringLiteral("PRAGMA temp_store"));
     struct RestoreCache {
         MainDB& db;
-        QVariant size;
+        QVariant size, temp;
         ~RestoreCache() {
             try {
                 db.exec(QStringLiteral("PRAGMA cache_size = %1").arg(size.toLongLong()));
+                db.exec(QStringLiteral("PRAGMA temp_store = %1").arg(temp.toLongLong()));
             } catch (const Error&) {
-                // the cache size only affects speed
+                // both only affect speed
             }
         }
-    } restoreCache{db, cacheSize};
+    } restoreCache{db, cacheSize, tempStore};
     db.exec(QStringLiteral("PRAGMA cache_size = -65536")); // KiB
+    db.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
 
     Transaction tx(db);
     for (const Index& index : indexes)

@@ -1,5 +1,6 @@
 #include "screens/NavigationBar.h"
 
+#include <QEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
@@ -20,12 +21,26 @@ NavigationBar::NavigationBar(QWidget* parent) : QScrollArea(parent) {
         " color: #1d2733; }"
         "QToolButton[navItem=\"true\"]:hover { background: rgba(255,255,255,0.85);"
         " border-radius: 3px; text-decoration: underline; }");
-    m_content->setStyleSheet(m_sheet);
+    applySheet();
     m_layout = new QVBoxLayout(m_content);
     m_layout->setContentsMargins(4, 4, 4, 4);
     m_layout->setSpacing(4);
     m_layout->addStretch(1);
     setWidget(m_content);
+}
+
+void NavigationBar::applySheet() {
+    if (m_polished)
+        m_content->setStyleSheet(m_sheet);
+}
+
+bool NavigationBar::event(QEvent* event) {
+    // The bar is polished before its contents, so they take their style once.
+    if (event->type() == QEvent::Polish && !m_polished) {
+        m_polished = true;
+        applySheet();
+    }
+    return QScrollArea::event(event);
 }
 
 QSize NavigationBar::sizeHint() const {
@@ -67,7 +82,7 @@ int NavigationBar::addGroup(const QString& caption, const QColor& color) {
             .arg(index)
             .arg(light.name(), color.lighter(140).name());
     // One style sheet for the whole bar: a sheet per button costs a style object each.
-    m_content->setStyleSheet(m_sheet);
+    applySheet();
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(4, 4, 4, 6);
     layout->setSpacing(1);

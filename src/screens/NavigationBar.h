@@ -35,7 +35,14 @@ public:
 Q_SIGNALS:
     void moduleClicked(int module);
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    // Restyling the whole bar costs more than building it: until the bar is first polished
+    // the groups' rules are only collected, and the sheet is then set once.
+    void applySheet();
+
     struct Group {
         QToolButton* header;
         QWidget* body;
@@ -43,6 +50,7 @@ private:
     };
     QWidget* m_content;
     QString m_sheet;
+    bool m_polished = false;
     QVBoxLayout* m_layout;
     std::vector<Group> m_groups;
     QHash<int, QToolButton*> m_items;
