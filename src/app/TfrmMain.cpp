@@ -1,21 +1,21 @@
 #include "app/TfrmMain.h"
 
-#include "screens/AppHooks.h"
 #include "app/DesktopLauncher.h"
 #include "app/TdlgAbout.h"
 #include "app/TfrmSplashSDI.h"
 #include "batch/EchBatch.h"
 #include "data/AppConfig.h"
-#include "data/CodeLists.h"
 #include "data/DataFolder.h"
+#include "data/DatabaseSession.h"
 #include "data/DbError.h"
 #include "data/MainDB.h"
 #include "data/SettingsRow.h"
 #include "print/ui/TdlgPrintCMS1500.h"
+#include "screens/AppHooks.h"
 #include "screens/HeaderBar.h"
 #include "screens/NavigationBar.h"
-#include "screens/Prompts.h"
 #include "screens/PermanentScreens.h"
+#include "screens/Prompts.h"
 #include "screens/TfrmBaseSDIPermanent.h"
 
 #include <QApplication>
@@ -115,6 +115,15 @@ TfrmMain::TfrmMain(const QString& claimKeyArgument, QWidget* parent)
     readAppSettings();
     qApp->installEventFilter(this);
     m_lock->noteActivity();
+    // A new database in use: what the screens show of the old one goes.
+    connect(&DatabaseSession::instance(), &DatabaseSession::stateReplaced, this,
+            [this](std::shared_ptr<const DatabaseState> state) {
+                if (!m_started || state->path == m_statePath)
+                    return;
+                m_statePath = state->path;
+                reloadAfterDatabaseSwitch();
+                Q_EMIT databaseSwitched(state);
+            });
     prepare();
 }
 
@@ -472,14 +481,15 @@ bool TfrmMain::closeFloatingWindows() {
 // --- shared values ------------------------------------------------------------------------
 
 void TfrmMain::loadCodeLists(const QString& which) {
-    MainDB& db = MainDB::instance();
-    const bool all = which == QLatin1String("ALL");
-    if (all || which == QLatin1String("ICD9"))
-        m_icd9 = CodeLists::icd9(db);
-    if (all || which == QLatin1String("ICD10"))
-        m_icd10 = CodeLists::icd10(db);
-    if (all || which == QLatin1String("Procs"))
-        m_procs = CodeLists::procedures(db);
+    DatabaseSession::instance().reloadCodeLists(which);
+}
+
+std::shared_ptr<const DatabaseState> TfrmMain::databaseState() const {
+    return DatabaseSession::instance().state();
+}
+
+void TfrmMain::setDefaultTemplateKey(const QString& v) {
+    DatabaseSession::instance().setDefaultTemplateKey(v);
 }
 
 void TfrmMain::reloadAfterDatabaseSwitch() {
@@ -496,7 +506,7 @@ void TfrmMain::closeBatchFile() {
 void TfrmMain::showAbout() {
     AboutInfo info;
     info.fileVersion = versionText();
-    info.databaseVersion = m_dbVersion;
+    info.databaseVersion = databaseVersion();
     info.databasePath = MainDB::instance().path();
     info.operatingSystem = m_osName;
     info.pixelsPerInch = m_dpi;
@@ -540,8 +550,13 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
         const int module = moduleNumber();
         if (!watched->isWidgetType() || module == 0 || module == 13 || module == 9)
             break;
-        // Lists move one row per notch: the wheel becomes an arrow key for the focused control.
+        // Only this window's own controls, and only the vertical wheel: dialogs and floating
+        // windows scroll as usual, and so does a sideways scroll.
         auto* wheel = static_cast<QWheelEvent*>(event);
+        if (static_cast<QWidget*>(watched)->window() != this || wheel->angleDelta().y() == 0 ||
+            qAbs(wheel->angleDelta().x()) > qAbs(wheel->angleDelta().y()))
+            break;
+        // Lists move one row per notch: the wheel becomes an arrow key for the focused control.
         QWidget* target = QApplication::focusWidget();
         if (!target)
             target = static_cast<QWidget*>(watched);

@@ -1,7 +1,7 @@
 #include "demo/DemoPractice.h"
 
 #include "data/ClaimColumns.h"
-#include "claims/Money.h"
+#include "common/Money.h"
 #include "data/Keys.h"
 #include "data/RecordTable.h"
 #include "demo/DemoCodes.h"

@@ -1,12 +1,15 @@
 #include "export/Exporter.h"
 
+#include "common/Log.h"
 #include "data/DbError.h"
 #include "data/MainDB.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QTemporaryFile>
 #include <QTextStream>
 
 #include <xlsxwriter.h>
@@ -227,47 +230,83 @@ int Exporter::writeFile(QSqlQuery& query, Format format, const QString& path,
 
 void Exporter::writeXlsx(QSqlQuery& query, const QString& path, int* rows,
                          const Progress& progress) {
-    const QByteArray file = QFile::encodeName(path);
+    // The library writes a file by name only: it writes a temporary file beside the target,
+    // which then replaces the target in one step, so a failed or stopped export leaves any
+    // earlier file as it was.
+    const QFileInfo target(path);
+    QTemporaryFile scratch(target.absolutePath() + QStringLiteral("/.export-XXXXXX.xlsx"));
+    if (!scratch.open())
+        throw Error(QStringLiteral("Cannot write %1: %2").arg(path, scratch.errorString()));
+    scratch.close();
+    const QByteArray file = QFile::encodeName(scratch.fileName());
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE; // rows go straight to disk: any size of list
     lxw_workbook* book = workbook_new_opt(file.constData(), &options);
     if (!book)
         throw Error(QStringLiteral("Cannot write %1.").arg(path));
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-    lxw_format* bold = workbook_add_format(book);
-    format_set_bold(bold);
-    const QStringList names = headerNames(query);
-    const int n = names.size();
-    if (n > 0)
-        worksheet_set_column(sheet, 0, lxw_col_t(n - 1), 20, nullptr);
-    for (int c = 0; c < n; ++c)
-        worksheet_write_string(sheet, 0, lxw_col_t(c), names[c].toUtf8().constData(), bold);
-    lxw_row_t r = 1;
-    while (query.next()) {
-        for (int c = 0; c < n; ++c) {
-            const QVariant v = query.value(c);
-            if (v.isNull())
-                continue;
-            const int type = v.typeId();
-            if (type == QMetaType::Int || type == QMetaType::LongLong ||
-                type == QMetaType::Double || type == QMetaType::UInt ||
-                type == QMetaType::ULongLong) {
-                worksheet_write_number(sheet, r, lxw_col_t(c), v.toDouble(), nullptr);
-            } else {
-                const QByteArray t = valueText(v, kindAt(c)).toUtf8();
-                worksheet_write_string(sheet, r, lxw_col_t(c), t.constData(), nullptr);
+    lxw_error failed = LXW_NO_ERROR;
+    auto check = [&failed](lxw_error e) {
+        if (e != LXW_NO_ERROR && failed == LXW_NO_ERROR)
+            failed = e;
+    };
+    try {
+        lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+        lxw_format* bold = workbook_add_format(book);
+        format_set_bold(bold);
+        const QStringList names = headerNames(query);
+        const int n = names.size();
+        if (n > 0)
+            check(worksheet_set_column(sheet, 0, lxw_col_t(n - 1), 20, nullptr));
+        for (int c = 0; c < n; ++c)
+            check(worksheet_write_string(sheet, 0, lxw_col_t(c), names[c].toUtf8().constData(),
+                                         bold));
+        lxw_row_t r = 1;
+        while (failed == LXW_NO_ERROR && query.next()) {
+            for (int c = 0; c < n; ++c) {
+                const QVariant v = query.value(c);
+                if (v.isNull())
+                    continue;
+                const int type = v.typeId();
+                if (type == QMetaType::Int || type == QMetaType::LongLong ||
+                    type == QMetaType::Double || type == QMetaType::UInt ||
+                    type == QMetaType::ULongLong) {
+                    check(worksheet_write_number(sheet, r, lxw_col_t(c), v.toDouble(), nullptr));
+                } else {
+                    const QByteArray t = valueText(v, kindAt(c)).toUtf8();
+                    check(worksheet_write_string(sheet, r, lxw_col_t(c), t.constData(), nullptr));
+                }
             }
+            ++r;
+            ++*rows;
+            if (progress)
+                progress(*rows);
         }
-        ++r;
-        ++*rows;
-        if (progress)
-            progress(*rows);
+        check(worksheet_write_string(sheet, r + 1, 0, footerText().toUtf8().constData(), nullptr));
+    } catch (...) {
+        workbook_close(book);
+        throw;
     }
-    worksheet_write_string(sheet, r + 1, 0, footerText().toUtf8().constData(), nullptr);
-    const lxw_error err = workbook_close(book);
-    if (err != LXW_NO_ERROR)
-        throw Error(
-            QStringLiteral("Cannot write %1: %2").arg(path, QString::fromUtf8(lxw_strerror(err))));
+    check(workbook_close(book));
+    if (failed != LXW_NO_ERROR) {
+        qCWarning(log::exporting) << "xlsx export to" << path << "failed:" << lxw_strerror(failed);
+        throw Error(QStringLiteral("Cannot write %1: %2")
+                        .arg(path, QString::fromUtf8(lxw_strerror(failed))));
+    }
+    QFile written(scratch.fileName());
+    if (!written.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Cannot write %1: %2").arg(path, written.errorString()));
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        throw Error(QStringLiteral("Cannot write %1: %2").arg(path, out.errorString()));
+    while (!written.atEnd()) {
+        const QByteArray chunk = written.read(1 << 20);
+        if (chunk.isEmpty() && written.error() != QFileDevice::NoError)
+            throw Error(QStringLiteral("Cannot write %1: %2").arg(path, written.errorString()));
+        if (out.write(chunk) != chunk.size())
+            throw Error(QStringLiteral("Cannot write %1: %2").arg(path, out.errorString()));
+    }
+    if (!out.commit())
+        throw Error(QStringLiteral("Cannot write %1: %2").arg(path, out.errorString()));
 }
 
 QString Exporter::clipboardText(QSqlQuery& query, int* rowsOut, const Progress& progress) {

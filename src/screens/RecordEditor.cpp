@@ -1,8 +1,8 @@
 #include "screens/RecordEditor.h"
 
+#include "common/TextFormat.h"
 #include "data/DateText.h"
 #include "data/DbError.h"
-#include "common/TextFormat.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -67,7 +67,7 @@ void RecordEditor::bindText(QLineEdit* box, const QString& column, int maxLength
 
 void RecordEditor::bindPhone(QLineEdit* box, const QString& column) {
     // Area code optional, seven digits required, blanks shown as underscores.
-    box->setInputMask(QStringLiteral("(000)999-9999;_"));
+    box->setInputMask(QStringLiteral("(999)000-0000;_"));
     addBinding(Kind::Phone, box, column);
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "data/DatabaseSession.h"
+
 #include <QString>
+#include <memory>
 
 namespace z6 {
 
@@ -19,6 +22,10 @@ public:
     // "Include Inactive" of the patient list, kept for the whole run.
     virtual bool includeInactive() const = 0;
     virtual void setIncludeInactive(bool on) = 0;
+    // The state of the database in use: code lists, database version, template used last.
+    // Replaced whole when another database is connected; DatabaseSession::stateReplaced
+    // announces each new one. Never null.
+    virtual std::shared_ptr<const DatabaseState> databaseState() const = 0;
 
 protected:
     // The implementing window registers itself once built and unregisters when it goes.
