@@ -139,11 +139,14 @@ void TfrmCodeList::importCodes() {
         &error);
     QApplication::restoreOverrideCursor();
     m_importing = false;
-    if (result == WorkerRun::Result::Cancelled) {
+    if (result != WorkerRun::Result::Done) {
+        // Nothing changed: the list stays where it was.
         SetBtnState();
+        if (result == WorkerRun::Result::Failed)
+            throw Error(error);
         return;
     }
-    // The whole list again, from its first row (after a failure too: it shows what is kept).
+    // The whole list again, from its first row.
     if (model()->query().hasFind())
         clearFind();
     else
@@ -151,8 +154,6 @@ void TfrmCodeList::importCodes() {
     if (!model()->isEmpty())
         grid()->setCurrentIndex(model()->index(0, 0));
     SetBtnState();
-    if (result == WorkerRun::Result::Failed)
-        throw Error(error);
     Q_EMIT codesImported();
 }
 
