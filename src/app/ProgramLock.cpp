@@ -5,6 +5,7 @@
 #include "data/PasswordHash.h"
 #include "data/SettingsRow.h"
 #include "screens/Prompts.h"
+#include "screens/WorkerRun.h"
 
 #include <QTimer>
 
@@ -26,6 +27,17 @@ ProgramLock::ProgramLock(MainDB& db, QObject* parent) : QObject(parent), m_db(db
         }
     });
     m_lastActivity = m_clock();
+    // A check that fell due during a long run is made when the run ends.
+    connect(&WorkerRun::monitor(), &WorkerRun::runsEnded, this, [this] {
+        if (!m_deferred)
+            return;
+        m_deferred = false;
+        try {
+            tick();
+        } catch (const Error& e) {
+            Q_EMIT failed(e.message());
+        }
+    });
 }
 
 QString ProgramLock::storedPassword() const {
@@ -81,6 +93,11 @@ void ProgramLock::check() {
 void ProgramLock::tick() {
     if (m_checking)
         return;
+    // Never in the middle of a long run: the prompt, or the end of the program, waits for it.
+    if (WorkerRun::isRunning()) {
+        m_deferred = true;
+        return;
+    }
     if (m_clock() <= m_lastActivity.addSecs(kIdleLimitSecs))
         return;
     m_timer->stop();

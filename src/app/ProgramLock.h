@@ -41,7 +41,8 @@ public:
     void startupCheck();
     // The prompt loop: returns when the right password was typed (and starts the timer).
     void check();
-    // The inactivity timer's tick. Throws like check().
+    // The inactivity timer's tick. Throws like check(). During a long run (WorkerRun) it waits
+    // and is made again when the run ends.
     void tick();
 
     bool isPasswordSet() const;
@@ -61,6 +62,7 @@ private:
     QWidget* m_parent = nullptr;
     QDateTime m_lastActivity;
     bool m_checking = false;
+    bool m_deferred = false; // a tick fell during a long run
 };
 
 } // namespace z6

@@ -5,8 +5,8 @@
 #include "app/TfrmSplashSDI.h"
 #include "batch/EchBatch.h"
 #include "data/AppConfig.h"
-#include "data/CodeLists.h"
 #include "data/DataFolder.h"
+#include "data/DatabaseSession.h"
 #include "data/DbError.h"
 #include "data/MainDB.h"
 #include "data/SettingsRow.h"
@@ -116,6 +116,15 @@ TfrmMain::TfrmMain(const QString& claimKeyArgument, QWidget* parent)
     readAppSettings();
     qApp->installEventFilter(this);
     m_lock->noteActivity();
+    // A new database in use: what the screens show of the old one goes.
+    connect(&DatabaseSession::instance(), &DatabaseSession::stateReplaced, this,
+            [this](std::shared_ptr<const DatabaseState> state) {
+                if (!m_started || state->path == m_statePath)
+                    return;
+                m_statePath = state->path;
+                reloadAfterDatabaseSwitch();
+                Q_EMIT databaseSwitched(state);
+            });
     prepare();
 }
 
@@ -476,14 +485,15 @@ bool TfrmMain::closeFloatingWindows() {
 // --- shared values ------------------------------------------------------------------------
 
 void TfrmMain::loadCodeLists(const QString& which) {
-    MainDB& db = MainDB::instance();
-    const bool all = which == QLatin1String("ALL");
-    if (all || which == QLatin1String("ICD9"))
-        m_icd9 = CodeLists::icd9(db);
-    if (all || which == QLatin1String("ICD10"))
-        m_icd10 = CodeLists::icd10(db);
-    if (all || which == QLatin1String("Procs"))
-        m_procs = CodeLists::procedures(db);
+    DatabaseSession::instance().reloadCodeLists(which);
+}
+
+std::shared_ptr<const DatabaseState> TfrmMain::databaseState() const {
+    return DatabaseSession::instance().state();
+}
+
+void TfrmMain::setDefaultTemplateKey(const QString& v) {
+    DatabaseSession::instance().setDefaultTemplateKey(v);
 }
 
 void TfrmMain::reloadAfterDatabaseSwitch() {
@@ -500,7 +510,7 @@ void TfrmMain::closeBatchFile() {
 void TfrmMain::showAbout() {
     AboutInfo info;
     info.fileVersion = versionText();
-    info.databaseVersion = m_dbVersion;
+    info.databaseVersion = databaseVersion();
     info.databasePath = MainDB::instance().path();
     info.operatingSystem = m_osName;
     info.pixelsPerInch = m_dpi;
@@ -571,8 +581,13 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
         if (auto* w = static_cast<QWidget*>(watched);
             w == navigationBar() || navigationBar()->isAncestorOf(w))
             break;
-        // Lists move one row per notch: the wheel becomes an arrow key for the focused control.
+        // Only this window's own controls, and only the vertical wheel: dialogs and floating
+        // windows scroll as usual, and so does a sideways scroll.
         auto* wheel = static_cast<QWheelEvent*>(event);
+        if (static_cast<QWidget*>(watched)->window() != this || wheel->angleDelta().y() == 0 ||
+            qAbs(wheel->angleDelta().x()) > qAbs(wheel->angleDelta().y()))
+            break;
+        // Lists move one row per notch: the wheel becomes an arrow key for the focused control.
         QWidget* target = QApplication::focusWidget();
         if (!target)
             target = static_cast<QWidget*>(watched);

@@ -80,25 +80,29 @@ public:
     void setLastClaimInList(const QString& v) { m_lastClaimInList = v; }
     bool includeInactive() const override { return m_includeInactive; }
     void setIncludeInactive(bool v) override { m_includeInactive = v; }
-    QString defaultTemplateKey() const { return m_defaultTemplateKey; }
-    void setDefaultTemplateKey(const QString& v) { m_defaultTemplateKey = v; }
+    // The template used last, kept with the database in use.
+    QString defaultTemplateKey() const { return databaseState()->defaultTemplateKey; }
+    void setDefaultTemplateKey(const QString& v);
     bool alignPrinter() const { return m_alignPrinter; }
     QString floatingPurpose() const override { return m_floatingPurpose; }
     void setFloatingPurpose(const QString& v) { m_floatingPurpose = v; }
     QString operatingSystemName() const { return m_osName; }
     QString operatingSystemVersion() const { return m_osVersion; }
     int pixelsPerInch() const { return m_dpi; }
-    QString databaseVersion() const { return m_dbVersion; }
+    QString databaseVersion() const { return databaseState()->version; }
     int sizingFactor() const { return m_sizingFactor; }
     void setSizingFactor(int f) { m_sizingFactor = f; }
     bool sizingEnabled() const { return m_sizingEnabled; }
     void setSizingEnabled(bool on) { m_sizingEnabled = on; }
     // The in-memory code lists: "ICD9", "ICD10", "Procs" or "ALL".
     void loadCodeLists(const QString& which);
-    const QStringList& icd9Codes() const { return m_icd9; }
-    const QStringList& icd10Codes() const { return m_icd10; }
-    const QStringList& procedureCodes() const { return m_procs; }
-    // After the settings screen connected another database.
+    QStringList icd9Codes() const { return databaseState()->icd9; }
+    QStringList icd10Codes() const { return databaseState()->icd10; }
+    QStringList procedureCodes() const { return databaseState()->procedures; }
+    // The state of the database in use (code lists, version, template key), replaced whole
+    // when another database is connected.
+    std::shared_ptr<const DatabaseState> databaseState() const override;
+    // After another database was connected (the session announced a new path).
     void reloadAfterDatabaseSwitch();
     // The claim batch file kept open between claims.
     EchBatch* echBatch() const { return m_batch; }
@@ -117,6 +121,8 @@ public:
 
 Q_SIGNALS:
     void moduleChanged(int number);
+    // Another database is in use; its state replaced the old one.
+    void databaseSwitched(std::shared_ptr<const z6::DatabaseState> state);
 
 protected:
     void firstShow() override;
@@ -166,18 +172,15 @@ private:
     QString m_claimToOpen = QStringLiteral("0");
     QString m_lastClaimInList = QStringLiteral("0");
     bool m_includeInactive = false;
-    QString m_defaultTemplateKey;
     bool m_alignPrinter = false;
     QString m_floatingPurpose;
     QString m_osName;
     QString m_osVersion;
     int m_dpi = 96;
-    QString m_dbVersion;
     int m_sizingFactor = 0;
     bool m_sizingEnabled = true;
-    QStringList m_icd9;
-    QStringList m_icd10;
-    QStringList m_procs;
+    QString m_statePath; // the database the screens were last filled from
+    QString m_openError; // why the last open failed, shown with the start-up's message
 };
 
 } // namespace z6

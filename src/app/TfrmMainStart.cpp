@@ -2,8 +2,10 @@
 #include "app/TfrmGoodbye.h"
 #include "app/TfrmMain.h"
 #include "app/TfrmSplashSDI.h"
+#include "common/Log.h"
 #include "data/AppConfig.h"
 #include "data/DataFolder.h"
+#include "data/DatabaseSession.h"
 #include "data/DbError.h"
 #include "data/MainDB.h"
 #include "data/RecordTable.h"
@@ -148,8 +150,18 @@ bool TfrmMain::openDatabase(const QString& startPath) {
     MainDB& db = MainDB::instance();
     if (db.isOpen()) {
         Prompts::info(this, QStringLiteral("this is already opened"));
+        if (databaseState()->path != db.path()) {
+            try {
+                DatabaseSession::instance().open(db.path());
+            } catch (const Error& e) {
+                m_openError = e.message();
+                return false;
+            }
+        }
+        m_statePath = databaseState()->path;
         return true;
     }
+    m_openError.clear();
     QString path = startPath;
     for (;;) {
         if (QFileInfo::exists(path))
@@ -158,9 +170,8 @@ bool TfrmMain::openDatabase(const QString& startPath) {
         if (path == DataFolder::defaultDatabasePath() && !usesOtherDatabase()) {
             try {
                 DataFolder::ensureExists();
-                m_dbVersion = Schema::openAndPrepare(db, path, true);
-            } catch (const Error&) {
-                db.close();
+            } catch (const Error& e) {
+                m_openError = e.message();
                 return false;
             }
             break;
@@ -184,16 +195,16 @@ bool TfrmMain::openDatabase(const QString& startPath) {
         }
         path = chosen;
     }
-    if (!db.isOpen()) {
-        try {
-            db.open(path);
-        } catch (const Error&) {
-            db.close();
-            return false;
-        }
+    try {
+        // The one open-and-prepare path: creation, upgrades, the settings row, ScrubMaster.
+        DatabaseSession::instance().open(path, path == DataFolder::defaultDatabasePath() &&
+                                                   !usesOtherDatabase());
+    } catch (const Error& e) {
+        qCWarning(log::app) << "cannot open the database" << path << ":" << e.message();
+        m_openError = e.message();
+        return false;
     }
-    if (db.tableExists(QStringLiteral("Setting")))
-        m_defaultTemplateKey = SettingsRow(db).text("ID_ClaimDefault");
+    m_statePath = databaseState()->path;
     updateBackupEntries();
     return true;
 }
@@ -202,34 +213,28 @@ bool TfrmMain::startUp() {
     if (m_startupBegun)
         return !m_startFailed;
     m_startupBegun = true;
-    MainDB& db = MainDB::instance();
     statusPanel(0)->setText(QStringLiteral(" "));
     try {
-        // Locate and open the database.
+        // Locate, open and prepare the database.
         statusPanel(0)->setText(QStringLiteral("Default"));
         const QString path = DataFolder::databaseToOpen();
         if (!openDatabase(path)) {
-            Prompts::current().tell(this, QString(),
-                                    QStringLiteral("Connection To Database Failed."),
-                                    QMessageBox::Warning);
+            QString text = QStringLiteral("Connection To Database Failed.");
+            if (!m_openError.isEmpty())
+                text += QLatin1Char('\n') + m_openError;
+            Prompts::current().tell(this, QString(), text, QMessageBox::Warning);
             endProgram(1);
             return false;
         }
         // The program lock, before anything of the database is shown.
         m_lock->startupCheck();
-        // Schema upgrades.
-        if (!db.tableExists(QStringLiteral("Claim")))
-            Schema::createBase(db);
-        m_dbVersion = Upgrades::run(db);
         // A claim named on the command line.
         if (!m_claimArgument.isEmpty()) {
-            if (!RecordTable(db, QStringLiteral("Claim")).byKey(m_claimArgument))
+            if (!RecordTable(MainDB::instance(), QStringLiteral("Claim")).byKey(m_claimArgument))
                 throw Error(QStringLiteral("Claim not found."));
             m_claimToOpen = m_claimArgument;
         }
         createPermanentScreens();
-        loadCodeLists(QStringLiteral("ALL"));
-        Schema::prepareScrubMaster(db);
     } catch (const Error& e) {
         failStart(e.message());
         return false;
@@ -240,12 +245,6 @@ bool TfrmMain::startUp() {
                    versionText());
     if (m_home)
         m_home->showProductPicture(true);
-    try {
-        SettingsRow(db).ensureExists();
-    } catch (const Error& e) {
-        failStart(e.message());
-        return false;
-    }
     m_started = true;
     if (m_claimToOpen != QLatin1String("0"))
         openModule(0);
@@ -271,6 +270,7 @@ void TfrmMain::createPermanentScreens() {
 }
 
 void TfrmMain::failStart(const QString& text) {
+    qCWarning(log::app) << "start-up failed:" << text;
     m_startFailed = true;
     m_lock->timer()->stop();
     Prompts::current().tell(this, QString(),
@@ -337,12 +337,8 @@ void TfrmMain::runShutdown() {
 
     closeBatchFile();
     try {
-        MainDB& db = MainDB::instance();
-        if (db.isOpen() && db.tableExists(QStringLiteral("Setting"))) {
-            const SettingsRow settings(db);
-            if (settings.exists())
-                settings.set(Row{{QStringLiteral("ID_ClaimDefault"), m_defaultTemplateKey}});
-        }
+        // Into the database the key came from, whichever is in use now.
+        DatabaseSession::instance().storeDefaultTemplateKey();
     } catch (const Error& e) {
         Prompts::error(this, e.message());
     }

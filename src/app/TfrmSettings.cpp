@@ -4,6 +4,7 @@
 #include "app/TfrmSetPassword.h"
 #include "data/DataFolder.h"
 #include "data/DateText.h"
+#include "data/DatabaseSession.h"
 #include "data/DbError.h"
 #include "data/MainDB.h"
 #include "data/PasswordHash.h"
@@ -351,26 +352,13 @@ void TfrmSettings::locationClicked(bool remote) {
 }
 
 bool TfrmSettings::connectTo(const QString& path) {
-    MainDB& db = MainDB::instance();
-    const QString previous = db.path();
-    db.close();
     try {
-        db.open(path);
-        if (!db.tableExists(QStringLiteral("Setting")))
-            throw DbError(path + QStringLiteral(" is not a TarselClaim database."));
-        SettingsRow(db).ensureExists();
+        // The same open-and-prepare path as the start-up; the database in use stays when the
+        // other one cannot be used.
+        DatabaseSession::instance().open(path, false, true);
         return true;
     } catch (const Error& e) {
-        db.close();
         Prompts::error(this, e.message());
-        // Back to the database in use before, so the program is never left without one.
-        if (!previous.isEmpty()) {
-            try {
-                db.open(previous);
-            } catch (const Error& again) {
-                Prompts::error(this, again.message());
-            }
-        }
         return false;
     }
 }
@@ -398,7 +386,7 @@ void TfrmSettings::switchToRemote() {
     }
     loadRow();
     if (TfrmMain* main = TfrmMain::instance())
-        main->reloadAfterDatabaseSwitch();
+        main->updateBackupEntries();
 }
 
 void TfrmSettings::switchToLocal() {
@@ -420,7 +408,7 @@ void TfrmSettings::switchToLocal() {
     }
     loadRow();
     if (TfrmMain* main = TfrmMain::instance())
-        main->reloadAfterDatabaseSwitch();
+        main->updateBackupEntries();
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "claims/ClaimRules.h"
 
+#include "common/Money.h"
 #include "data/ClaimColumns.h"
 #include "data/DateText.h"
 
@@ -8,14 +9,7 @@ namespace z6::ClaimRules {
 QString normalizeMoney(const QString& text) {
     if (text.isEmpty())
         return QStringLiteral("0.00");
-    const qsizetype dot = text.indexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return text + QStringLiteral(".00");
-    if (dot == text.size() - 1)
-        return text + QStringLiteral("00");
-    if (dot == text.size() - 2)
-        return text + QStringLiteral("0");
-    return text;
+    return Money::completeDecimals(text);
 }
 
 QDate parseTypedDate(const QString& typed) {

@@ -1,21 +1,10 @@
 #include "common/TextFormat.h"
 
+#include "common/Money.h"
+
 #include <QRegularExpression>
 
 namespace z6::TextFormat {
-
-namespace {
-
-QString completeDecimals(const QString& v) {
-    const qsizetype dot = v.indexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return v + QStringLiteral(".00");
-    if (v.size() - dot - 1 == 1)
-        return v + QStringLiteral("0");
-    return v;
-}
-
-} // namespace
 
 QString FormatName(const QString& text, bool insertCommas) {
     QString t = text.trimmed();
@@ -47,7 +36,7 @@ QString FormatAmount(const QString& text, bool showPunctuation, bool printZero) 
             return {};
         return showPunctuation ? QStringLiteral("0.00") : QStringLiteral("0 00");
     }
-    QString v = completeDecimals(t);
+    QString v = Money::completeDecimals(t);
     if (!showPunctuation) {
         v.replace(QLatin1Char('.'), QLatin1Char(' '));
         v.replace(QLatin1Char(','), QLatin1Char(' '));
@@ -61,7 +50,7 @@ QString FormatAmountDigits(const QString& text, bool printZero) {
         return {};
     if (isZeroAmount(t))
         return printZero ? QStringLiteral("000") : QString();
-    QString v = completeDecimals(t);
+    QString v = Money::completeDecimals(t);
     v.remove(QLatin1Char('.'));
     v.remove(QLatin1Char(','));
     return v;

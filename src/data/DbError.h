@@ -22,4 +22,10 @@ public:
     using Error::Error;
 };
 
+// The user stopped a long run; what it did is undone and nothing is reported as an error.
+class Cancelled : public Error {
+public:
+    Cancelled() : Error(QStringLiteral("Cancelled.")) {}
+};
+
 } // namespace z6

@@ -112,6 +112,7 @@ void MainDB::close() {
     if (m_registered)
         finalizePrepared();
     m_depth = 0;
+    m_spoiled = false;
     // Only touch the driver registry when this object registered a connection: the static
     // instance is destroyed after the registry at program exit.
     if (m_registered && QSqlDatabase::contains(m_connectionName)) {
@@ -218,9 +219,11 @@ QSqlQuery MainDB::exec(const QStringList& lines, const QVariantMap& params) {
 
 void* MainDB::nativeHandle() const {
     const QVariant v = database().driver()->handle();
-    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
-        return *static_cast<sqlite3* const*>(v.constData());
-    return nullptr;
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0) {
+        if (auto* handle = *static_cast<sqlite3* const*>(v.constData()))
+            return handle;
+    }
+    throw DbError(QStringLiteral("The database driver gives no access to the engine."));
 }
 
 void MainDB::finalizePrepared() {
@@ -235,16 +238,6 @@ int MainDB::execPositional(const QString& sql, const QVariantList& values) {
     // Straight to the engine: the driver's own binding costs more than the insert itself
     // when a row has a few hundred columns.
     auto* handle = static_cast<sqlite3*>(nativeHandle());
-    if (!handle) {
-        QSqlQuery q(database());
-        if (!q.prepare(sql))
-            fail(sql, q.lastError());
-        for (int i = 0; i < values.size(); ++i)
-            q.bindValue(i, bindable(values[i]));
-        if (!q.exec())
-            fail(sql, q.lastError());
-        return q.numRowsAffected();
-    }
     auto* stmt = static_cast<sqlite3_stmt*>(preparedStatement(sql));
     for (int i = 0; i < values.size(); ++i) {
         if (bindNative(stmt, i + 1, values[i]) != SQLITE_OK)
@@ -257,15 +250,6 @@ int MainDB::execPositionalTexts(const QString& sql, const std::vector<QByteArray
     if (!isOpen())
         throw DbError(QStringLiteral("The database is not open."));
     auto* handle = static_cast<sqlite3*>(nativeHandle());
-    if (!handle) {
-        QVariantList list;
-        list.reserve(qsizetype(values.size()));
-        for (const QByteArrayView v : values) {
-            const QString t = QString::fromUtf8(v);
-            list << (t.isNull() ? QStringLiteral("") : t); // empty, not NULL
-        }
-        return execPositional(sql, list);
-    }
     auto* stmt = static_cast<sqlite3_stmt*>(preparedStatement(sql));
     for (size_t i = 0; i < values.size(); ++i) {
         // The texts outlive the step below, so the engine can read them where they are.
@@ -281,7 +265,7 @@ void* MainDB::preparedStatement(const QString& sql) {
     auto* handle = static_cast<sqlite3*>(nativeHandle());
     auto* stmt = static_cast<sqlite3_stmt*>(m_prepared.value(sql));
     if (!stmt) {
-        const QByteArray utf8 = sql.toUtf8();
+        const QByteArray utf8 = DateText::rewriteDateLiterals(sql).toUtf8();
         if (sqlite3_prepare_v2(handle, utf8.constData(), int(utf8.size()), &stmt, nullptr) !=
             SQLITE_OK)
             throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
@@ -317,30 +301,6 @@ int MainDB::selectTexts(const QString& sql, const std::vector<QByteArrayView>& v
         throw DbError(QStringLiteral("The database is not open."));
     auto* handle = static_cast<sqlite3*>(nativeHandle());
     std::vector<QStringView> views;
-    if (!handle) {
-        QSqlQuery q(database());
-        q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            fail(sql, q.lastError());
-        for (size_t i = 0; i < values.size(); ++i) {
-            const QString t = QString::fromUtf8(values[i]);
-            q.bindValue(int(i), t.isNull() ? QStringLiteral("") : t);
-        }
-        if (!q.exec())
-            fail(sql, q.lastError());
-        int rows = 0;
-        QStringList texts;
-        while (q.next()) {
-            const int n = q.record().count();
-            texts.clear();
-            for (int i = 0; i < n; ++i)
-                texts << (q.isNull(i) ? QString() : q.value(i).toString());
-            views.assign(texts.cbegin(), texts.cend());
-            visit(views);
-            ++rows;
-        }
-        return rows;
-    }
     auto* stmt = static_cast<sqlite3_stmt*>(preparedStatement(sql));
     // Whatever happens in the loop, the kept statement is left reset and unbound.
     struct Reset {
@@ -417,21 +377,6 @@ std::vector<Row> MainDB::select(const QString& sql, const QVariantMap& params) {
         throw DbError(QStringLiteral("The database is not open."));
     std::vector<Row> rows;
     auto* handle = static_cast<sqlite3*>(nativeHandle());
-    if (!handle) {
-        QSqlQuery q = exec(sql, params);
-        const QSqlRecord rec = q.record();
-        QStringList names;
-        for (int i = 0; i < rec.count(); ++i)
-            names << rec.fieldName(i);
-        const auto header = Row::makeHeader(names);
-        while (q.next()) {
-            QVector<QVariant> values(names.size());
-            for (int i = 0; i < names.size(); ++i)
-                values[i] = q.value(i);
-            rows.emplace_back(header, std::move(values));
-        }
-        return rows;
-    }
     // Reading straight from the engine: large lists and batch runs read tens of thousands
     // of wide rows, and the driver's per-value conversions cost more than the query.
     const QByteArray text = DateText::rewriteDateLiterals(sql).toUtf8();
@@ -490,14 +435,31 @@ std::vector<Row> MainDB::select(const QString& sql, const QVariantMap& params) {
 }
 
 QVariant MainDB::scalar(const QString& sql, const QVariantMap& params) {
-    QSqlQuery q = exec(sql, params);
-    return q.next() ? q.value(0) : QVariant();
+    // The same reading as select, so a value has the same type whichever way it is read.
+    const std::vector<Row> rows = select(sql, params);
+    return rows.empty() || rows.front().size() == 0 ? QVariant() : rows.front().valueAt(0);
 }
 
-void MainDB::begin() {
+void MainDB::execControl(const QString& sql) {
+    if (!isOpen())
+        throw DbError(QStringLiteral("The database is not open."));
+    auto* handle = static_cast<sqlite3*>(nativeHandle());
+    char* error = nullptr;
+    if (sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString text =
+            error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_free(error);
+        throw DbError(text);
+    }
+}
+
+void MainDB::begin(Lock lock) {
     if (m_depth == 0) {
-        if (!database().transaction())
-            fail(QStringLiteral("Could not start a transaction."), database().lastError());
+        execControl(lock == Lock::Exclusive ? QStringLiteral("BEGIN EXCLUSIVE")
+                                            : QStringLiteral("BEGIN IMMEDIATE"));
+        m_spoiled = false;
+    } else {
+        execControl(QStringLiteral("SAVEPOINT z6_level_%1").arg(m_depth));
     }
     ++m_depth;
 }
@@ -505,27 +467,75 @@ void MainDB::begin() {
 void MainDB::commit() {
     if (m_depth <= 0)
         return;
-    if (m_depth == 1) {
-        if (!database().commit()) {
-            QSqlError e = database().lastError();
-            database().rollback();
-            m_depth = 0;
-            fail(QStringLiteral("Could not commit the transaction."), e);
+    if (m_depth > 1) {
+        --m_depth;
+        try {
+            execControl(QStringLiteral("RELEASE SAVEPOINT z6_level_%1").arg(m_depth));
+        } catch (const Error&) {
+            m_spoiled = true;
+            throw;
         }
+        return;
     }
-    --m_depth;
+    m_depth = 0;
+    if (m_spoiled) {
+        m_spoiled = false;
+        try {
+            execControl(QStringLiteral("ROLLBACK"));
+        } catch (const Error&) {
+            // the engine already ended the transaction
+        }
+        throw DbError(QStringLiteral("The transaction was rolled back: a part of it failed."));
+    }
+    try {
+        execControl(QStringLiteral("COMMIT"));
+    } catch (const Error&) {
+        auto* handle = static_cast<sqlite3*>(nativeHandle());
+        if (handle && !sqlite3_get_autocommit(handle)) {
+            try {
+                execControl(QStringLiteral("ROLLBACK"));
+            } catch (const Error&) {
+            }
+        }
+        throw;
+    }
 }
 
 void MainDB::rollback() {
     if (m_depth <= 0)
         return;
-    // An inner failure spoils the whole unit of work: roll back at once.
-    database().rollback();
-    m_depth = 0;
+    --m_depth;
+    sqlite3* handle = nullptr;
+    try {
+        if (isOpen())
+            handle = static_cast<sqlite3*>(nativeHandle());
+    } catch (const Error&) {
+    }
+    if (!handle) {
+        m_depth = 0;
+        return;
+    }
+    // The engine may have ended the whole transaction on its own (a full disk, an I/O error).
+    if (sqlite3_get_autocommit(handle)) {
+        if (m_depth > 0)
+            m_spoiled = true;
+        return;
+    }
+    try {
+        if (m_depth == 0)
+            execControl(QStringLiteral("ROLLBACK"));
+        else
+            execControl(QStringLiteral("ROLLBACK TO SAVEPOINT z6_level_%1; RELEASE SAVEPOINT "
+                                       "z6_level_%1")
+                            .arg(m_depth));
+    } catch (const Error&) {
+        if (m_depth > 0)
+            m_spoiled = true;
+    }
 }
 
-Transaction::Transaction(MainDB& db) : m_db(db) {
-    m_db.begin();
+Transaction::Transaction(MainDB& db, MainDB::Lock lock) : m_db(db) {
+    m_db.begin(lock);
 }
 
 Transaction::~Transaction() {

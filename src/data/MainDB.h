@@ -62,7 +62,13 @@ public:
     // First column of the first row, or a null value.
     QVariant scalar(const QString& sql, const QVariantMap& params = {});
 
-    void begin();
+    // How the outermost level of a transaction takes its lock. Immediate takes the write lock
+    // at the start, so a busy database is waited for (a deferred start that later needs to
+    // write fails at once instead); Exclusive keeps readers out too (creation, upgrades).
+    enum class Lock { Immediate, Exclusive };
+    // Nested levels are savepoints: an inner rollback undoes only its own level, and the
+    // outer level goes on, commits or rolls back as a whole.
+    void begin(Lock lock = Lock::Immediate);
     void commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
@@ -77,6 +83,9 @@ private:
     QString m_connectionName;
     QString m_path;
     int m_depth = 0;
+    // Set when an inner level could not be undone on its own: the outer commit then fails.
+    bool m_spoiled = false;
+    void execControl(const QString& sql);
     bool m_registered = false;
     mutable QHash<QString, QStringList> m_columnCache;
     mutable QHash<QString, QHash<QString, QString>> m_typeCache;
@@ -91,11 +100,11 @@ private:
 };
 
 // Makes the statements inside its scope one transaction: committed by commit(), rolled back
-// when the scope is left any other way (an exception included). Guards nest; only the
-// outermost one talks to the engine.
+// when the scope is left any other way (an exception included). Guards nest: an inner guard
+// is a savepoint, so its rollback undoes only its own statements.
 class Transaction {
 public:
-    explicit Transaction(MainDB& db);
+    explicit Transaction(MainDB& db, MainDB::Lock lock = MainDB::Lock::Immediate);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

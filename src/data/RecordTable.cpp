@@ -177,16 +177,20 @@ QString RecordTable::insert(Row row) const {
     const Layout& layout = this->layout();
     // Rows of one query or builder share their column names: map them to table positions
     // once and reuse the map while the names stay the same.
-    const Row::Header* header = row.header().get();
-    if (header != m_mappedHeader.lock().get() || row.size() != int(m_mapping.size())) {
-        m_mapping.assign(size_t(row.size()), -1);
+    const QStringList& names = row.columns();
+    const bool sameNames =
+        (names.constData() == m_mappedNames.constData() && names.size() == m_mappedNames.size()) ||
+        names == m_mappedNames;
+    if (!sameNames || m_mapping.size() != size_t(names.size())) {
+        std::vector<int> mapping(size_t(row.size()), -1);
         for (int i = 0; i < row.size(); ++i) {
             auto it = layout.position.find(row.columnAt(i));
             if (it == layout.position.end())
                 column(row.columnAt(i)); // throws with the message naming the column
-            m_mapping[size_t(i)] = it->second;
+            mapping[size_t(i)] = it->second;
         }
-        m_mappedHeader = row.header();
+        m_mapping = std::move(mapping);
+        m_mappedNames = names;
     }
     QVariantList values(layout.columns.size());
     for (int i = 0; i < row.size(); ++i)

@@ -68,7 +68,9 @@ private:
     MainDB& m_db;
     QString m_table;
     mutable Layout m_layout;
-    mutable std::weak_ptr<Row::Header> m_mappedHeader;
+    // The column names the mapping was made for. A copy shares the names' storage, so a row
+    // whose names are those same names is recognised at once; any other is compared by name.
+    mutable QStringList m_mappedNames;
     mutable std::vector<int> m_mapping;
 };
 

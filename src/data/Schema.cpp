@@ -2,6 +2,7 @@
 
 #include "data/ClaimColumns.h"
 #include "data/SeedRows.h"
+#include "data/SettingsRow.h"
 #include "data/Upgrades.h"
 
 #include <QFileInfo>
@@ -186,8 +187,9 @@ QStringList tableNames() {
             QStringLiteral("ScrubMaster")};
 }
 
-void createBase(MainDB& db) {
-    Transaction tx(db);
+namespace {
+
+void createTables(MainDB& db) {
     db.exec(QStringLiteral("CREATE TABLE Claim (%1)")
                 .arg(claimColumnsSql(QStringLiteral("ID_Claim"), false)));
     db.exec(QStringLiteral("CREATE TABLE ClaimDefault (%1)")
@@ -199,29 +201,61 @@ void createBase(MainDB& db) {
         db.exec(QLatin1String(sql));
     db.schemaChanged();
     SeedRows::insertAll(db);
+}
+
+void createScrubMaster(MainDB& db) {
+    db.exec(QStringList{QStringLiteral("CREATE TABLE ScrubMaster (ID_Claim_Master Varchar(50),"),
+                        QStringLiteral("DoS Varchar(50),"),
+                        QStringLiteral("PatientName Varchar(50),"),
+                        QStringLiteral("Amount Varchar(50),"), QStringLiteral("Field VarChar(10),"),
+                        QStringLiteral("Description Varchar(200))")});
+    db.schemaChanged();
+}
+
+// Runs make when the table is missing. Several copies of the program may open a new file at
+// once: the look is repeated once the database is held exclusively, so only one makes it.
+void ensureTable(MainDB& db, const QString& table, void (*make)(MainDB&)) {
+    if (db.tableExists(table))
+        return;
+    Transaction tx(db, MainDB::Lock::Exclusive);
+    db.schemaChanged();
+    if (!db.tableExists(table))
+        make(db);
+    tx.commit();
+    db.schemaChanged();
+}
+
+} // namespace
+
+void createBase(MainDB& db) {
+    Transaction tx(db, MainDB::Lock::Exclusive);
+    createTables(db);
     tx.commit();
 }
 
-QString openAndPrepare(MainDB& db, const QString& path, bool createIfMissing) {
-    const bool exists = QFileInfo::exists(path);
-    if (!exists && !createIfMissing)
+QString openAndPrepare(MainDB& db, const QString& path, bool createIfMissing,
+                       bool emptyScrubMaster) {
+    if (!QFileInfo::exists(path) && !createIfMissing)
         throw DbError(QStringLiteral("Database not found: %1").arg(path));
     db.openOrCreate(path);
-    if (!exists || !db.tableExists(QStringLiteral("Claim")))
-        createBase(db);
-    return Upgrades::run(db);
+    try {
+        ensureTable(db, QStringLiteral("Claim"), createTables);
+        const QString version = Upgrades::run(db);
+        SettingsRow(db).ensureExists();
+        ensureTable(db, QStringLiteral("ScrubMaster"), createScrubMaster);
+        // Emptying an empty table would still write and sync the database file at every start.
+        if (emptyScrubMaster &&
+            db.scalar(QStringLiteral("Select 1 From ScrubMaster Limit 1")).isValid())
+            db.exec(QStringLiteral("Delete From ScrubMaster"));
+        return version;
+    } catch (...) {
+        db.close();
+        throw;
+    }
 }
 
 void prepareScrubMaster(MainDB& db) {
-    if (!db.tableExists(QStringLiteral("ScrubMaster"))) {
-        db.exec(QStringList{
-            QStringLiteral("CREATE TABLE ScrubMaster (ID_Claim_Master Varchar(50),"),
-            QStringLiteral("DoS Varchar(50),"), QStringLiteral("PatientName Varchar(50),"),
-            QStringLiteral("Amount Varchar(50),"), QStringLiteral("Field VarChar(10),"),
-            QStringLiteral("Description Varchar(200))")});
-        db.schemaChanged();
-    }
-    // Emptying an empty table would still write and sync the database file at every start.
+    ensureTable(db, QStringLiteral("ScrubMaster"), createScrubMaster);
     if (db.scalar(QStringLiteral("Select 1 From ScrubMaster Limit 1")).isValid())
         db.exec(QStringLiteral("Delete From ScrubMaster"));
 }

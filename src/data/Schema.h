@@ -15,9 +15,15 @@ QStringList tableNames();
 // that every new installation runs the same upgrade path as an old one.
 void createBase(MainDB& db);
 
-// Opens the database at the path, creating it with every table and the shipped rows when the
-// file does not exist, then runs the upgrades. Returns the schema version reached.
-QString openAndPrepare(MainDB& db, const QString& path, bool createIfMissing);
+// The one way a database is opened for use, by the program and the command-line tool alike:
+// opens the file (creating it when missing and allowed), makes the tables and shipped rows of
+// a new one, runs the upgrades, makes sure the settings row and the ScrubMaster table exist,
+// and empties ScrubMaster when asked (the program does at start and on a switch). Creation,
+// upgrades and the settings row are each made by one copy of the program only, however many
+// open a new file at once. Throws DbError with the engine's text, leaving the database
+// closed. Returns the schema version reached.
+QString openAndPrepare(MainDB& db, const QString& path, bool createIfMissing,
+                       bool emptyScrubMaster = false);
 
 // Creates the ScrubMaster findings table when missing, then empties it.
 void prepareScrubMaster(MainDB& db);

@@ -38,7 +38,14 @@ QString SettingsRow::insertWith(bool startup) const {
 bool SettingsRow::ensureExists() const {
     if (exists())
         return false;
+    // Looked at again under the write lock: another copy of the program may be making it.
+    Transaction tx(m_db);
+    if (exists()) {
+        tx.commit();
+        return false;
+    }
     insertWith(true);
+    tx.commit();
     return true;
 }
 

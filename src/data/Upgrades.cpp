@@ -80,7 +80,15 @@ QString run(MainDB& db, const std::vector<Step>& list) {
         // Versions compare byte by byte, as texts.
         if (currentVersion(db).toLatin1() >= step.version.toLatin1())
             continue;
-        Transaction tx(db);
+        // Another copy of the program may be upgrading the same file: each step holds the
+        // database to itself and looks at the version again once it has it.
+        Transaction tx(db, MainDB::Lock::Exclusive);
+        db.schemaChanged();
+        if (currentVersion(db).toLatin1() >= step.version.toLatin1()) {
+            tx.commit();
+            result = currentVersion(db);
+            continue;
+        }
         try {
             step.apply(db);
             recordVersion(db, step.version);

@@ -1,7 +1,7 @@
 #include "demo/DemoPractice.h"
 
-#include "claims/Money.h"
 #include "data/ClaimColumns.h"
+#include "common/Money.h"
 #include "data/Keys.h"
 #include "data/RecordTable.h"
 #include "data/SettingsRow.h"

@@ -1,6 +1,7 @@
 #include "export/Exporter.h"
 
 #include "common/OutputFile.h"
+#include "common/Log.h"
 #include "data/DbError.h"
 #include "data/MainDB.h"
 
@@ -246,55 +247,48 @@ void Exporter::writeXlsx(QSqlQuery& query, const QString& path, int* rows,
     lxw_workbook* book = workbook_new_opt(file.constData(), &options);
     if (!book)
         throw Error(QStringLiteral("Cannot write %1.").arg(path));
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-    lxw_format* bold = workbook_add_format(book);
-    format_set_bold(bold);
-    const QStringList names = headerNames(query);
-    const int n = names.size();
-    if (n > 0)
-        worksheet_set_column(sheet, 0, lxw_col_t(n - 1), 20, nullptr);
-    for (int c = 0; c < n; ++c)
-        worksheet_write_string(sheet, 0, lxw_col_t(c), names[c].toUtf8().constData(), bold);
-    lxw_row_t r = 1;
-    while (query.next()) {
-        for (int c = 0; c < n; ++c) {
-            const QVariant v = query.value(c);
-            if (v.isNull())
-                continue;
-            const int type = v.typeId();
-            if (type == QMetaType::Int || type == QMetaType::LongLong ||
-                type == QMetaType::Double || type == QMetaType::UInt ||
-                type == QMetaType::ULongLong) {
-                worksheet_write_number(sheet, r, lxw_col_t(c), v.toDouble(), nullptr);
-            } else {
-                const QByteArray t = valueText(v, kindAt(c)).toUtf8();
-                worksheet_write_string(sheet, r, lxw_col_t(c), t.constData(), nullptr);
+    lxw_error failed = LXW_NO_ERROR;
+    auto check = [&failed](lxw_error e) {
+        if (e != LXW_NO_ERROR && failed == LXW_NO_ERROR)
+            failed = e;
+    };
+    try {
+        lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+        lxw_format* bold = workbook_add_format(book);
+        format_set_bold(bold);
+        const QStringList names = headerNames(query);
+        const int n = names.size();
+        if (n > 0)
+            check(worksheet_set_column(sheet, 0, lxw_col_t(n - 1), 20, nullptr));
+        for (int c = 0; c < n; ++c)
+            check(worksheet_write_string(sheet, 0, lxw_col_t(c), names[c].toUtf8().constData(),
+                                         bold));
+        lxw_row_t r = 1;
+        while (failed == LXW_NO_ERROR && query.next()) {
+            for (int c = 0; c < n; ++c) {
+                const QVariant v = query.value(c);
+                if (v.isNull())
+                    continue;
+                const int type = v.typeId();
+                if (type == QMetaType::Int || type == QMetaType::LongLong ||
+                    type == QMetaType::Double || type == QMetaType::UInt ||
+                    type == QMetaType::ULongLong) {
+                    check(worksheet_write_number(sheet, r, lxw_col_t(c), v.toDouble(), nullptr));
+                } else {
+                    const QByteArray t = valueText(v, kindAt(c)).toUtf8();
+                    check(worksheet_write_string(sheet, r, lxw_col_t(c), t.constData(), nullptr));
+                }
             }
+            ++r;
+            ++*rows;
+            if (progress)
+                progress(*rows);
         }
-        ++r;
-        ++*rows;
-        if (progress)
-            progress(*rows);
+        check(worksheet_write_string(sheet, r + 1, 0, footerText().toUtf8().constData(), nullptr));
+    } catch (...) {
+        workbook_close(book);
+        throw;
     }
-    worksheet_write_string(sheet, r + 1, 0, footerText().toUtf8().constData(), nullptr);
-    const lxw_error err = workbook_close(book);
-    if (err != LXW_NO_ERROR)
-        throw Error(QStringLiteral("Cannot write %1: %2")
-                        .arg(QDir::toNativeSeparators(path), QString::fromUtf8(lxw_strerror(err))));
-    QFile made(part.fileName());
-    if (!made.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot write %1: %2")
-                        .arg(QDir::toNativeSeparators(path), made.errorString()));
-    OutputFile out(path, OutputFile::Existing::Replace);
-    out.open();
-    while (!made.atEnd()) {
-        const QByteArray chunk = made.read(1 << 20);
-        if (chunk.isEmpty() && made.error() != QFileDevice::NoError)
-            throw Error(QStringLiteral("Cannot write %1: %2")
-                            .arg(QDir::toNativeSeparators(path), made.errorString()));
-        out.write(chunk);
-    }
-    out.commit();
 }
 
 QString Exporter::clipboardText(QSqlQuery& query, int* rowsOut, const Progress& progress) {

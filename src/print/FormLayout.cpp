@@ -79,7 +79,7 @@ struct LayoutBuilder {
                 e.fit = s.fit;
                 e.designedPt = k == Kind::Plain0212 ? 10 : s.designedPt;
                 e.sample = s.sample;
-                e.sample.replace(QLatin1Char('N'), QString::number(n));
+                e.sample.replace(QLatin1Char('#'), QString::number(n)); // the line-number placeholder
                 e.left = geo.left;
                 e.width = geo.width;
                 e.height = geo.height;

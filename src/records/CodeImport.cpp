@@ -1,6 +1,8 @@
 #include "records/CodeImport.h"
 
 #include "common/TextDecode.h"
+#include "common/Log.h"
+#include "common/Money.h"
 #include "data/DateText.h"
 #include "data/DbError.h"
 #include "data/Keys.h"
@@ -292,7 +294,13 @@ QStringList splitProcedureLine(const QString& line) {
     qsizetype joinedCommas = loose.isEmpty() ? 0 : loose.size() - 1;
     for (const QString& f : loose)
         joinedCommas += f.count(QLatin1Char(','));
-    if (joinedCommas > lineCommas)
+    // A space can also break a field without adding a comma ("99213,Office visit,   " gives
+    // "Office" and "visit"): the loose split then has another number of fields than the
+    // commas make, or a word where the amount belongs.
+    const bool brokenAtSpace = joinedCommas > lineCommas ||
+                               loose.size() != splitDiagnosisLine(line).size() ||
+                               (loose.size() >= 3 && !Money::parse(loose[2]).has_value());
+    if (brokenAtSpace)
         return line.split(QLatin1Char(','));
     return loose;
 }
@@ -386,6 +394,11 @@ int importViews(MainDB& db, CodeKind kind, const std::vector<QStringView>& lines
         if (procedures) {
             const QStringView amount =
                 count >= 3 && !fields[2].isEmpty() ? trimBlanks(fields[2]) : QStringView(u"0.00");
+            // A word here would later be copied into a claim's charge box.
+            if (!amount.isEmpty() && !Money::parse(amount.toString()))
+                throw Error(QStringLiteral("Line %1: the amount \"%2\" is not a money amount.")
+                                .arg(i + 1)
+                                .arg(amount.toString()));
             checkWidth(amount, amountWidth, i + 1, QStringLiteral("amount"));
             appendUtf8(buffer, amount);
         }
@@ -478,7 +491,10 @@ int importFile(MainDB& db, CodeKind kind, const QString& path, const Progress& p
     try {
         const QString text = readText(path);
         return importViews(db, kind, lineViews(text), progress);
+    } catch (const Cancelled&) {
+        throw;
     } catch (const Error& e) {
+        qCWarning(log::records) << "code import from" << path << "failed:" << e.message();
         throw Error(QStringLiteral("%1\nNothing was imported from \"%2\"; the current codes are "
                                    "kept.")
                         .arg(e.message(), path));

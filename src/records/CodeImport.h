@@ -39,7 +39,8 @@ QStringList splitProcedureLine(const QString& line);
 // not valid UTF-8. Throws Error when the file cannot be read.
 QStringList readLines(const QString& path);
 
-// Called after each stored code with the codes stored so far and the number of lines.
+// Called after each stored code with the codes stored so far and the number of lines. It may
+// throw (Cancelled, when the user stops a run): the import then changes nothing.
 using Progress = std::function<void(int stored, int lines)>;
 
 // Deletes every code of the table and stores the codes of the lines, in one transaction.

@@ -66,7 +66,9 @@ void RecordEditor::bindText(QLineEdit* box, const QString& column, int maxLength
 }
 
 void RecordEditor::bindPhone(QLineEdit* box, const QString& column) {
-    // Area code optional, seven digits required, blanks shown as underscores.
+    // Area code optional, seven digits required, blanks shown as underscores. In a Qt mask "0"
+    // is a digit that may stay blank and "9" one that is required (the other way round from
+    // the older mask notation the comments of the form were written in).
     box->setInputMask(QStringLiteral("(000)999-9999;_"));
     addBinding(Kind::Phone, box, column);
 }

@@ -35,8 +35,8 @@ public:
     // --- bindings -----------------------------------------------------------------------------
     // Text; the box takes at most maxLength characters (0: the column's declared width).
     void bindText(QLineEdit* box, const QString& column, int maxLength = 0);
-    // Phone number through the mask (999)000-0000: the area code may stay blank, seven digits
-    // are needed; the column holds the digits alone.
+    // Phone number through the mask (999)000-0000 of the older notation, Qt's (000)999-9999:
+    // the area code may stay blank, seven digits are needed; the column holds the digits alone.
     void bindPhone(QLineEdit* box, const QString& column);
     // Date typed and shown as MM/DD/YYYY.
     void bindDate(QLineEdit* box, const QString& column);

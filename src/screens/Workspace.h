@@ -1,6 +1,9 @@
 #pragma once
 
+#include "data/DatabaseSession.h"
+
 #include <QString>
+#include <memory>
 
 class QMenu;
 
@@ -24,6 +27,10 @@ public:
     // Appends the floating record lists (Patient, Facility, ..., Procedure) to a context menu,
     // after a separator when the menu has items already.
     virtual void addRecordListsToMenu(QMenu* menu) = 0;
+    // The state of the database in use: code lists, database version, template used last.
+    // Replaced whole when another database is connected; DatabaseSession::stateReplaced
+    // announces each new one. Never null.
+    virtual std::shared_ptr<const DatabaseState> databaseState() const = 0;
 
 protected:
     // The implementing window registers itself once built and unregisters when it goes.

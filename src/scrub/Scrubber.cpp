@@ -1,5 +1,7 @@
 #include "scrub/Scrubber.h"
 
+#include "common/Log.h"
+
 #include "data/DateText.h"
 #include "data/DbError.h"
 #include "data/Schema.h"
@@ -191,7 +193,13 @@ Scrubber::Outcome Scrubber::scrubClaims(const QStringList& claimKeys, const Prog
             if (progress)
                 progress(done, int(claimKeys.size()));
         }
+    } catch (const Cancelled&) {
+        // Stopped by the user: the findings go back to what they were before the run.
+        if (inClaim)
+            m_db.exec(QStringLiteral("ROLLBACK TO ") + kSavepoint);
+        throw;
     } catch (...) {
+        qCWarning(log::scrub) << "scrub run stopped after" << outcome.scrubbed << "claims";
         // Keep what was written before the failing claim, as a partial run should.
         if (inClaim)
             m_db.exec(QStringLiteral("ROLLBACK TO ") + kSavepoint);

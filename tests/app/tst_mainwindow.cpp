@@ -173,8 +173,9 @@ void TstMainWindow::startFailures_data() {
         << QStringList{QStringLiteral(
                "Database not found: /nowhere/formsdb.abs. Locate another Database?")}
         << "Connection To Database Failed.";
-    QTest::newRow("not a database")
-        << "garbage" << QString() << QStringList() << "Connection To Database Failed.";
+    // The engine's reason comes with the message.
+    QTest::newRow("not a database") << "garbage" << QString() << QStringList()
+                                    << "Connection To Database Failed.\nfile is not a database";
     QTest::newRow("claim key names no claim")
         << ""
         << "{00000000-0000-0000-0000-000000000000}" << QStringList()
@@ -532,15 +533,18 @@ void TstMainWindow::wheelBecomesArrowKey_data() {
     QTest::addColumn<int>("module");
     QTest::addColumn<int>("delta");
     QTest::addColumn<int>("row");
-    QTest::newRow("list, wheel down") << 2 << -120 << 6;
-    QTest::newRow("list, wheel up") << 2 << 120 << 4;
-    QTest::newRow("settings keep the wheel") << 9 << -120 << 5;
+    QTest::addColumn<bool>("sideways");
+    QTest::newRow("list, wheel down") << 2 << -120 << 6 << false;
+    QTest::newRow("list, wheel up") << 2 << 120 << 4 << false;
+    QTest::newRow("settings keep the wheel") << 9 << -120 << 5 << false;
+    QTest::newRow("sideways scroll stays a scroll") << 2 << -120 << 5 << true;
 }
 
 void TstMainWindow::wheelBecomesArrowKey() {
     QFETCH(int, module);
     QFETCH(int, delta);
     QFETCH(int, row);
+    QFETCH(bool, sideways);
     Folder f;
     ScriptedPrompts prompts;
     Main m;
@@ -553,10 +557,24 @@ void TstMainWindow::wheelBecomesArrowKey() {
     QTRY_COMPARE(QApplication::focusWidget(), s->list);
     QWidget* vp = s->list->viewport();
     const QPoint pos = vp->rect().center();
-    QWheelEvent wheel(pos, vp->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(pos, vp->mapToGlobal(pos), QPoint(),
+                      sideways ? QPoint(delta, 0) : QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(vp, &wheel);
     QCoreApplication::processEvents();
+    QCOMPARE(s->list->currentRow(), row);
+
+    // A window of its own (a dialog, a floating list) keeps its wheel.
+    QListWidget other;
+    for (int i = 0; i < 10; ++i)
+        other.addItem(QString::number(i));
+    other.setCurrentRow(5);
+    other.show();
+    QWheelEvent elsewhere(pos, other.viewport()->mapToGlobal(pos), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(other.viewport(), &elsewhere);
+    QCoreApplication::processEvents();
+    QCOMPARE(other.currentRow(), 5);
     QCOMPARE(s->list->currentRow(), row);
 }
 

@@ -9,6 +9,7 @@
 #include "data/SettingsRow.h"
 #include "screens/HeaderBar.h"
 #include "screens/NavigationBar.h"
+#include "screens/WorkerRun.h"
 
 #include <QtTest>
 
@@ -24,6 +25,7 @@ private Q_SLOTS:
     void idleCheck_data();
     void idleCheck();
     void removedPasswordEndsTheLock();
+    void idleCheckWaitsForALongRun();
     void activityComesFromEveryKeyAndMouseEvent();
     void dialogRequiresText_data();
     void dialogRequiresText();
@@ -135,6 +137,53 @@ void TstProgramLock::idleCheck() {
         lock.tick();
         QCOMPARE(asked, 2);
     }
+}
+
+// The idle limit passes while a long run is on: the prompt waits until the run has ended, and
+// then comes at once.
+void TstProgramLock::idleCheckWaitsForALongRun() {
+    TempDatabase t;
+    setPassword(PasswordHash::hash(QStringLiteral("pw")));
+    ScriptedPrompts prompts;
+    QDateTime now(QDate(2026, 3, 2), QTime(9, 0));
+    ProgramLock lock(MainDB::instance());
+    lock.setClock([&now] { return now; });
+    int asked = 0;
+    bool askedDuringRun = false;
+    lock.setPrompt([&]() -> std::optional<QString> {
+        ++asked;
+        askedDuringRun = askedDuringRun || WorkerRun::isRunning();
+        return QStringLiteral("pw");
+    });
+    lock.check();
+    QCOMPARE(asked, 1);
+    lock.noteActivity();
+    QWidget window;
+    window.show();
+    // The lock's own timer fires during the run, well past the idle limit.
+    std::atomic<bool> ticked{false};
+    QObject::connect(lock.timer(), &QTimer::timeout, &lock, [&] {
+        if (WorkerRun::isRunning())
+            ticked = true; // after the lock's tick, which was connected first
+    });
+    QTimer idle;
+    idle.setSingleShot(true);
+    idle.setInterval(5);
+    QObject::connect(&idle, &QTimer::timeout, &lock, [&] {
+        now = now.addSecs(ProgramLock::kIdleLimitSecs + 60);
+        lock.timer()->start(1);
+    });
+    idle.start();
+    const auto result = WorkerRun::run(&window, QStringLiteral("Long run"), [&](JobContext&) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!ticked && waited.elapsed() < 20000)
+            QThread::msleep(5);
+    });
+    QCOMPARE(result, WorkerRun::Result::Done);
+    QVERIFY(ticked);
+    QVERIFY(!askedDuringRun);
+    QCOMPARE(asked, 2); // asked as the run ended
 }
 
 void TstProgramLock::removedPasswordEndsTheLock() {

@@ -98,6 +98,25 @@ private Q_SLOTS:
 
     // Both dialogs driving a batch: the chosen name gets the ".ech" ending, an existing file
     // is asked about, and Append keeps what it holds.
+    // The window that owns the dialogs goes while one of them is open (the program is being
+    // closed): the dialog goes with it, and the question counts as cancelled.
+    void ownerClosedDuringDialog_data() {
+        QTest::addColumn<bool>("fileDialog");
+        QTest::newRow("save dialog") << true;
+        QTest::newRow("exists question") << false;
+    }
+    void ownerClosedDuringDialog() {
+        QFETCH(bool, fileDialog);
+        auto* owner = new QWidget;
+        owner->show();
+        EchFileDialogs dialogs(owner);
+        onNextModal([owner](QWidget*) { delete owner; });
+        if (fileDialog)
+            QCOMPARE(dialogs.chooseFile(QStringLiteral("x.ech")), QString());
+        else
+            QCOMPARE(dialogs.askExisting(QStringLiteral("x.ech")), Existing::Cancel);
+    }
+
     void dialogsDriveBatch() {
         test::TempDatabase tdb;
         const QStringList keys =

@@ -1,5 +1,5 @@
 #include "claims/ClaimRules.h"
-#include "claims/Money.h"
+#include "common/Money.h"
 
 #include <QtTest>
 
@@ -104,6 +104,50 @@ private Q_SLOTS:
         QVERIFY(!Money::parse(QStringLiteral("12a")));
         QVERIFY(!Money::parse(QStringLiteral(".")));
         QCOMPARE(Money::parseOrZero(QStringLiteral("junk")).toString(), QStringLiteral("0.00"));
+    }
+
+    // Products keep four decimals, rounded half away from zero, whatever the signs; a product
+    // beyond the range stops at the largest amount instead of wrapping round.
+    void moneyTimes_data() {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("product");
+        QTest::newRow("whole") << "45.00"
+                               << "3"
+                               << "135.0000";
+        QTest::newRow("fractional quantity") << "33.33"
+                                             << "1.5"
+                                             << "49.9950";
+        QTest::newRow("rounded up") << "0.0001"
+                                    << "0.5"
+                                    << "0.0001";
+        QTest::newRow("rounded down") << "0.0001"
+                                      << "0.4999"
+                                      << "0.0000";
+        QTest::newRow("negative amount") << "-0.0001"
+                                         << "0.5"
+                                         << "-0.0001";
+        QTest::newRow("negative quantity") << "12.3456"
+                                           << "-2.25"
+                                           << "-27.7776";
+        QTest::newRow("both negative") << "-12.3456"
+                                       << "-2.25"
+                                       << "27.7776";
+        QTest::newRow("large") << "99999999.99"
+                               << "1000.0001"
+                               << "100000009990.0000";
+        QTest::newRow("quantity not a number") << "10.00"
+                                               << "x"
+                                               << "0.0000";
+        QTest::newRow("beyond the range") << "99999999999999"
+                                          << "99999999999999"
+                                          << "922337203685477.5807";
+    }
+    void moneyTimes() {
+        QFETCH(QString, amount);
+        QFETCH(QString, quantity);
+        QFETCH(QString, product);
+        QCOMPARE(Money::parseOrZero(amount).times(quantity).toString4(), product);
     }
 };
 

@@ -151,6 +151,10 @@ private Q_SLOTS:
     void scrubMasterIsCreatedAndEmptied() {
         test::TempDatabase t;
         MainDB& db = t.db();
+        // Opening made it; made again when missing.
+        QVERIFY(db.tableExists(QStringLiteral("ScrubMaster")));
+        db.exec(QStringLiteral("DROP TABLE ScrubMaster"));
+        db.schemaChanged();
         QVERIFY(!db.tableExists(QStringLiteral("ScrubMaster")));
         Schema::prepareScrubMaster(db);
         QCOMPARE(db.columns(QStringLiteral("ScrubMaster")),
@@ -164,6 +168,9 @@ private Q_SLOTS:
     void settingsRowGetsStartupDefaultsOnce() {
         test::TempDatabase t;
         SettingsRow settings(t.db());
+        // Opening made the row; made again once the table is empty.
+        QVERIFY(settings.exists());
+        t.db().exec(QStringLiteral("DELETE FROM Setting"));
         QVERIFY(!settings.exists());
         QVERIFY(settings.ensureExists());
         QVERIFY(!settings.ensureExists());
@@ -294,6 +301,59 @@ private Q_SLOTS:
             tx.commit();
         }
         QCOMPARE(plans.count(), 1);
+    }
+
+    // A row whose column names are changed in place between two inserts: the second insert
+    // puts each value under its own name.
+    void insertFollowsRenamedColumns() {
+        test::TempDatabase t;
+        RecordTable plans(t.db(), QStringLiteral("PlanProgram"));
+        // The row carries the stamp columns, so the insert does not need to copy its names.
+        Row row{{QStringLiteral("ID_PlanProgram"), newKey()},
+                {QStringLiteral("Name"), QStringLiteral("plan name")},
+                {QStringLiteral("ChangeUser"), QString()},
+                {QStringLiteral("ChangeDate"), QString()}};
+        plans.insert(row);
+        row.set(QStringLiteral("ID_PlanProgram"), newKey());
+        row.remove(QStringLiteral("Name"));
+        row.set(QStringLiteral("Misc"), QStringLiteral("misc text"));
+        const QString key = plans.insert(row);
+        const auto stored = plans.byKey(key);
+        QVERIFY(stored);
+        QCOMPARE(stored->text(QStringLiteral("Misc")), QStringLiteral("misc text"));
+        QCOMPARE(stored->text(QStringLiteral("Name")), QString());
+    }
+
+    // Every way of running a statement reads 'mm/dd/yyyy' literals as dates, and reads values
+    // back with the same types.
+    void everyStatementPathRewritesDateLiterals() {
+        test::TempDatabase t;
+        MainDB& db = t.db();
+        RecordTable plans(db, QStringLiteral("PlanProgram"));
+        plans.insert({{QStringLiteral("Name"), QStringLiteral("old")}});
+        db.exec(QStringLiteral("UPDATE PlanProgram SET ChangeDate = '2020-01-15 10:00:00'"));
+        const QString later = QStringLiteral("SELECT COUNT(*) FROM PlanProgram WHERE ChangeDate "
+                                             "> '02/01/2019' AND Name = ?");
+        int viaTexts = -1;
+        db.selectTexts(later, {QByteArrayView("old")},
+                       [&](const std::vector<QStringView>& v) { viaTexts = v[0].toInt(); });
+        QCOMPARE(viaTexts, 1);
+        QCOMPARE(db.execPositional(QStringLiteral("UPDATE PlanProgram SET Name = ? WHERE "
+                                                  "ChangeDate < '12/31/2020'"),
+                                   {QStringLiteral("renamed")}),
+                 1);
+        QCOMPARE(db.execPositionalTexts(QStringLiteral("UPDATE PlanProgram SET Name = ? WHERE "
+                                                       "ChangeDate > '01/01/2021'"),
+                                        {QByteArrayView("never")}),
+                 0);
+        const QVariant count = db.scalar(QStringLiteral("SELECT COUNT(*) FROM PlanProgram WHERE "
+                                                        "ChangeDate > '02/01/2019'"));
+        QCOMPARE(count.typeId(), QMetaType::LongLong);
+        QCOMPARE(count.toInt(), 1);
+        QCOMPARE(db.select(QStringLiteral("SELECT Name FROM PlanProgram"))
+                     .front()
+                     .text(QStringLiteral("Name")),
+                 QStringLiteral("renamed"));
     }
 
     void openRejectsWhatIsNotADatabase() {

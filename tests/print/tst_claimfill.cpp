@@ -313,6 +313,9 @@ private Q_SLOTS:
         QCOMPARE(textOf(l, "edt_28"), QString("200 00"));
         QCOMPARE(textOf(l, "edt_33_a"), QString("PRO NPI ID"));
         QCOMPARE(textOf(l, "edt_st_1"), QString("ST"));
+        // Only the line-number placeholder changes; the letters of the sample texts stay.
+        QCOMPARE(textOf(l, "edt_additional_2"), QString("SUPPLEMENTAL INFORMATION"));
+        QCOMPARE(textOf(l, "edt_rendprov_npi_4"), QString("REND NPI ID"));
     }
 };
 

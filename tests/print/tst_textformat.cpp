@@ -62,6 +62,8 @@ private Q_SLOTS:
         QTest::newRow("125.5 without punctuation") << "125.5" << false << true << "125 50";
         QTest::newRow("125.5 with punctuation") << "125.5" << true << true << "125.50";
         QTest::newRow("two decimals kept") << "125.50" << true << false << "125.50";
+        QTest::newRow("point without decimals") << "12." << false << false << "12 00";
+        QTest::newRow("point without decimals, punctuation") << "12." << true << false << "12.00";
         QTest::newRow("surrounding blanks") << " 42.1 " << true << false << "42.10";
         QTest::newRow("thousands separator") << "1,250.5" << false << false << "1 250 50";
         QTest::newRow("thousands separator kept") << "1,250.5" << true << false << "1,250.50";
@@ -90,6 +92,7 @@ private Q_SLOTS:
         QTest::newRow("45 as whole cents") << "45" << false << "4500";
         QTest::newRow("45.5") << "45.5" << false << "4550";
         QTest::newRow("45.25") << "45.25" << true << "4525";
+        QTest::newRow("point without decimals") << "12." << false << "1200";
         QTest::newRow("thousands separator removed") << "1,234.56" << false << "123456";
         QTest::newRow("empty") << "" << true << "";
         QTest::newRow("zero printed") << "0.00" << true << "000";

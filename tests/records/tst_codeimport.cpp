@@ -47,7 +47,7 @@ void seedOldCodes(CodeKind kind) {
 class TestCodeImport : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase() { Session::setUserName(QStringLiteral("tester")); }
 
     void diagnosisSplit_data();
@@ -110,6 +110,11 @@ void TestCodeImport::procedureSplit_data() {
         << "99218,Office visit today,   " << QStringList{"99218", "Office visit today", "   "};
     QTest::newRow("header") << "Code,Description,Amount"
                             << QStringList{"Code", "Description", "Amount"};
+    // The loose split gives three fields here too, but a word where the amount belongs.
+    QTest::newRow("space in description, spaces-only amount")
+        << "99213,Office visit,   " << QStringList{"99213", "Office visit", "   "};
+    QTest::newRow("space in description, no amount")
+        << "99213,Office visit," << QStringList{"99213", "Office visit", ""};
     QTest::newRow("no comma") << "99219" << QStringList{"99219"};
     QTest::newRow("no comma with space") << "99219 Visit" << QStringList{"99219 Visit"};
     QTest::newRow("trailing comma") << "99220,Visit," << QStringList{"99220", "Visit", ""};
@@ -156,17 +161,20 @@ void TestCodeImport::importRows_data() {
         << CodeKind::Icd10 << QByteArray("C01,Caf\xE9\r\nC02,\xC0 la carte")
         << QStringList{"C01|Caf\u00e9", "C02|\u00c0 la carte"};
     QTest::newRow("procedures") << CodeKind::Procedures
-                                << QByteArray("Code,Description,Amount\r\n"
+                                << QByteArray("Code,Description\r\n"
                                               "99213,Office visit,65.00\r\n"
+                                              "99212,Office call,   \r\n"
                                               "99214,\"Visit, established\",80.00\r\n"
                                               "99216,Consult\r\n"
                                               "99218,Office visit today,   \r\n"
                                               "99219\r\n"
                                               "99220,,5.00\r\n")
-                                << QStringList{"99213|Office visit|65.00",
+                                << QStringList{"99212|Office call|",
+                                               "99213|Office visit|65.00",
                                                "99214|Visit, established|80.00",
-                                               "99216|Consult|0.00", "99218|Office visit today|",
-                                               "Code|Description|Amount"};
+                                               "99216|Consult|0.00",
+                                               "99218|Office visit today|",
+                                               "Code|Description|0.00"};
 }
 
 void TestCodeImport::importRows() {
@@ -229,6 +237,13 @@ void TestCodeImport::failureKeepsOldCodes_data() {
     QTest::newRow("amount too long")
         << CodeKind::Procedures << "codes.csv" << QByteArray("1,a,1.00\n2,b,1234567890.123\n")
         << "Line 2: the amount \"1234567890.123\" is longer than 12";
+    // A word where the amount belongs is refused, and so is a header that names the columns.
+    QTest::newRow("amount not money")
+        << CodeKind::Procedures << "codes.csv" << QByteArray("1,a,1.00\n2,Office visit,ten\n")
+        << "Line 2: the amount \"ten\" is not a money amount.";
+    QTest::newRow("amount header")
+        << CodeKind::Procedures << "codes.csv" << QByteArray("Code,Description,Amount\n1,a,1\n")
+        << "Line 1: the amount \"Amount\" is not a money amount.";
 }
 
 void TestCodeImport::failureKeepsOldCodes() {

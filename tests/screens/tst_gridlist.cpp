@@ -294,6 +294,37 @@ private Q_SLOTS:
         QVERIFY(rest[0].startsWith(QStringLiteral("Exported ")));
     }
 
+    // A value the spreadsheet cannot hold (more than 32,767 characters in a cell) fails the
+    // export with a message, and the file that was there stays as it was.
+    void xlsxExportThatCannotBeWrittenKeepsTheFile() {
+        m_db->db().exec(QStringLiteral("UPDATE People SET FirstName = :f WHERE LastName = 'Smith'"),
+                        {{QStringLiteral(":f"), QString(40000, QLatin1Char('x'))}});
+        const QString path = QDir(m_db->dataDir()).filePath(QStringLiteral("out.xlsx"));
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("the export of last week");
+        }
+        test::ScriptedPrompts prompts;
+        PeopleList list;
+        TdlgExport::setChooser([&](QWidget*, Exporter::Format* fmt, QString* p) {
+            *fmt = Exporter::Format::Excel;
+            *p = path;
+            return true;
+        });
+        list.exportRows();
+        QCOMPARE(prompts.told.size(), 1);
+        QVERIFY2(prompts.told[0].startsWith(QStringLiteral("Cannot write ") + path),
+                 qPrintable(prompts.told[0]));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("the export of last week"));
+        // Nothing is left beside it either.
+        QCOMPARE(
+            QDir(m_db->dataDir()).entryList({QStringLiteral("*.xlsx")}, QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("out.xlsx")});
+    }
+
     void exportOfAnEmptyListDoesNothing() {
         PeopleList list;
         list.findPanel()->lookFor()->setText(QStringLiteral("nobody"));

@@ -160,6 +160,12 @@ private Q_SLOTS:
         ProviderScreen s;
         // Adams Therapy has a number without its area code.
         QCOMPARE(s.phone->displayText(), QStringLiteral("(___)555-1234"));
+        // The area code may stay blank; the seven digits may not.
+        QVERIFY(s.phone->hasAcceptableInput());
+        const QString kept = s.phone->text();
+        s.phone->setText(QStringLiteral("212555"));
+        QVERIFY(!s.phone->hasAcceptableInput());
+        s.phone->setText(kept);
         QCOMPARE(RecordEditor::phoneDigits(s.phone->text()), QStringLiteral("5551234"));
         QCOMPARE(RecordEditor::phoneShown(QStringLiteral("2125550100")),
                  QStringLiteral("(212)555-0100"));

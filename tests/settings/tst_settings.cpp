@@ -4,13 +4,15 @@
 #include "../app/AppTestSupport.h"
 #include "TestSupport.h"
 
-#include "screens/AppHooks.h"
 #include "app/TfrmSetPassword.h"
 #include "app/TfrmSettings.h"
 #include "data/DataFolder.h"
+#include "data/DatabaseSession.h"
 #include "data/PasswordHash.h"
 #include "data/Schema.h"
 #include "data/SettingsRow.h"
+#include "data/Upgrades.h"
+#include "screens/AppHooks.h"
 
 using namespace z6;
 
@@ -293,6 +295,54 @@ private Q_SLOTS:
         QCOMPARE(screen.shownValue(QStringLiteral("PrintType")), 1);
     }
 
+    // A database of an older release is brought up to date when it is connected, gets its
+    // ScrubMaster table, and its own code lists, version and template key replace the old
+    // ones; the key of the database left goes back into that one, not into the new one.
+    void switchPreparesTheOtherDatabase() {
+        QTemporaryDir server;
+        const QString remote = server.filePath(QStringLiteral("formsdb.abs"));
+        {
+            MainDB other(QStringLiteral("server"));
+            other.openOrCreate(remote);
+            Schema::createBase(other); // as the oldest release left it: no upgrade applied
+            SettingsRow(other).ensureExists();
+            other.exec(QStringLiteral("UPDATE Setting SET ID_ClaimDefault = '{SERVER}'"));
+            other.exec(QStringLiteral("INSERT INTO ProcedureCode (ID_ProcedureCode, Code) "
+                                      "VALUES ('{P1}', 'SRV01')"));
+            other.close();
+        }
+        DatabaseSession& session = DatabaseSession::instance();
+        session.open(MainDB::instance().path());
+        session.setDefaultTemplateKey(QStringLiteral("{LOCAL}"));
+        const QString local = MainDB::instance().path();
+        QSignalSpy announced(&session, &DatabaseSession::stateReplaced);
+
+        test::ScriptedPrompts prompts;
+        TfrmSettings screen;
+        prompts.answers = {QMessageBox::Yes};
+        prompts.files = {remote};
+        screen.remoteButton()->click();
+        QVERIFY(screen.isRemoteShown());
+        MainDB& db = MainDB::instance();
+        QCOMPARE(db.path(), remote);
+        QCOMPARE(Upgrades::currentVersion(db), Upgrades::latestVersion());
+        QVERIFY(db.tableExists(QStringLiteral("ScrubMaster")));
+        QCOMPARE(announced.size(), 1);
+        const auto state = session.state();
+        QCOMPARE(state->path, remote);
+        QCOMPARE(state->version, Upgrades::latestVersion());
+        QCOMPARE(state->procedures, QStringList{QStringLiteral("SRV01")});
+        QCOMPARE(state->defaultTemplateKey, QStringLiteral("{SERVER}"));
+
+        // The end of the run writes the key into the database it came from.
+        session.storeDefaultTemplateKey();
+        QCOMPARE(SettingsRow(db).text("ID_ClaimDefault"), QStringLiteral("{SERVER}"));
+        MainDB check(QStringLiteral("local-check"));
+        check.open(local);
+        QCOMPARE(SettingsRow(check).text("ID_ClaimDefault"), QStringLiteral("{LOCAL}"));
+        check.close();
+    }
+
     void remoteThatIsNoDatabaseKeepsTheLocalOne() {
         QTemporaryDir server;
         const QString bogus = server.filePath(QStringLiteral("formsdb.abs"));
@@ -311,6 +361,24 @@ private Q_SLOTS:
         QCOMPARE(MainDB::instance().path(), DataFolder::defaultDatabasePath());
         QVERIFY(MainDB::instance().isOpen());
         QVERIFY(SettingsRow(MainDB::instance()).exists());
+        // An SQLite file of some other program is not touched either.
+        {
+            QFile::remove(bogus);
+            MainDB other(QStringLiteral("foreign"));
+            other.openOrCreate(bogus);
+            other.exec(QStringLiteral("CREATE TABLE Notes (Text VARCHAR(10))"));
+            other.close();
+        }
+        prompts.told.clear();
+        prompts.answers = {QMessageBox::Yes};
+        prompts.files = {bogus};
+        screen.remoteButton()->click();
+        QCOMPARE(prompts.told.value(0), bogus + QStringLiteral(" is not a TarselClaim database."));
+        QCOMPARE(MainDB::instance().path(), DataFolder::defaultDatabasePath());
+        MainDB other(QStringLiteral("foreign-check"));
+        other.open(bogus);
+        QCOMPARE(other.columns(QStringLiteral("Claim")), QStringList());
+        other.close();
     }
 
     void wheelScrollsTheBox() {

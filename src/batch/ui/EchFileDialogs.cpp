@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <memory>
 
 namespace z6 {
@@ -62,17 +63,24 @@ EchFileChooser::Existing EchFileDialogs::answerOf(const QMessageBox* box) {
 }
 
 QString EchFileDialogs::chooseFile(const QString& lastPath) {
-    std::unique_ptr<QFileDialog> dlg(createSaveDialog(m_parent, lastPath));
-    if (dlg->exec() != QDialog::Accepted)
+    // The parent may go while the dialog runs, and takes the dialog with it.
+    QPointer<QFileDialog> dlg(createSaveDialog(m_parent, lastPath));
+    const bool accepted = dlg->exec() == QDialog::Accepted;
+    if (!dlg)
         return {};
-    const QStringList files = dlg->selectedFiles();
-    return files.value(0);
+    const QString file = accepted ? dlg->selectedFiles().value(0) : QString();
+    delete dlg.data();
+    return file;
 }
 
 EchFileChooser::Existing EchFileDialogs::askExisting(const QString& path) {
-    std::unique_ptr<QMessageBox> box(createExistsDialog(m_parent, path));
+    QPointer<QMessageBox> box(createExistsDialog(m_parent, path));
     box->exec();
-    return answerOf(box.get());
+    if (!box)
+        return Existing::Cancel;
+    const Existing answer = answerOf(box.data());
+    delete box.data();
+    return answer;
 }
 
 } // namespace z6

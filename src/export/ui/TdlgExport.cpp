@@ -3,6 +3,7 @@
 #include "data/DbError.h"
 #include "data/MainDB.h"
 #include "screens/Prompts.h"
+#include "screens/WorkerRun.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -84,41 +85,50 @@ int TdlgExport::run(QWidget* parent, MainDB& db, const ListQuery& list) {
     if (!askUser(parent, &format, &path))
         return -1;
 
-    QVariantMap params;
     QVariantMap countParams;
     const int total = db.scalar(list.countSql(&countParams), countParams).toInt();
-    QProgressDialog progress(QStringLiteral("Processing..."), QString(), 0, qMax(1, total), parent);
-    progress.setWindowTitle(QStringLiteral("Exporting DataSet"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(300);
-    const auto step = [&progress](int rows) {
-        if (rows % 64 == 0)
-            progress.setValue(rows);
-    };
     std::vector<ColumnKind> kinds;
     for (const ListColumn& c : list.columns())
         kinds.push_back(c.kind);
-    Exporter exporter(kinds);
+    // On a worker with its own connection; the file is only put in place once it is whole,
+    // so a Cancel leaves whatever was there before.
+    WorkerRun::Options options;
+    options.caption = QStringLiteral("Exporting DataSet");
+    options.operation = QStringLiteral("Processing...");
+    options.databasePath = db.path();
     int rows = 0;
+    QString text;
+    QString error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        QSqlQuery q = db.exec(list.exportSql(&params), params);
-        if (format == Exporter::Format::Clipboard) {
-            const QString text = exporter.clipboardText(q, &rows, step);
-            QApplication::clipboard()->setText(text);
-        } else {
-            rows = exporter.writeFile(q, format, path, step);
-        }
-    } catch (const Error& e) {
-        QApplication::restoreOverrideCursor();
-        progress.close();
-        Prompts::error(parent, e.message());
+    const WorkerRun::Result result = WorkerRun::run(
+        parent, options,
+        [&](JobContext& job) {
+            job.setMaximum(qMax(1, total));
+            const auto step = [&job](int done) {
+                job.setProgress(done);
+                if (done % 64 == 0)
+                    job.throwIfCancelled();
+            };
+            Exporter exporter(kinds);
+            QVariantMap params;
+            QSqlQuery q = job.db().exec(list.exportSql(&params), params);
+            if (format == Exporter::Format::Clipboard)
+                text = exporter.clipboardText(q, &rows, step);
+            else
+                rows = exporter.writeFile(q, format, path, step);
+        },
+        &error);
+    QApplication::restoreOverrideCursor();
+    if (result == WorkerRun::Result::Cancelled)
+        return -1;
+    if (result == WorkerRun::Result::Failed) {
+        Prompts::error(parent, error);
         return -1;
     }
-    QApplication::restoreOverrideCursor();
-    progress.setValue(qMax(1, total));
-    if (format == Exporter::Format::Clipboard)
+    if (format == Exporter::Format::Clipboard) {
+        QApplication::clipboard()->setText(text);
         Prompts::info(parent, QStringLiteral("Data was copied to clipboard!"));
+    }
     return rows;
 }
 

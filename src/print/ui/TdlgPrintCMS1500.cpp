@@ -6,6 +6,7 @@
 #include "print/ClaimPrintRun.h"
 #include "print/PrintSession.h"
 #include "print/ui/TdlgHCFASettings.h"
+#include "screens/WorkerRun.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -244,44 +245,91 @@ bool TdlgPrintCMS1500::run() {
     job.showPunctuation = s.showPunctuation;
     job.alignTest = session.alignTest;
     job.settings = m_settings.get();
+    // The picture renders ahead on its own thread; the handle waits for it when it goes.
     const auto picture = ClaimPrintRun::preparePicture(job);
-    const std::vector<ClaimValues> claims =
-        job.alignTest ? std::vector<ClaimValues>{} : ClaimPrintRun::loadClaims(m_db, m_keys);
-    if (claims.empty() && !job.alignTest)
-        throw Error(QStringLiteral("There are no claims to print."));
-
-    FormLayout layout = ClaimPrintRun::makeLayout(job);
-    auto paint = [&](QPainter& painter, QPagedPaintDevice& device) {
-        m_lastResult = ClaimPrintRun::paintClaims(painter, device, layout, claims, job);
-    };
-    const int paperSource = layout.isRed() ? session.paperSource : -1;
-
-    if (!m_asPdf->isChecked() || m_printers->findText(PdfPrinterName) >= 0) {
-        const QString name = m_asPdf->isChecked() ? PdfPrinterName : s.printerName;
-        const QPrinterInfo info = QPrinterInfo::printerInfo(name);
-        if (info.isNull())
+    const bool toPdf = m_asPdf->isChecked() && m_printers->findText(PdfPrinterName) < 0;
+    const QString printerName = m_asPdf->isChecked() ? PdfPrinterName : s.printerName;
+    QPrinterInfo printer;
+    if (!toPdf) {
+        printer = QPrinterInfo::printerInfo(printerName);
+        if (printer.isNull())
             throw Error(QStringLiteral("No printer is installed."));
-        printOnPrinter(info, layout.jobTitle(), paperSource, paint);
-        return true;
+    }
+    QString file;
+    PdfInfo info;
+    if (toPdf) {
+        // Our own PDF writer: the folder is asked once per run of the program.
+        if (session.pdfFolder.isEmpty()) {
+            const QString folder = askPdfFolder();
+            if (folder.isEmpty())
+                return false;
+            session.pdfFolder = QDir::toNativeSeparators(QDir(folder).absolutePath());
+            if (!session.pdfFolder.endsWith(QDir::separator()))
+                session.pdfFolder += QDir::separator();
+        }
+        const QString fallback = session.pdfFolder + pdfFileNameFromTitle(session.printTitle);
+        file = askPdfFile(fallback);
+        if (file.isEmpty())
+            file = fallback; // a cancelled save still writes the file, under the print title
+        info.title = session.printTitle;
     }
 
-    // Our own PDF writer: the folder is asked once per run of the program.
-    if (session.pdfFolder.isEmpty()) {
-        const QString folder = askPdfFolder();
-        if (folder.isEmpty())
-            return false;
-        session.pdfFolder = QDir::toNativeSeparators(QDir(folder).absolutePath());
-        if (!session.pdfFolder.endsWith(QDir::separator()))
-            session.pdfFolder += QDir::separator();
-    }
-    const QString fallback = session.pdfFolder + pdfFileNameFromTitle(session.printTitle);
-    QString file = askPdfFile(fallback);
-    if (file.isEmpty())
-        file = fallback; // a cancelled save still writes the file, under the print title
-    PdfInfo info;
-    info.title = session.printTitle;
-    m_lastResult = ClaimPrintRun::writePdf(file, claims, job, info);
-    m_lastPdf = file;
+    // The claims are read and painted on a worker with its own connection, page by page with
+    // progress and Cancel; the window stays responsive meanwhile.
+    const QStringList keys = m_keys;
+    const int paperSourceOfSession = session.paperSource;
+    WorkerRun::Options options;
+    options.operation = QStringLiteral("Printing claims...");
+    options.databasePath = m_db.path();
+    QString error;
+    const WorkerRun::Result result = WorkerRun::run(
+        this, options,
+        [&](JobContext& context) {
+            const std::vector<ClaimValues> claims =
+                job.alignTest ? std::vector<ClaimValues>{}
+                              : ClaimPrintRun::loadClaims(context.db(), keys);
+            if (claims.empty() && !job.alignTest)
+                throw Error(QStringLiteral("There are no claims to print."));
+            const int pages = (job.alignTest ? 1 : int(claims.size())) * qMax(1, job.copies);
+            context.setMaximum(pages);
+            if (toPdf) {
+                m_lastResult = ClaimPrintRun::writePdf(file, claims, job, info);
+                context.setProgress(pages);
+                return;
+            }
+            FormLayout layout = ClaimPrintRun::makeLayout(job);
+            const int paperSource = layout.isRed() ? paperSourceOfSession : -1;
+            QPrinter device(printer, QPrinter::HighResolution);
+            device.setDocName(layout.jobTitle());
+            device.setFullPage(true);
+            device.setPageSize(QPageSize(QPageSize::Letter));
+            device.setPageOrientation(QPageLayout::Portrait);
+            if (paperSource >= 0)
+                device.setPaperSource(static_cast<QPrinter::PaperSource>(paperSource));
+            QPainter painter;
+            if (!painter.begin(&device))
+                throw Error(QStringLiteral("The printer \"%1\" could not be started.")
+                                .arg(printer.printerName()));
+            m_lastResult = ClaimPrintRun::paintClaims(painter, device, layout, claims, job,
+                                                      [&](int done) {
+                context.setProgress(done);
+                return !context.cancelRequested();
+            });
+            if (context.cancelRequested()) {
+                // Nothing of a stopped run reaches the printer.
+                device.abort();
+                painter.end();
+                throw Cancelled();
+            }
+            painter.end();
+        },
+        &error);
+    if (result == WorkerRun::Result::Cancelled)
+        return false;
+    if (result == WorkerRun::Result::Failed)
+        throw Error(error);
+    if (toPdf)
+        m_lastPdf = file;
     return true;
 }
 

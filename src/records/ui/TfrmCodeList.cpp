@@ -8,7 +8,7 @@
 #include "screens/Prompts.h"
 #include "screens/RecordEditor.h"
 #include "screens/SqlListModel.h"
-#include "screens/TfrmProgress.h"
+#include "screens/WorkerRun.h"
 #include "screens/Workspace.h"
 
 #include <QApplication>
@@ -54,27 +54,6 @@ ListQuery codeQuery(MainDB& db, CodeKind kind) {
     }
     return q;
 }
-
-// The wait cursor and the progress window of an import, put away however the import ends.
-class ImportRun {
-public:
-    ImportRun(QWidget* owner, const QString& operation, QPointer<TfrmProgress>& slot)
-        : m_slot(slot) {
-        m_slot = TfrmProgress::start(owner, operation, 0);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~ImportRun() {
-        if (m_slot)
-            m_slot->close();
-        m_slot = nullptr;
-        QApplication::restoreOverrideCursor();
-    }
-    ImportRun(const ImportRun&) = delete;
-    ImportRun& operator=(const ImportRun&) = delete;
-
-private:
-    QPointer<TfrmProgress>& m_slot;
-};
 
 } // namespace
 
@@ -131,7 +110,7 @@ QWidget* TfrmCodeList::firstDetailBox() const {
 }
 
 void TfrmCodeList::importCodes() {
-    if (!editor() || editor()->isEditing() || m_progress)
+    if (!editor() || editor()->isEditing() || m_importing)
         return;
     Prompts& prompts = Prompts::current();
     const QString chosen = prompts.openFileName(this, CodeImport::fileDialogTitle(), QString(),
@@ -143,27 +122,40 @@ void TfrmCodeList::importCodes() {
                     QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return;
 
-    {
-        ImportRun run(this, CodeImport::progressText(m_kind), m_progress);
-        CodeImport::importFile(editor()->db(), m_kind, chosen, [this](int stored, int lines) {
-            if (m_progress) {
-                if (m_progress->maximum() != lines)
-                    m_progress->setMaximum(lines);
-                m_progress->setValue(stored);
-                if (stored % 256 == 0)
-                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            }
-            Q_EMIT codeImported(stored, lines);
-        });
-        // The whole list again, from its first row.
-        if (model()->query().hasFind())
-            clearFind();
-        else
-            refreshList();
-        if (!model()->isEmpty())
-            grid()->setCurrentIndex(model()->index(0, 0));
+    // On a worker with its own connection: the window stays responsive, Cancel undoes it all.
+    m_importing = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString error;
+    WorkerRun::Options options;
+    options.operation = CodeImport::progressText(m_kind);
+    const CodeKind kind = m_kind;
+    const WorkerRun::Result result = WorkerRun::run(
+        this, options,
+        [kind, chosen](JobContext& job) {
+            CodeImport::importFile(job.db(), kind, chosen, [&job](int stored, int lines) {
+                job.setProgress(stored, lines);
+                job.throwIfCancelled();
+            });
+        },
+        &error);
+    QApplication::restoreOverrideCursor();
+    m_importing = false;
+    if (result != WorkerRun::Result::Done) {
+        // Nothing changed: the list stays where it was.
         SetBtnState();
+        if (result == WorkerRun::Result::Failed)
+            throw Error(error);
+        return;
     }
+    // The whole list again, from its first row.
+    if (model()->query().hasFind())
+        clearFind();
+    else
+        refreshList();
+    if (!model()->isEmpty())
+        grid()->setCurrentIndex(model()->index(0, 0));
+    SetBtnState();
+    Q_EMIT codesImported();
 }
 
 QString TfrmCodeList::diagnosisBoxColumn(const PickOpener& claim) {

@@ -25,12 +25,10 @@ public:
     QLineEdit* amountBox() const { return m_amount; }
 
     // "Import Codes": asks for the file, warns, and replaces every code of the table with the
-    // codes of the file in one go, showing the progress window; the list is then shown again
-    // from its first row. Throws Error when the file cannot be imported; the codes stay as they
-    // were.
+    // codes of the file in one go, on a worker (WorkerRun) with progress and Cancel; the list
+    // is then shown again from its first row. Throws Error when the file cannot be imported;
+    // the codes stay as they were, and so they do when the user cancels.
     void importCodes();
-    // The progress window of the import under way (nullptr when none runs).
-    TfrmProgress* importProgress() const { return m_progress; }
 
     // The claim box a picked diagnosis code goes to: "edt_21_" and the claim's current
     // diagnosis box (1 to 4 on the 08/05 form, 1 to 4 or e to l on the 02/12 form); empty when
@@ -38,8 +36,8 @@ public:
     static QString diagnosisBoxColumn(const PickOpener& claim);
 
 Q_SIGNALS:
-    // A code of the import was stored (of the file's lines).
-    void codeImported(int stored, int lines);
+    // An import replaced the codes.
+    void codesImported();
 
 protected:
     TfrmCodeList(CodeKind kind, const QString& screenName, const QString& caption, QWidget* parent);
@@ -59,7 +57,7 @@ private:
     QLineEdit* m_code;
     QLineEdit* m_description;
     QLineEdit* m_amount = nullptr;
-    QPointer<TfrmProgress> m_progress;
+    bool m_importing = false;
 };
 
 // "ICD9 Diagnosis"

@@ -1,7 +1,7 @@
 #include "scrub/ui/TfrmscrubList.h"
 
-#include "claims/ui/TdlgStatus.h"
 #include "data/DbError.h"
+#include "screens/WorkerRun.h"
 #include "scrub/ScrubListModel.h"
 #include "scrub/Scrubber.h"
 
@@ -77,21 +77,25 @@ void TfrmscrubList::openFinding(const QModelIndex& index) {
 }
 
 void TfrmscrubList::rescrub() {
-    TdlgStatus status(this);
-    status.start(QStringLiteral("Claim Scrubbing Status :"), 0);
-    try {
-        Scrubber scrubber(m_db);
-        const auto outcome =
-            scrubber.rescrub([&status](int done, int total) { status.setProgress(done, total); });
-        status.finish(outcome.scrubbed);
-        status.close();
-    } catch (const Error& e) {
-        status.abandon();
-        refresh();
-        QMessageBox::critical(this, windowTitle(), e.message());
-        return;
-    }
+    // On a worker with its own connection, with progress and Cancel.
+    WorkerRun::Options options;
+    options.caption = QStringLiteral("Claim Scrubbing Status :");
+    options.operation = QStringLiteral("Please wait...");
+    options.databasePath = m_db.path();
+    QString error;
+    const WorkerRun::Result result = WorkerRun::run(
+        this, options,
+        [](JobContext& job) {
+            Scrubber scrubber(job.db());
+            scrubber.rescrub([&job](int done, int total) {
+                job.setProgress(done, total);
+                job.throwIfCancelled();
+            });
+        },
+        &error);
     refresh();
+    if (result == WorkerRun::Result::Failed)
+        QMessageBox::critical(this, windowTitle(), error);
 }
 
 } // namespace z6

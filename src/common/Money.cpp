@@ -1,6 +1,7 @@
-#include "claims/Money.h"
+#include "common/Money.h"
 
 #include <QRegularExpression>
+#include <limits>
 
 namespace z6 {
 
@@ -64,18 +65,57 @@ Money Money::parseOrZero(const QString& text) {
     return parse(text).value_or(Money());
 }
 
+namespace {
+
+constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+
+// a * b, or the largest value of the product's sign when it does not fit.
+int64_t saturatingTimes(int64_t a, int64_t b) {
+    if (a == 0 || b == 0)
+        return 0;
+    const bool negative = (a < 0) != (b < 0);
+    const uint64_t ua = a < 0 ? uint64_t(0) - uint64_t(a) : uint64_t(a);
+    const uint64_t ub = b < 0 ? uint64_t(0) - uint64_t(b) : uint64_t(b);
+    if (ua > uint64_t(kMax) / ub)
+        return negative ? -kMax : kMax;
+    const int64_t product = int64_t(ua * ub);
+    return negative ? -product : product;
+}
+
+int64_t saturatingPlus(int64_t a, int64_t b) {
+    if (b > 0 && a > kMax - b)
+        return kMax;
+    if (b < 0 && a < -kMax - b)
+        return -kMax;
+    return a + b;
+}
+
+} // namespace
+
 Money Money::times(const QString& quantity) const {
-    auto q = parseScaled(quantity);
+    const auto q = parseScaled(quantity);
     if (!q)
         return Money();
-    // (units * q) is scaled by 10^8; bring it back to 10^4.
-    __int128 product = __int128(m_units) * __int128(*q);
-    __int128 div = 10000;
-    __int128 quot = product / div;
-    __int128 rem = product % div;
-    if (2 * (rem < 0 ? -rem : rem) >= div)
-        quot += product < 0 ? -1 : 1;
-    return fromUnits(int64_t(quot));
+    // units * q is scaled by 10^8; bring it back to 10^4 without a wider integer type: the
+    // quantity's whole part gives an exact product, its four decimals one that is rounded.
+    // Both parts have the sign of the result, so rounding the second rounds the sum.
+    const int64_t whole = *q / 10000;
+    const int64_t fraction = *q % 10000;
+    const int64_t exact = saturatingTimes(m_units, whole);
+    const int64_t partial = saturatingTimes(m_units, fraction);
+    return fromUnits(saturatingPlus(exact, roundDiv(partial, 10000)));
+}
+
+QString Money::completeDecimals(const QString& text) {
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return text + QStringLiteral(".00");
+    const qsizetype decimals = text.size() - dot - 1;
+    if (decimals == 0)
+        return text + QStringLiteral("00");
+    if (decimals == 1)
+        return text + QLatin1Char('0');
+    return text;
 }
 
 QString Money::toString() const {
