@@ -482,6 +482,22 @@ void TfrmMain::loadCodeLists(const QString& which) {
         m_procs = CodeLists::procedures(db);
 }
 
+QStringList TfrmMain::codeList(const QString& which) const {
+    if (which == QLatin1String("ICD9"))
+        return m_icd9;
+    if (which == QLatin1String("ICD10"))
+        return m_icd10;
+    if (which == QLatin1String("Procs"))
+        return m_procs;
+    return {};
+}
+
+void TfrmMain::claimSaved(const QString& key) {
+    m_lastClaimInList = key;
+    if (auto& f = AppHooks::instance().reloadClaimsList)
+        f();
+}
+
 void TfrmMain::reloadAfterDatabaseSwitch() {
     m_lastClaimInList.clear();
     if (auto& f = AppHooks::instance().reloadClaimsList)
