@@ -1,0 +1,202 @@
+#include "claims/ClaimStore.h"
+
+#include "data/ClaimColumns.h"
+#include "data/DateText.h"
+#include "data/Keys.h"
+#include "data/RecordTable.h"
+#include "data/Session.h"
+
+namespace z6 {
+
+QString NameList::find(const QString& text) const {
+    const int i = upperNames.indexOf(text.toUpper());
+    return i < 0 ? QString() : keys.at(i);
+}
+
+namespace ClaimStore {
+
+namespace {
+
+const QString kClaim = QStringLiteral("Claim");
+
+// A stored row brought to the claim's own column set (every column, canonical spelling).
+Row toClaimRow(const Row& stored) {
+    const auto& cols = ClaimColumns::all();
+    QVector<QVariant> values(int(cols.size()));
+    for (int i = 0; i < stored.size(); ++i) {
+        const int idx = ClaimColumns::indexOf(stored.columnAt(i));
+        if (idx >= 0)
+            values[idx] = stored.valueAt(i);
+    }
+    return Row(ClaimColumns::header(), std::move(values));
+}
+
+const char* nameTable(NameBox box) {
+    switch (box) {
+    case NameBox::Patient:
+        return "Patient";
+    case NameBox::Payer:
+        return "Insurance";
+    case NameBox::Facility:
+        return "Facility";
+    case NameBox::Provider:
+        return "Provider";
+    case NameBox::RefProvider:
+        break;
+    }
+    return "RefProvider";
+}
+
+// Only the tables the claim screens read by name may be named here.
+void checkTable(const QString& table) {
+    static const QStringList allowed{
+        QStringLiteral("Patient"),       QStringLiteral("Insurance"),
+        QStringLiteral("Facility"),      QStringLiteral("Provider"),
+        QStringLiteral("RefProvider"),   QStringLiteral("RenProvider"),
+        QStringLiteral("ProcedureCode"), QStringLiteral("PlaceOfService"),
+        QStringLiteral("Diagnosis"),     QStringLiteral("DiagnosisICD10"),
+        QStringLiteral("PlanProgram"),   QStringLiteral("ClaimDefault")};
+    if (!allowed.contains(table, Qt::CaseInsensitive))
+        throw DbError(QStringLiteral("Table %1 is not a reference table.").arg(table));
+}
+
+} // namespace
+
+std::optional<Row> readClaim(MainDB& db, const QString& key) {
+    if (key.isEmpty())
+        return std::nullopt;
+    auto stored = RecordTable(db, kClaim).byKey(key);
+    if (!stored)
+        return std::nullopt;
+    return toClaimRow(*stored);
+}
+
+bool claimExists(MainDB& db, const QString& key) {
+    if (key.trimmed().isEmpty())
+        return false;
+    return db
+        .scalar(QStringLiteral("SELECT 1 FROM Claim WHERE ID_Claim = :Key"),
+                {{QStringLiteral(":Key"), key}})
+        .isValid();
+}
+
+QString insertClaim(MainDB& db, const Row& claim) {
+    return RecordTable(db, kClaim).insert(claim);
+}
+
+void updateClaim(MainDB& db, const QString& key, const Row& claim) {
+    RecordTable(db, kClaim).update(key, claim);
+}
+
+void setSecondaryLink(MainDB& db, const QString& primaryKey, const QString& secondaryKey) {
+    db.exec(
+        QStringLiteral("UPDATE Claim SET ID_Claim_Secondary = :Secondary "
+                       "WHERE ID_Claim = :Primary"),
+        {{QStringLiteral(":Secondary"), secondaryKey}, {QStringLiteral(":Primary"), primaryKey}});
+}
+
+void setClaimLink(MainDB& db, const QString& claimKey, const QString& linkColumn,
+                  const QString& value) {
+    static const QStringList links{QStringLiteral("ID_RefProvider"), QStringLiteral("ID_Provider"),
+                                   QStringLiteral("ID_Facility"), QStringLiteral("ID_Insurance"),
+                                   QStringLiteral("ID_Patient")};
+    const int i = links.indexOf(linkColumn, Qt::CaseInsensitive);
+    if (i < 0)
+        throw DbError(QStringLiteral("%1 is not a link column of a claim.").arg(linkColumn));
+    db.exec(QStringLiteral("UPDATE Claim SET %1 = :Value WHERE ID_Claim = :Key").arg(links[i]),
+            {{QStringLiteral(":Value"), value.isEmpty() ? QVariant(QString()) : value},
+             {QStringLiteral(":Key"), claimKey}});
+}
+
+NameList readNameList(MainDB& db, NameBox box, bool activePatientsOnly) {
+    QString sql;
+    if (box == NameBox::Patient)
+        sql = activePatientsOnly ? QStringLiteral("SELECT ID_Patient, Pt_Name FROM Patient "
+                                                  "WHERE IsActive = 'Y' ORDER BY Pt_Name")
+                                 : QStringLiteral("SELECT ID_Patient, Pt_Name FROM Patient "
+                                                  "ORDER BY Pt_Name");
+    else
+        sql = QStringLiteral("SELECT ID_%1, Name FROM %1 ORDER BY Name")
+                  .arg(QLatin1String(nameTable(box)));
+    NameList list;
+    QSqlQuery q = db.exec(sql);
+    while (q.next()) {
+        const QString name = q.value(1).toString();
+        list.keys << q.value(0).toString();
+        list.names << name;
+        list.upperNames << name.toUpper();
+    }
+    return list;
+}
+
+std::optional<Row> readRecord(MainDB& db, const QString& table, const QString& key) {
+    checkTable(table);
+    if (key.isEmpty())
+        return std::nullopt;
+    return RecordTable(db, table).byKey(key);
+}
+
+std::vector<std::pair<QString, QString>> templateList(MainDB& db) {
+    std::vector<std::pair<QString, QString>> list;
+    QSqlQuery q = db.exec(QStringLiteral(
+        "SELECT ID_ClaimDefault, ClaimDefaultName FROM ClaimDefault ORDER BY ClaimDefaultName"));
+    while (q.next())
+        list.emplace_back(q.value(0).toString(), q.value(1).toString());
+    return list;
+}
+
+std::optional<Row> readTemplate(MainDB& db, const QString& key) {
+    if (key.isEmpty())
+        return std::nullopt;
+    return RecordTable(db, QStringLiteral("ClaimDefault")).byKey(key);
+}
+
+QString findMatching(MainDB& db, const QString& table,
+                     const std::vector<std::pair<QString, QVariant>>& values) {
+    checkTable(table);
+    RecordTable t(db, table);
+    const QHash<QString, QString> types = db.columnTypes(t.name());
+    QStringList where;
+    QVariantMap params;
+    int i = 0;
+    for (const auto& [column, value] : values) {
+        const QString col = t.column(column);
+        const QString p = QStringLiteral(":v%1").arg(i++);
+        const QString type = types.value(col.toLower());
+        QVariant v = value;
+        if (type == QLatin1String("SMALLINT") || type == QLatin1String("INTEGER")) {
+            // A code of 0 means nothing ticked, as an empty code column does.
+            where << QStringLiteral("COALESCE(\"%1\", 0) = %2").arg(col, p);
+            params.insert(p, v.toInt());
+            continue;
+        }
+        // Empty and null are the same "empty" everywhere; other values compare as text.
+        where << QStringLiteral("COALESCE(CAST(\"%1\" AS TEXT), '') = %2").arg(col, p);
+        if (v.typeId() == QMetaType::QDate)
+            v = v.toDate().isValid() ? DateText::toIso(v.toDate()) : QString();
+        else if (v.isNull())
+            v = QString();
+        params.insert(p, v.toString());
+    }
+    const QString sql = QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE %3 ORDER BY \"%1\" LIMIT 1")
+                            .arg(t.keyColumn(), t.name(), where.join(QStringLiteral(" AND ")));
+    const QVariant key = db.scalar(sql, params);
+    return key.isValid() ? key.toString() : QString();
+}
+
+bool codeExists(MainDB& db, const QString& table, const QString& code) {
+    checkTable(table);
+    RecordTable t(db, table);
+    return db
+        .scalar(QStringLiteral("SELECT 1 FROM \"%1\" WHERE Code = :Code").arg(t.name()),
+                {{QStringLiteral(":Code"), code}})
+        .isValid();
+}
+
+void insertCode(MainDB& db, const QString& table, const QString& code) {
+    checkTable(table);
+    RecordTable(db, table).insert(Row{{QStringLiteral("Code"), code}});
+}
+
+} // namespace ClaimStore
+} // namespace z6
