@@ -7,8 +7,8 @@
 #include <QSet>
 
 #include <algorithm>
-#include <iterator>
 #include <cmath>
+#include <iterator>
 
 namespace z6::ClaimFormBoxes {
 
@@ -20,6 +20,7 @@ using print::Fill;
 // (capitals between top + 2.5 and top + 12.1), which stays clear of the rules around the box.
 constexpr double EditorTopOffset = 0.5;
 constexpr double EditorHeight = 12.5;
+constexpr double LineEditorTopOffset = 1.0;
 // A check box covers the square the picture draws around the printed mark.
 constexpr double CheckOffsetX = -1.6;
 constexpr double CheckOffsetY = 1.3;
@@ -143,12 +144,13 @@ const QStringList& lineOrder() {
 struct Adjust {
     const char* column; // a service-line prefix stands for its six boxes
     double dLeft;
-    double width; // 0 keeps the width (less what the left move took)
+    double width;     // 0 keeps the width (less what the left move took)
+    double left = -1; // where the box starts, when the print position is no guide
 };
 
 const std::vector<Adjust>& adjust0212() {
     static const std::vector<Adjust> a = {
-        {"edt_24b_", 2.6, 0},
+        {"edt_24b_", 0, 23.4, 178},
         {"edt_mod_4_", 0, 23.4},
         {"edt_22_2", 4.6, 0},
         {"edt_31_1", 0, 191},
@@ -157,9 +159,9 @@ const std::vector<Adjust>& adjust0212() {
         {"edt_21_icd_ind", -1, 14},
         {"edt_33_1", 0, 280},
         {"edt_33_2", 0, 280},
-        {"edt_33_city", 0, 280},
         {"edt_24_epsdt_", 0, 19.5},
-        {"edt_31_2", 0, 108},
+        {"edt_31_2", 0, 116},
+        {"edD_31_3", 0, 72, 132},
         // Diagnosis codes print at their width; a box takes the line the form gives a code.
         {"edt_21_1", 0, 88},
         {"edt_21_2", 0, 88},
@@ -238,7 +240,7 @@ void applyAdjust(Box& b, Edition edition) {
         if (key.compare(QLatin1String(a.column), Qt::CaseInsensitive) != 0)
             continue;
         const double right = b.rect.right();
-        b.rect.setLeft(b.rect.left() + a.dLeft);
+        b.rect.setLeft(a.left >= 0 ? a.left : b.rect.left() + a.dLeft);
         b.rect.setWidth(a.width > 0 ? a.width : right - b.rect.left());
     }
 }
@@ -275,8 +277,10 @@ Form build(Edition edition) {
         const auto [prefix, line] = lineOf(b.column);
         b.line = line;
         b.maxLength = limit(b.column, line, prefix);
-        b.rect = QRectF(printRect.left(), printRect.top() + EditorTopOffset, printRect.width(),
-                        EditorHeight);
+        // The service rows print a little high on some lines; their boxes start lower.
+        b.rect = QRectF(printRect.left(),
+                        printRect.top() + (line ? LineEditorTopOffset : EditorTopOffset),
+                        printRect.width(), EditorHeight);
         b.align = align;
         applyAdjust(b, edition);
         return b;

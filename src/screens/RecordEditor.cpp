@@ -221,9 +221,14 @@ void RecordEditor::showBox(const Binding& b) {
     case Kind::Money:
         showLineText(static_cast<QLineEdit*>(b.box.data()), v.toString());
         break;
-    case Kind::Phone:
-        showLineText(static_cast<QLineEdit*>(b.box.data()), phoneShown(v.toString()));
+    case Kind::Phone: {
+        // A number being typed is not laid out again while its digits are the same.
+        auto* box = static_cast<QLineEdit*>(b.box.data());
+        if (box->hasFocus() && TextFormat::DigitsOnly(box->text()) == TextFormat::DigitsOnly(v.toString()))
+            break;
+        showLineText(box, phoneShown(v.toString()));
         break;
+    }
     case Kind::TypedDate:
     case Kind::Date: {
         const QDate d = DateText::toDate(v);

@@ -16,7 +16,7 @@
 
 namespace z6 {
 
-using ClaimFormBoxes::Box;
+
 using ClaimFormBoxes::Kind;
 using ClaimFormBoxes::Lookup;
 
@@ -148,7 +148,7 @@ QWidget* ClaimFormView::canvas() const {
 
 void ClaimFormView::build() {
     QWidget* previous = nullptr;
-    for (const Box& b : m_form.boxes) {
+    for (const ClaimFormBoxes::Box& b : m_form.boxes) {
         QWidget* w = nullptr;
         if (b.kind == Kind::Check) {
             auto* c = new FormCheckBox(m_canvas);
@@ -241,7 +241,7 @@ QWidget* ClaimFormView::editor(const QString& column, int code) const {
     if (it == m_byColumn.constEnd())
         return nullptr;
     for (QWidget* w : *it) {
-        const Box* b = m_boxOf.value(w);
+        const ClaimFormBoxes::Box* b = m_boxOf.value(w);
         if (code == 0 || (b && b->code == code))
             return w;
     }
@@ -260,12 +260,12 @@ std::vector<QAbstractButton*> ClaimFormView::group(const QString& column) const 
     return out;
 }
 
-const Box* ClaimFormView::boxOf(const QWidget* editor) const {
+const ClaimFormBoxes::Box* ClaimFormView::boxOf(const QWidget* editor) const {
     return m_boxOf.value(editor);
 }
 
 QString ClaimFormView::columnOf(const QWidget* editor) const {
-    const Box* b = boxOf(editor);
+    const ClaimFormBoxes::Box* b = boxOf(editor);
     return b ? b->column : QString();
 }
 
@@ -281,6 +281,9 @@ void ClaimFormView::setZoom(int step) {
     f.setFamily(QStringLiteral("Arial"));
     f.setPointSize(ClaimFormBoxes::fontPointSize(step));
     m_canvas->setFont(f);
+    // A style sheet stops the font from reaching the children by itself.
+    for (QWidget* w : m_canvas->findChildren<QWidget*>())
+        w->setFont(f);
     m_canvas->setScale(scale());
     layoutEditors();
     if (changed)
@@ -303,7 +306,7 @@ void ClaimFormView::layoutEditors() {
         m_lineClear[i]->setGeometry(toPixels(m_form.lineClear[i]));
     for (QLabel* label : m_canvas->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
         const QString column = label->property("forColumn").toString();
-        if (const Box* b = m_form.box(column)) {
+        if (const ClaimFormBoxes::Box* b = m_form.box(column)) {
             const int width = label->fontMetrics().horizontalAdvance(label->text()) + 4;
             const QRect r = toPixels(b->rect);
             label->setGeometry(r.left() - width - 3, r.top(), width, r.height());
@@ -325,7 +328,7 @@ void ClaimFormView::layoutEditors() {
 
 void ClaimFormView::setPoBoxVisible(bool visible) {
     m_poVisible = visible;
-    for (const Box& b : m_form.boxes) {
+    for (const ClaimFormBoxes::Box& b : m_form.boxes) {
         if (!b.column.startsWith(QLatin1String("edt_provider_po_"), Qt::CaseInsensitive))
             continue;
         if (QWidget* w = editor(b.column))
@@ -360,7 +363,7 @@ void ClaimFormView::addMark(const QString& anchor, const QStringList& columns,
     m.groups = groups;
     m.hint = hint;
     const QWidget* a = editorByName(anchor);
-    const Box* first = a ? boxOf(a) : nullptr;
+    const ClaimFormBoxes::Box* first = a ? boxOf(a) : nullptr;
     m.top = first ? first->rect.top() : 0;
     auto* icon = new QLabel(m_canvas);
     icon->setObjectName(QStringLiteral("mark_") + anchor);
@@ -432,7 +435,7 @@ void ClaimFormView::scrollToTop() {
 
 QString ClaimFormView::focusedColumn() const {
     for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
-        if (const Box* b = m_boxOf.value(w))
+        if (const ClaimFormBoxes::Box* b = m_boxOf.value(w))
             return b->column;
     return {};
 }
@@ -445,7 +448,7 @@ QRectF ClaimFormView::editorRectInUnits(const QWidget* editor) const {
 
 bool ClaimFormView::eventFilter(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
-    const Box* b = w ? m_boxOf.value(w) : nullptr;
+    const ClaimFormBoxes::Box* b = w ? m_boxOf.value(w) : nullptr;
     if (!b)
         return QScrollArea::eventFilter(watched, event);
     switch (event->type()) {
