@@ -1,8 +1,8 @@
 // Opening stored claims on the 02/12 claim screen and saving them as new claims
 // with the reference write-back, the way billing staff work all day. Per claim:
 // the time to show it (open) and the time to save it (Save New: a new claim,
-// stamped, write-back included). The baseline of the same run is the sqlite3
-// tool reading and inserting the same claim rows.
+// stamped, write-back included). The baseline of the same run is reading the
+// same claim rows through the same connection.
 //
 //   bench_claim_entry <data-folder> [claims]
 #include "claims/ClaimEntry.h"
@@ -133,6 +133,23 @@ int main(int argc, char** argv) {
     }
     const long rssAfter = statusKb("VmRSS:");
 
+    // The same work on the controller alone, to tell its share from the screen's.
+    std::vector<double> coreOpenMs, coreSaveMs;
+    {
+        ClaimEntry entry(db, ClaimEdition::form0212());
+        entry.setWriteBackAsk([](const QString&) { return ReferenceWriteBack::Answer::Update; });
+        for (const QString& key : keys) {
+            QElapsedTimer t;
+            t.start();
+            entry.open(key);
+            coreOpenMs.push_back(double(t.nsecsElapsed()) / 1e6);
+            entry.setBox(QStringLiteral("edt_19"), QStringLiteral("BENCH AGAIN"));
+            t.restart();
+            entry.saveNew();
+            coreSaveMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+    }
+
     // Baseline: reading each claim row once through the same connection.
     QElapsedTimer base;
     base.start();
@@ -157,6 +174,10 @@ int main(int argc, char** argv) {
     std::printf("save per claim: mean %.2f ms, median %.2f, p95 %.2f, max %.2f "
                 "(target < 50)\n",
                 s.mean, s.median, s.p95, s.max);
+    const Stats co = stats(coreOpenMs), cs = stats(coreSaveMs);
+    std::printf("controller alone: open mean %.2f ms (median %.2f), save mean %.2f ms "
+                "(median %.2f)\n",
+                co.mean, co.median, cs.mean, cs.median);
     std::printf("baseline: reading one claim row %.3f ms; open/read ratio %.0f\n", baseReadMs,
                 baseReadMs > 0 ? o.mean / baseReadMs : 0.0);
     std::printf("memory: screen %ld KB (RSS %ld -> %ld KB), after %lld claims "

@@ -33,8 +33,9 @@ int RecordEditor::declaredWidth(const QString& column) const {
 void RecordEditor::addBinding(Kind kind, QWidget* box, const QString& column,
                               const QVariant& ticked, const QVariant& unticked) {
     const QString spelled = m_table.column(column); // throws for a column the table lacks
-    m_bindings.push_back({kind, spelled, box, ticked, unticked});
+    m_bindings.push_back({kind, spelled, box, ticked, unticked, {}});
     const int index = int(m_bindings.size()) - 1;
+    m_bindingIndex[spelled.toLower()].push_back(index);
     auto changed = [this, index] { boxChanged(index); };
     switch (kind) {
     case Kind::Text:
@@ -164,6 +165,7 @@ void RecordEditor::bindCheckGroup(const std::vector<std::pair<QAbstractButton*, 
     }
     m_bindings.push_back(b);
     const int index = int(m_bindings.size()) - 1;
+    m_bindingIndex[spelled.toLower()].push_back(index);
     for (const auto& [button, code] : boxes)
         connect(button, &QAbstractButton::clicked, this,
                 [this, index, button] { groupClicked(index, button); });
@@ -224,7 +226,8 @@ void RecordEditor::showBox(const Binding& b) {
     case Kind::Phone: {
         // A number being typed is not laid out again while its digits are the same.
         auto* box = static_cast<QLineEdit*>(b.box.data());
-        if (box->hasFocus() && TextFormat::DigitsOnly(box->text()) == TextFormat::DigitsOnly(v.toString()))
+        if (box->hasFocus() &&
+            TextFormat::DigitsOnly(box->text()) == TextFormat::DigitsOnly(v.toString()))
             break;
         showLineText(box, phoneShown(v.toString()));
         break;
@@ -554,9 +557,8 @@ void RecordEditor::presentColumns(const Row& row, const QStringList& columns) {
     m_showing = true;
     for (const QString& c : columns) {
         m_row.set(c, row.value(c));
-        for (const Binding& b : m_bindings)
-            if (b.column.compare(c, Qt::CaseInsensitive) == 0)
-                showBox(b);
+        for (int i : m_bindingIndex.value(c.toLower()))
+            showBox(m_bindings[size_t(i)]);
     }
     m_showing = false;
 }

@@ -4,6 +4,7 @@
 #include "data/Row.h"
 #include "records/Choices.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -149,6 +150,8 @@ private:
     MainDB& m_db;
     RecordTable m_table;
     std::vector<Binding> m_bindings;
+    // Bindings by lower-case column, for showing single columns quickly.
+    QHash<QString, std::vector<int>> m_bindingIndex;
     QPointer<QLineEdit> m_changedBy, m_changeDate;
     State m_state = State::Browse;
     QString m_key;
