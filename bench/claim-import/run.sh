@@ -5,6 +5,8 @@
 set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 BUILD=${1:-build}
+. "$HERE/../common/buildtype.sh"
+build_type "$BUILD"
 N=${2:-10000}
 CLI="$BUILD/zentrix6-cli"
 T="python3 $HERE/../common/timeit.py"

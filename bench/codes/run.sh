@@ -7,6 +7,8 @@ set -e
 BUILD=${1:-build}
 LINES=${2:-75000}
 HERE=$(dirname "$0")
+. "$HERE/../common/buildtype.sh"
+build_type "$BUILD"
 TIMEIT="python3 $HERE/../common/timeit.py"
 DIR=$(mktemp -d /tmp/zentrix6-bench-codes.XXXXXX)
 trap 'rm -rf "$DIR"' EXIT

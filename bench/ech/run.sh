@@ -4,6 +4,8 @@
 # usage: bench/ech/run.sh [BUILD_DIR] [CLAIMS]
 set -eu
 BUILD=${1:-build}
+. "$(dirname "$0")/../common/buildtype.sh"
+build_type "$BUILD"
 N=${2:-10000}
 CLI="$BUILD/zentrix6-cli"
 [ -x "$CLI" ] || { echo "no $CLI: build first" >&2; exit 1; }

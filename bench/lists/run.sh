@@ -3,6 +3,8 @@
 #   bench/lists/run.sh [build-dir] [rows]
 set -e
 BUILD=${1:-build}
+. "$(dirname "$0")/../common/buildtype.sh"
+build_type "$BUILD"
 ROWS=${2:-200000}
 DIR=${BENCH_LISTS_DIR:-/tmp/zentrix6-bench-lists-$ROWS}
 mkdir -p "$DIR"

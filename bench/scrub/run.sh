@@ -7,6 +7,8 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 timeit="$here/../common/timeit.py"
 build=$(cd "${1:-build}" && pwd)
+. "$here/../common/buildtype.sh"
+build_type "$build"
 n=${2:-10000}
 cli="$build/zentrix6-cli"
 [ -x "$cli" ] || { echo "no $cli: build first" >&2; exit 1; }

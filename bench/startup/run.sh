@@ -6,6 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 BUILD=${1:-build}
+. bench/common/buildtype.sh
+build_type "$BUILD"
 N=${2:-10000}
 RUNS=${3:-11}
 CLI="$BUILD/zentrix6-cli"

@@ -490,7 +490,7 @@ def front(g, ink, shade):
         for num, x, t in ((1, 43, 598), (2, 43, 630), (3, 294, 598), (4, 294, 630)):
             s.text(x - 6, t + 12, f"{num}.", size=5.6, anchor="end")
             s.hl(x - 2, x + 22, t + 14.5, sw=TT)
-            s.text(x + 25.6, t + 12.1, ".", size=8, bold=True)
+            s.text(x + 23.6, t + 12.1, ".", size=8, bold=True)
             s.hl(x + 28, x + 46, t + 14.5, sw=TT)
     if e0212:
         cap(s, C2 + 2, y, "22. RESUBMISSION")

@@ -260,6 +260,8 @@ ClaimEdition ClaimEdition::build0212() {
     e.checkLinePointerNpi = true;
     e.check31AllThree = false;
     e.hasEpsdt = true;
+    e.computesBalanceDue = false;
+    e.templateKeepsFlags = false;
     return e;
 }
 
@@ -309,6 +311,8 @@ ClaimEdition ClaimEdition::build0805() {
     e.checkLinePointerNpi = false;
     e.check31AllThree = true;
     e.hasEpsdt = false;
+    e.computesBalanceDue = true;
+    e.templateKeepsFlags = true;
     return e;
 }
 

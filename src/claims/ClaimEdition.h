@@ -128,6 +128,11 @@ public:
 
     // Columns present on this edition's screen only (for template copies and the screens).
     bool hasEpsdt;
+    // Box 30 (balance due) follows the totals: 28 minus 29 (08/05).
+    bool computesBalanceDue;
+    // A template applied to a new claim keeps its own IsActive and isPaid (08/05); 02/12
+    // resets them and the ICD indicator.
+    bool templateKeepsFlags;
 
 private:
     std::vector<FillTable> m_fills;

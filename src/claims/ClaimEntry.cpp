@@ -247,8 +247,9 @@ void ClaimEntry::applyNewClaimDefaults() {
             put(col, tpl->valueAt(i));
         }
     }
-    if (m_edition.hasIcdIndicator) {
+    if (m_edition.hasIcdIndicator)
         put(QStringLiteral("edt_21_icd_ind"), QStringLiteral("0"));
+    if (!m_edition.templateKeepsFlags) {
         put(QStringLiteral("IsActive"), QStringLiteral("Y"));
         put(QStringLiteral("isPaid"), QStringLiteral("N"));
     }
@@ -493,6 +494,12 @@ ClaimEntry::SaveResult ClaimEntry::save(SaveFor reason) {
         return result;
     }
     result.saved = true;
+    // Show the claim as stored (the audit stamps are the database's).
+    if (auto stored = ClaimStore::readClaim(m_db, result.key)) {
+        const auto unitCharges = m_unitCharge;
+        m_row = *stored;
+        m_unitCharge = unitCharges;
+    }
     m_stored = m_row;
     setState(State::Shown);
     Q_EMIT rowReplaced();
@@ -802,6 +809,12 @@ void ClaimEntry::fill(FillKind kind, const Row& record, int line, const QString&
     const FillTable& table = m_edition.fill(kind);
     if (table.perLine && (line < 1 || line > 6))
         return;
+    // The diagnosis and plan fills write only the box their list was opened for.
+    if (kind == FillKind::Diagnosis && !m_edition.diagnosisBoxes.contains(target))
+        return;
+    if (kind == FillKind::PlanProgram && target != QLatin1String("edt_11c") &&
+        target != QLatin1String("edt_9d"))
+        return;
     ClaimEntryLoading loading(*this);
     if (table.linkColumn) {
         const QString keyColumn = QStringLiteral("ID_") + QLatin1String(table.table);
@@ -973,6 +986,20 @@ void ClaimEntry::totalsStep3() {
         const QString col = QLatin1String(c);
         put(col, ClaimRules::normalizeMoney(text(col).trimmed()));
     }
+    if (m_edition.computesBalanceDue) {
+        const auto total = Money::parse(text(QStringLiteral("edt_28")));
+        const auto paid = Money::parse(text(QStringLiteral("edt_29")));
+        if (total && paid)
+            put(QStringLiteral("edt_30"), moneyText(*total - *paid));
+    }
+}
+
+void ClaimEntry::leaveBalanceDue() {
+    if (!isEditing() || !m_edition.computesBalanceDue)
+        return;
+    ClaimEntryLoading loading(*this);
+    put(QStringLiteral("edt_30"),
+        ClaimRules::normalizeMoney(text(QStringLiteral("edt_30")).trimmed()));
 }
 
 void ClaimEntry::leaveTotals() {

@@ -154,6 +154,9 @@ public:
     // stores the value. Dates take MM/DD/YYYY or MMDDYYYY (empty clears); false, and nothing
     // stored, for text that is no date. Typing into 24F remembers the charge per unit.
     bool setBox(const QString& column, const QString& text);
+    // Puts the claim into editing as typing would (a pick list about to fill it): a shown
+    // claim is edited, an empty screen starts a new claim. Does nothing while loading.
+    void startEdit() { beginEdit(); }
     // Check-box groups, by code column ("chk_3"): the code, and a click on box `position`
     // (1..n) that left it `checkedNow`; the other boxes of the group are cleared, so a click
     // that unticks leaves code 0. Box 6 copies the patient's address as the form asks.
@@ -201,6 +204,8 @@ public:
     void leaveTotals();
     void leaveOutsideLab();
     void leaveBirthDate();
+    // Box 30 left (08/05): trimmed and normalised, whatever the setting.
+    void leaveBalanceDue();
     // Runs the totals (steps 2 and 3) as a line change does.
     void recomputeTotals();
     // Line clear button of line N (1..6).

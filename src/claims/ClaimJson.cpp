@@ -78,7 +78,7 @@ Row fromJson(const QJsonObject& obj, const QString& prefix) {
 
 } // namespace
 
-QStringList import(MainDB& db, const QByteArray& json) {
+std::vector<Row> parse(const QByteArray& json) {
     QJsonParseError err{};
     const QJsonDocument doc = QJsonDocument::fromJson(json, &err);
     if (err.error != QJsonParseError::NoError)
@@ -93,7 +93,6 @@ QStringList import(MainDB& db, const QByteArray& json) {
     else
         throw Error(QStringLiteral("The file must hold a claim object or an array of them."));
 
-    // Check everything before anything is written.
     std::vector<Row> rows;
     rows.reserve(size_t(items.size()));
     QSet<QString> keysInFile;
@@ -102,17 +101,26 @@ QStringList import(MainDB& db, const QByteArray& json) {
         if (!items[i].isObject())
             throw Error(prefix + QStringLiteral("not a JSON object."));
         Row row = fromJson(items[i].toObject(), prefix);
-        QString key = row.text(QStringLiteral("ID_Claim")).trimmed();
-        if (key.isEmpty())
-            key = newKey();
-        else if (!isKey(key))
-            throw Error(prefix + QStringLiteral("ID_Claim \"%1\" is not a key.").arg(key));
-        if (keysInFile.contains(key))
-            throw Error(prefix + QStringLiteral("ID_Claim %1 appears twice.").arg(key));
-        keysInFile.insert(key);
+        const QString key = row.text(QStringLiteral("ID_Claim")).trimmed();
+        if (!key.isEmpty()) {
+            if (!isKey(key))
+                throw Error(prefix + QStringLiteral("ID_Claim \"%1\" is not a key.").arg(key));
+            if (keysInFile.contains(key))
+                throw Error(prefix + QStringLiteral("ID_Claim %1 appears twice.").arg(key));
+            keysInFile.insert(key);
+        }
         row.set(QStringLiteral("ID_Claim"), key);
         rows.push_back(std::move(row));
     }
+    return rows;
+}
+
+QStringList import(MainDB& db, const QByteArray& json) {
+    // Check everything before anything is written.
+    std::vector<Row> rows = parse(json);
+    for (Row& row : rows)
+        if (row.text(QStringLiteral("ID_Claim")).isEmpty())
+            row.set(QStringLiteral("ID_Claim"), newKey());
 
     RecordTable claims(db, QStringLiteral("Claim"));
     QStringList keys;

@@ -17,6 +17,10 @@ namespace ClaimJson {
 // bad date, a wrong value type or a key that already exists is an error and nothing is
 // written. Returns the keys in file order.
 QStringList import(MainDB& db, const QByteArray& json);
+// Reads and checks claims as import does, without storing them: every column of Claim in
+// each row, ID_Claim as given (empty when not given; a given key is checked and must not
+// appear twice in the file).
+std::vector<Row> parse(const QByteArray& json);
 
 QJsonObject toJson(const Row& claim);
 // The claims with these keys, in the order given; throws for a key that names no claim.

@@ -171,7 +171,8 @@ QString findMatching(MainDB& db, const QString& table,
             continue;
         }
         // Empty and null are the same "empty" everywhere; other values compare as text.
-        where << QStringLiteral("COALESCE(CAST(\"%1\" AS TEXT), '') = %2").arg(col, p);
+        where
+            << QStringLiteral("COALESCE(CAST(\"%1\" AS TEXT), '') = COALESCE(%2, '')").arg(col, p);
         if (v.typeId() == QMetaType::QDate)
             v = v.toDate().isValid() ? DateText::toIso(v.toDate()) : QString();
         else if (v.isNull())

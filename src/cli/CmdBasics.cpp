@@ -1,5 +1,5 @@
 // init, claim import/export, encipher/decipher.
-#include "data/TextCipher.h"
+#include "claims/ClaimIntake.h"
 #include "claims/ClaimJson.h"
 #include "cli/CliCommand.h"
 #include "data/AppConfig.h"
@@ -7,6 +7,7 @@
 #include "data/MainDB.h"
 #include "data/Schema.h"
 #include "data/SettingsRow.h"
+#include "data/TextCipher.h"
 #include "data/Upgrades.h"
 
 #include <QFile>
@@ -25,13 +26,41 @@ int runInit(Context& ctx) {
     return 0;
 }
 
+// Saves each claim as the claim screen saves a new one, reference write-back included.
+int importWithWriteBack(Context& ctx, const QByteArray& json, const QString& onDiffer) {
+    ReferenceWriteBack::Answer answer = ReferenceWriteBack::Answer::Leave;
+    if (onDiffer == QLatin1String("update"))
+        answer = ReferenceWriteBack::Answer::Update;
+    else if (onDiffer == QLatin1String("create"))
+        answer = ReferenceWriteBack::Answer::Create;
+    else if (!onDiffer.isEmpty() && onDiffer != QLatin1String("leave"))
+        throw Error(
+            QStringLiteral("--on-differ takes update, create or leave, not \"%1\".").arg(onDiffer));
+    openDatabase();
+    const ClaimIntake::Result result =
+        ClaimIntake::importWithWriteBack(MainDB::instance(), json, answer);
+    for (const QString& k : result.keys)
+        ctx.out << k << "\n";
+    if (!result.error.isEmpty()) {
+        ctx.err << result.error << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 int runClaim(Context& ctx) {
     QStringList args = ctx.args;
     const QString sub = args.isEmpty() ? QString() : args.takeFirst();
     if (sub == QLatin1String("import")) {
-        if (args.size() != 1)
-            throw Error(QStringLiteral("usage: zentrix6-cli claim import FILE.json"));
+        const bool writeBack = takeFlag(args, QStringLiteral("--write-back"));
+        const QString onDiffer = takeOption(args, QStringLiteral("--on-differ"));
+        if (args.size() != 1 || (!writeBack && !onDiffer.isEmpty()))
+            throw Error(
+                QStringLiteral("usage: zentrix6-cli claim import [--write-back [--on-differ "
+                               "update|create|leave]] FILE.json"));
         const QByteArray json = readInput(args.first());
+        if (writeBack)
+            return importWithWriteBack(ctx, json, onDiffer);
         openDatabase();
         const QStringList keys = ClaimJson::import(MainDB::instance(), json);
         for (const QString& k : keys)
@@ -84,7 +113,8 @@ const Registrar r1(QStringLiteral("init"),
                    QStringLiteral("init                         create or upgrade the database"),
                    runInit);
 const Registrar r2(QStringLiteral("claim"),
-                   QStringLiteral("claim import FILE.json | claim export KEY... | --all"),
+                   QStringLiteral("claim import [--write-back [--on-differ update|create|leave]] "
+                                  "FILE.json | claim export KEY... | --all"),
                    runClaim);
 const Registrar r3(QStringLiteral("encipher"),
                    QStringLiteral("encipher [--key KEY] [TEXT]  encipher a text (else stdin)"),

@@ -44,6 +44,7 @@ int runPdf(Context& ctx) {
     timer.start();
     print::PdfInfo info;
     int pages = 0;
+    QString cutSummary;
     if (back) {
         info.title = QStringLiteral("TarselClaimBack");
         pages = print::ClaimPrintRun::writeBackPdf(out, backColour, copies, info);
@@ -76,9 +77,13 @@ int runPdf(Context& ctx) {
         info.title = QStringLiteral("Claim");
         if (!claims.empty() && !claims.back().text(QStringLiteral("edt_26")).trimmed().isEmpty())
             info.title = claims.back().text(QStringLiteral("edt_26"));
-        pages = print::ClaimPrintRun::writePdf(out, claims, job, info);
+        const print::PrintResult result = print::ClaimPrintRun::writePdf(out, claims, job, info);
+        pages = result.pages;
+        cutSummary = result.cutSummary();
     }
     ctx.out << pages << " page(s) written to " << out << "\n";
+    if (!cutSummary.isEmpty())
+        ctx.out << cutSummary << "\n";
     if (timing)
         ctx.err << "elapsed_ms " << timer.elapsed() << "\n";
     return 0;

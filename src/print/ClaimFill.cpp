@@ -1,7 +1,7 @@
 #include "print/ClaimFill.h"
 
-#include "data/DbError.h"
 #include "common/TextFormat.h"
+#include "data/DbError.h"
 
 #include <QDir>
 #include <QFileInfo>

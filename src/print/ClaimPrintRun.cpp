@@ -17,7 +17,7 @@
 #include <QSqlRecord>
 #include <thread>
 
-namespace z6::print::ClaimPrintRun {
+namespace z6::print {
 
 namespace {
 
@@ -41,7 +41,36 @@ void preparePdfWriter(QPdfWriter& writer, const QString& title, const QString& c
     writer.setCreator(creator);
 }
 
+// How the summary names a claim: as the claims list shows it, patient and account number.
+QString claimLabel(const ClaimValues& claim) {
+    const QString patient = claim.text(QStringLiteral("edt_2")).trimmed();
+    const QString account = claim.text(QStringLiteral("edt_26")).trimmed();
+    if (!patient.isEmpty() && !account.isEmpty())
+        return QStringLiteral("%1 (account %2)").arg(patient, account);
+    if (!patient.isEmpty())
+        return patient;
+    if (!account.isEmpty())
+        return QStringLiteral("account %1").arg(account);
+    return claim.text(QStringLiteral("ID_Claim"));
+}
+
 } // namespace
+
+QString PrintResult::cutSummary() const {
+    if (cut.empty())
+        return {};
+    QString text = QStringLiteral(
+        "Values too wide for their boxes even in the smallest type were cut on paper:");
+    for (const CutBoxes& c : cut) {
+        const QString claim = c.claim < 0 ? QStringLiteral("Alignment sample")
+                                          : QStringLiteral("Claim %1").arg(c.claim + 1);
+        const QString label = c.label.isEmpty() ? claim : claim + QStringLiteral(", ") + c.label;
+        text += QStringLiteral("\n%1: box %2").arg(label, c.boxes.join(QStringLiteral(", box ")));
+    }
+    return text;
+}
+
+namespace ClaimPrintRun {
 
 PrintJob jobFromSettings(MainDB& db) {
     PrintJob job;
@@ -100,55 +129,68 @@ FormLayout makeLayout(const PrintJob& job) {
     return layout;
 }
 
-int paintClaims(QPainter& painter, QPagedPaintDevice& device, FormLayout& layout,
-                const std::vector<ClaimValues>& claims, const PrintJob& job,
-                const std::function<bool(int)>& pageDone) {
+PrintResult paintClaims(QPainter& painter, QPagedPaintDevice& device, FormLayout& layout,
+                        const std::vector<ClaimValues>& claims, const PrintJob& job,
+                        const std::function<bool(int)>& pageDone) {
     const FormRenderer renderer(layout);
     const int copies = std::max(1, job.copies);
-    int pages = 0;
-    auto page = [&]() {
-        if (pages > 0 && !device.newPage())
-            throw Error(QStringLiteral("The printer did not accept a new page."));
-        renderer.paint(painter);
-        ++pages;
-        return !pageDone || pageDone(pages);
+    PrintResult result;
+    // Paints the filled layout once per copy; false when the caller stopped the run.
+    auto pages = [&](int claim, const ClaimValues* values) {
+        for (int c = 0; c < copies; ++c) {
+            if (result.pages > 0 && !device.newPage())
+                throw Error(QStringLiteral("The printer did not accept a new page."));
+            const std::vector<const FormElement*> cut = renderer.paint(painter);
+            ++result.pages;
+            // Every copy cuts the same boxes: say so once.
+            if (c == 0 && !cut.empty()) {
+                CutBoxes boxes;
+                boxes.claim = claim;
+                if (values)
+                    boxes.label = claimLabel(*values);
+                for (const FormElement* e : cut) {
+                    const QString box = e->boxName();
+                    if (!boxes.boxes.contains(box))
+                        boxes.boxes << box;
+                }
+                result.cut.push_back(std::move(boxes));
+            }
+            if (pageDone && !pageDone(result.pages))
+                return false;
+        }
+        return true;
     };
     if (job.alignTest) {
         fillSample(layout);
-        for (int c = 0; c < copies; ++c) {
-            if (!page())
-                return pages;
-        }
-        return pages;
+        pages(-1, nullptr);
+        return result;
     }
-    for (const ClaimValues& claim : claims) {
-        fillClaim(layout, claim);
-        for (int c = 0; c < copies; ++c) {
-            if (!page())
-                return pages;
-        }
+    for (int i = 0; i < int(claims.size()); ++i) {
+        fillClaim(layout, claims[i]);
+        if (!pages(i, &claims[i]))
+            break;
     }
-    return pages;
+    return result;
 }
 
-int writePdf(const QString& path, const std::vector<ClaimValues>& claims, const PrintJob& job,
-             const PdfInfo& info) {
+PrintResult writePdf(const QString& path, const std::vector<ClaimValues>& claims,
+                     const PrintJob& job, const PdfInfo& info) {
     if (claims.empty() && !job.alignTest)
         throw Error(QStringLiteral("There are no claims to print."));
     FormLayout layout = makeLayout(job);
-    int pages = 0;
+    PrintResult result;
     {
         QPdfWriter writer(path);
         preparePdfWriter(writer, info.title, info.creator);
         QPainter painter;
         if (!painter.begin(&writer))
             throw Error(QStringLiteral("Cannot write the file %1.").arg(path));
-        pages = paintClaims(painter, writer, layout, claims, job);
+        result = paintClaims(painter, writer, layout, claims, job);
         if (!painter.end())
             throw Error(QStringLiteral("Cannot write the file %1.").arg(path));
     }
     setPdfInfo(path, info);
-    return pages;
+    return result;
 }
 
 int paintBack(QPainter& painter, QPagedPaintDevice& device, bool colour, int copies) {
@@ -222,4 +264,5 @@ void setPdfInfo(const QString& path, const PdfInfo& info) {
         throw Error(QStringLiteral("Cannot write the file %1: %2").arg(path, f.errorString()));
 }
 
-} // namespace z6::print::ClaimPrintRun
+} // namespace ClaimPrintRun
+} // namespace z6::print

@@ -35,6 +35,22 @@ struct PdfInfo {
     QString subject = QStringLiteral("CMS1500 Claims");
 };
 
+// Boxes of one claim whose values were cut on paper: too wide for their box even in the
+// smallest type.
+struct CutBoxes {
+    int claim = -1; // index in the run's claims; -1 for the alignment sample
+    QString label;  // the patient and account number, or the key
+    QStringList boxes;
+};
+
+// What a print run did.
+struct PrintResult {
+    int pages = 0;
+    std::vector<CutBoxes> cut;
+    // Says which boxes of which claims were cut; empty when none was.
+    QString cutSummary() const;
+};
+
 namespace ClaimPrintRun {
 
 // The job's edition, print-zero and ICD flags from the settings row; the caller chooses the
@@ -49,10 +65,11 @@ FormLayout makeLayout(const PrintJob& job);
 
 // Paints one page per claim and copy (or the sample page per copy) onto an open painter of a
 // paged device, starting on the device's current page. The callback, when given, hears of
-// every finished page and may stop the run by returning false. Returns the pages painted.
-int paintClaims(QPainter& painter, QPagedPaintDevice& device, FormLayout& layout,
-                const std::vector<ClaimValues>& claims, const PrintJob& job,
-                const std::function<bool(int)>& pageDone = {});
+// every finished page and may stop the run by returning false. Returns the pages painted and
+// the values that were cut.
+PrintResult paintClaims(QPainter& painter, QPagedPaintDevice& device, FormLayout& layout,
+                        const std::vector<ClaimValues>& claims, const PrintJob& job,
+                        const std::function<bool(int)>& pageDone = {});
 
 // Renders the job's form picture ahead, on another thread, so that it is ready when the first
 // page needs it (the claims load meanwhile).
@@ -60,8 +77,8 @@ void preparePicture(const PrintJob& job);
 
 // Writes the claims to a PDF file (Letter, no margins, 1200 dpi) with the document
 // properties. Throws z6::Error when the file cannot be written.
-int writePdf(const QString& path, const std::vector<ClaimValues>& claims, const PrintJob& job,
-             const PdfInfo& info);
+PrintResult writePdf(const QString& path, const std::vector<ClaimValues>& claims,
+                     const PrintJob& job, const PdfInfo& info);
 
 // Writes the back of the 02/12 form to a PDF file, one page per copy.
 int writeBackPdf(const QString& path, bool colour, int copies, const PdfInfo& info);

@@ -55,6 +55,7 @@ struct LayoutBuilder {
             e.top = geo.top;
             e.width = geo.width;
             e.height = geo.height;
+            e.room = geo.room;
             l.m_elements.push_back(e);
         }
         for (const tables::LineSpec& s : tables::lineElements()) {
@@ -82,6 +83,7 @@ struct LayoutBuilder {
                 e.left = geo.left;
                 e.width = geo.width;
                 e.height = geo.height;
+                e.room = geo.room;
                 e.top = red ? geo.top + 32 * (n - 1) : tops.at(n - 1);
                 // Box 24B of the last line is drawn wider on the form pictures.
                 if (!red && s.widerOnLineSix && n == 6) {
@@ -185,6 +187,48 @@ FormElement* FormLayout::element(const QString& id) {
 
 const FormElement* FormLayout::element(const QString& id) const {
     return const_cast<FormLayout*>(this)->element(id);
+}
+
+QString FormElement::boxName() const {
+    const QString column = columns.value(0);
+    // Columns that are not named after their box.
+    static const struct {
+        const char* prefix;
+        const char* box;
+    } named[] = {{"edt_Title_", "carrier"}, {"edt_st_1", "5"},
+                 {"edt_st_2", "7"},         {"edt_st_3", "10b"},
+                 {"edt_32_a", "32a"},       {"edt_32_4", "32b"},
+                 {"edt_33_a", "33a"},       {"edt_33_5", "33b"},
+                 {"edt_24i_", "24C"},       {"edt_mod_", "24D"},
+                 {"edt_24_epsdt_", "24H"},  {"edt_idqualifier_", "24I"},
+                 {"edt_rendprov_", "24J"},  {"edt_additional_", "24 shaded"}};
+    QString box;
+    bool serviceLine = false;
+    for (const auto& n : named) {
+        if (column.startsWith(QLatin1String(n.prefix), Qt::CaseInsensitive)) {
+            box = QString::fromLatin1(n.box);
+            serviceLine = box.startsWith(QLatin1String("24"));
+            break;
+        }
+    }
+    if (box.isEmpty()) {
+        // edt_1a, edtD_3, edt_5_CITY, edt_24e_3, edtD_24a_TO3: the number and letter after
+        // the first underscore.
+        const qsizetype from = column.indexOf(QLatin1Char('_')) + 1;
+        qsizetype i = from;
+        while (i < column.size() && column[i].isDigit())
+            ++i;
+        box = column.mid(from, i - from);
+        if (i < column.size() && column[i].isLetter() &&
+            (i + 1 == column.size() || column[i + 1] == QLatin1Char('_')))
+            box += column[i];
+        serviceLine = box.startsWith(QLatin1String("24"));
+        if (serviceLine)
+            box = box.toUpper();
+    }
+    if (serviceLine && !column.isEmpty() && column.back().isDigit())
+        box += QStringLiteral(" line ") + column.back();
+    return box;
 }
 
 void FormLayout::applySettings(const THCFAPrintSettings* s) {

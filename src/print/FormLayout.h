@@ -53,6 +53,10 @@ struct FormElement {
     int code = 0; // mark elements: the check-box code that prints the mark
     Align align = Align::Left;
     bool fit = false; // width follows the text, anchored by the alignment
+    // The width the text may take, anchored by the alignment, before it prints smaller. Fit
+    // elements: how far the text may grow (0: no limit, for values of a fixed width such as
+    // dates); other elements: the part of the width clear of the form's lines (0: all of it).
+    double room = 0;
     int designedPt = 10;
     Group group = Group::None;
     int bottomRowRaise = 0; // units the element moves up with reduced bottom-row spacing
@@ -70,9 +74,14 @@ struct FormElement {
     QImage image; // signature picture, when shown
 
     bool isText() const { return fill != Fill::SignatureImage; }
+    // The box number as the form prints it ("24E line 3", "carrier", "31").
+    QString boxName() const;
 };
 
 class THCFAPrintSettings;
+
+// Type never prints smaller than this to make a value fit its element.
+constexpr double SmallestPointSize = 6.0;
 
 // One of the eight print layouts of the claim form. Created for one print job; the print
 // settings (red layouts only) are applied once, then every claim is filled and rendered.

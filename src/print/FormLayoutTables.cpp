@@ -13,6 +13,13 @@ Geo g(double l, double t, double w, double h = 17) {
     return {l, t, w, h};
 }
 
+// An element with the room its text may take before it prints smaller: for a fit element up to
+// the next value's caption or the box's edge on the form; for another element the part of its
+// width that is clear of the form's lines and signs.
+Geo gr(double l, double t, double w, double room) {
+    return {l, t, w, 17, room};
+}
+
 } // namespace
 
 const std::vector<ElementSpec>& boxElements() {
@@ -266,29 +273,30 @@ const std::vector<ElementSpec>& boxElements() {
         {"edt_21_icd_ind", F::Plain, "edt_21_icd_ind", 0, A::Left, FitAlways, Group::None, 0, "0",
          NA, g(400, 572, 40), NA, g(400, 600, 40)},
         {"edt_21_1", F::Diagnosis, "edt_21_1", 0, A::Left, FitAlways, Group::None, 0, "123 45",
-         g(30, 588, 40), g(26, 588, 40), g(43, 598, 40), g(32, 614, 40)},
+         gr(30, 588, 40, 120), gr(26, 588, 40, 110), gr(43, 598, 40, 120), gr(32, 614, 40, 110)},
         {"edt_21_2", F::Diagnosis, "edt_21_2", 0, A::Left, FitAlways, Group::None, 0, "123 45",
-         g(30, 619, 40), g(148, 588, 40), g(43, 630, 40), g(154, 614, 40)},
+         gr(30, 619, 40, 120), gr(148, 588, 40, 110), gr(43, 630, 40, 120), gr(154, 614, 40, 110)},
         {"edt_21_3", F::Diagnosis, "edt_21_3", 0, A::Left, FitAlways, Group::None, 0, "123 45",
-         g(292, 588, 40), g(273, 588, 40), g(294, 598, 40), g(278, 614, 40)},
+         gr(292, 588, 40, 120), gr(273, 588, 40, 110), gr(294, 598, 40, 120),
+         gr(278, 614, 40, 110)},
         {"edt_21_4", F::Diagnosis, "edt_21_4", 0, A::Left, FitAlways, Group::None, 0, "123 45",
-         g(292, 619, 40), g(400, 588, 40), g(294, 630, 40), g(400, 614, 40)},
+         gr(292, 619, 40, 120), gr(400, 588, 40, 60), gr(294, 630, 40, 120), gr(400, 614, 40, 60)},
         {"edt_21_e", F::Diagnosis, "edt_21_e", 0, A::Left, FitAlways, Group::None, 0, "123 45", NA,
-         g(26, 604, 40), NA, g(32, 630, 40)},
+         gr(26, 604, 40, 110), NA, gr(32, 630, 40, 110)},
         {"edt_21_f", F::Diagnosis, "edt_21_f", 0, A::Left, FitAlways, Group::None, 0, "123 45", NA,
-         g(148, 604, 40), NA, g(154, 630, 40)},
+         gr(148, 604, 40, 110), NA, gr(154, 630, 40, 110)},
         {"edt_21_g", F::Diagnosis, "edt_21_g", 0, A::Left, FitAlways, Group::None, 0, "123 45", NA,
-         g(273, 604, 40), NA, g(278, 630, 40)},
+         gr(273, 604, 40, 110), NA, gr(278, 630, 40, 110)},
         {"edt_21_h", F::Diagnosis, "edt_21_h", 0, A::Left, FitAlways, Group::None, 0, "123 45", NA,
-         g(400, 604, 40), NA, g(400, 630, 40)},
+         gr(400, 604, 40, 60), NA, gr(400, 630, 40, 60)},
         {"edt_21_i", F::Diagnosis, "edt_21_i", 0, A::Left, FitAlways, Group::None, 0, "123 45", NA,
-         g(26, 619, 40), NA, g(32, 646, 40)},
+         gr(26, 619, 40, 110), NA, gr(32, 646, 40, 110)},
         {"edt_21_j", F::Diagnosis, "edt_21_j", 0, A::Left, FitAlways, Group::None, 0, "123 45", NA,
-         g(148, 619, 40), NA, g(154, 646, 40)},
+         gr(148, 619, 40, 110), NA, gr(154, 646, 40, 110)},
         {"edt_21_k", F::Diagnosis, "edt_21_k", 0, A::Left, FitAlways, Group::None, 0, "123 45", NA,
-         g(273, 619, 40), NA, g(278, 646, 40)},
+         gr(273, 619, 40, 110), NA, gr(278, 646, 40, 110)},
         {"edt_21_l", F::Diagnosis, "edt_21_l", 0, A::Left, FitAlways, Group::None, 0, "123 45", NA,
-         g(400, 619, 40), NA, g(400, 646, 40)},
+         gr(400, 619, 40, 60), NA, gr(400, 646, 40, 60)},
 
         // Boxes 22 and 23.
         {"edt_22_1", F::Plain, "edt_22_1", 0, A::Left, FitNever, Group::None, 0, "RESUB CODE",
@@ -316,11 +324,12 @@ const std::vector<ElementSpec>& boxElements() {
         {"edt_29", F::Amount, "edt_29", 0, A::Right, FitNever, Group::None, 0, "200.00",
          g(576, 876, 90), g(576, 876, 90), g(589, 888, 65), g(599, 902, 65)},
         {"edt_30", F::Amount, "edt_30", 0, A::Right, FitNever, Group::None, 0, "200.00",
-         g(665, 876, 86), NA, g(662, 888, 76), NA},
+         g(665, 876, 86), NA, gr(662, 888, 76, 72), NA},
 
         // Box 31.
         {"edt_31_1", F::Plain, "edt_31_1", 0, A::Left, FitNever, Group::BottomRow, 0,
-         "PROVIDER NAME", g(6, 926, 198), g(6, 926, 198), g(14, 938, 198), g(14, 956, 198)},
+         "PROVIDER NAME", g(6, 926, 198), g(6, 926, 198), gr(14, 938, 198, 189),
+         gr(14, 956, 198, 190)},
         {"edt_31_2", F::SignatureText, "edt_31_2", 0, A::Left, FitNever, Group::BottomRow, 1,
          "SIGNATURE", g(6, 950, 116), g(6, 950, 100), g(14, 962, 116), g(14, 976, 116)},
         {"edt_31_2.image", F::SignatureImage, "edt_31_2", 0, A::Left, FitNever, Group::BottomRow, 1,
@@ -345,14 +354,17 @@ const std::vector<ElementSpec>& boxElements() {
 
         // Box 33.
         {"edt_33_4", F::Phone, "edt_33_4", 0, A::Left, FitRedOnly, Group::BottomRow, 3,
-         "555  555  5555", g(632, 893, 54), g(635, 893, 54), g(622, 907, 111), g(632, 920, 111)},
+         "555  555  5555", gr(632, 893, 54, 120), gr(635, 893, 54, 117), g(622, 907, 111),
+         g(632, 920, 111)},
         {"edt_33_1", F::Plain, "edt_33_1", 0, A::Left, FitAlways, Group::BottomRow, 0,
-         "PROVIDER NAME", g(480, 908, 54), g(480, 908, 54), g(468, 922, 54), g(474, 934, 54)},
+         "PROVIDER NAME", gr(480, 908, 54, 272), gr(480, 908, 54, 272), gr(468, 922, 54, 285),
+         gr(474, 934, 54, 284)},
         {"edt_33_2", F::Plain, "edt_33_2", 0, A::Left, FitAlways, Group::BottomRow, 1,
-         "PROVIDER ADDRESS", g(480, 923, 54), g(480, 923, 54), g(468, 937, 54), g(474, 949, 54)},
+         "PROVIDER ADDRESS", gr(480, 923, 54, 272), gr(480, 923, 54, 272), gr(468, 937, 54, 285),
+         gr(474, 949, 54, 284)},
         {"edt_33_city", F::CityLine, "edt_33_city,edt_33_state,edt_33_zip", 0, A::Left, FitAlways,
-         Group::BottomRow, 2, "PROVIDER CITY ST ZIP", g(480, 938, 54), g(480, 938, 54),
-         g(468, 952, 54), g(474, 964, 54)},
+         Group::BottomRow, 2, "PROVIDER CITY ST ZIP", gr(480, 938, 54, 272), gr(480, 938, 54, 272),
+         gr(468, 952, 54, 285), gr(474, 964, 54, 284)},
         {"edt_33_a", F::Plain, "edt_33_a", 0, A::Left, FitNever, Group::BottomRow, 4, "PRO NPI ID",
          g(490, 955, 97), g(490, 955, 97), g(478, 972, 84), g(490, 983, 84)},
         {"edt_33_5", F::Plain, "edt_33_5", 0, A::Left, FitNever, Group::BottomRow, 4,
@@ -396,7 +408,7 @@ const std::vector<LineSpec>& lineElements() {
         {"edt_mod_3_", F::Plain, A::Left, false, 10, false, "M3", g(370, 683, 25), g(370, 683, 25),
          g(364, 697, 25), g(368, 710, 25), lower0805, lower0212},
         {"edt_mod_4_", F::Plain, A::Left, false, 10, false, "M4", g(400, 683, 25), g(400, 683, 25),
-         g(392, 697, 25), g(397, 710, 25), lower0805, lower0212},
+         g(392, 697, 25), gr(397, 710, 25, 23), lower0805, lower0212},
         {"edt_24e_", F::Plain, A::Left, false, 10, false, "ABCD", g(428, 683, 40), g(427, 683, 40),
          g(421, 697, 34), g(426, 710, 40), lower0805, lower0212},
         {"edt_24f_", F::Amount, A::Right, false, 10, false, "N00.00", g(468, 683, 80),
@@ -415,7 +427,7 @@ const std::vector<LineSpec>& lineElements() {
          NA,
          g(593, 668, 20),
          NA,
-         g(593, 694, 20),
+         gr(593, 694, 20, 18),
          {},
          shaded0212},
         {"edt_idqualifier_", F::Plain, A::Center, false, 10, false, "0B", g(612, 668, 26),

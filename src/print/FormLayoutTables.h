@@ -10,6 +10,7 @@ namespace z6::print::tables {
 // element.
 struct Geo {
     double left, top, width, height;
+    double room = 0; // fit elements: how wide the text may grow (FormElement::room)
     bool present() const { return left >= 0; }
 };
 

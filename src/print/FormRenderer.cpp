@@ -8,6 +8,9 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <cmath>
+#include <deque>
+#include <limits>
 
 namespace z6::print {
 
@@ -54,7 +57,7 @@ QImage FormRenderer::picture(const FormLayout& layout, int dpi) {
     return img;
 }
 
-void FormRenderer::paint(QPainter& p) const {
+std::vector<const FormElement*> FormRenderer::paint(QPainter& p) const {
     const QPaintDevice* dev = p.device();
     const double dpiX = dev->logicalDpiX();
     const double dpiY = dev->logicalDpiY();
@@ -84,7 +87,7 @@ void FormRenderer::paint(QPainter& p) const {
         QFont font;
         QFontMetricsF metrics;
     };
-    std::vector<FontMetrics> metricsCache;
+    std::deque<FontMetrics> metricsCache; // keeps references valid as it grows
     auto metricsOf = [&](const QFont& f) -> const QFontMetricsF& {
         for (const FontMetrics& m : metricsCache) {
             if (m.font == f)
@@ -93,9 +96,16 @@ void FormRenderer::paint(QPainter& p) const {
         metricsCache.push_back({f, QFontMetricsF(f, p.device())});
         return metricsCache.back().metrics;
     };
-    metricsCache.reserve(8);
     QFont current;
     bool haveFont = false;
+    auto useFont = [&](const QFont& f) {
+        if (!haveFont || !(current == f)) {
+            p.setFont(f);
+            current = f;
+            haveFont = true;
+        }
+    };
+    std::vector<const FormElement*> cut;
     for (const FormElement& e : m_layout.elements()) {
         if (!e.visible)
             continue;
@@ -108,32 +118,81 @@ void FormRenderer::paint(QPainter& p) const {
         }
         if (e.text.isEmpty())
             continue;
-        if (!haveFont || !(current == e.font)) {
-            p.setFont(e.font);
-            current = e.font;
-            haveFont = true;
-        }
-        const QFontMetricsF& fm = metricsOf(e.font);
-        const double textWidth = fm.horizontalAdvance(e.text);
         const double width = e.width * kx;
-        if (e.fit || (textWidth <= width && !e.text.contains(QLatin1Char('\n')))) {
-            // One line, anchored by the alignment (a fit element's box follows its text).
-            double x = left;
-            if (e.align == Align::Center)
-                x = left + (width - textWidth) / 2;
-            else if (e.align == Align::Right)
-                x = left + width - textWidth;
-            p.drawText(QPointF(x, top + fm.ascent()), e.text);
+        const double height = e.height * ky;
+        if (e.text.contains(QLatin1Char('\n'))) {
+            // Typed line breaks: wrapped inside the box, cut where the box ends.
+            useFont(e.font);
+            int flags = Qt::AlignTop | Qt::TextWordWrap;
+            flags |= e.align == Align::Center  ? Qt::AlignHCenter
+                     : e.align == Align::Right ? Qt::AlignRight
+                                               : Qt::AlignLeft;
+            const QRectF box(left, top, width, height);
+            p.drawText(box, flags, e.text);
+            const QRectF needed = metricsOf(e.font).boundingRect(box, flags, e.text);
+            if (needed.width() > box.width() + 0.5 || needed.height() > box.height() + 0.5)
+                cut.push_back(&e);
             continue;
         }
-        // Too long for its box: wrap inside the box and let the box cut off the rest.
-        int flags = Qt::AlignTop | Qt::TextWordWrap;
-        flags |= e.align == Align::Center  ? Qt::AlignHCenter
-                 : e.align == Align::Right ? Qt::AlignRight
-                                           : Qt::AlignLeft;
-        p.drawText(QRectF(left, top, width, e.height * ky), flags, e.text);
+
+        // The span the text may take: the element's box or the room given for it, anchored by
+        // the alignment (a fit element without a room grows as far as its text).
+        double spanLeft = left;
+        double spanWidth = width;
+        if (e.room > 0) {
+            spanWidth = e.room * kx;
+            spanLeft = e.align == Align::Center  ? left + (width - spanWidth) / 2
+                       : e.align == Align::Right ? left + width - spanWidth
+                                                 : left;
+        } else if (e.fit) {
+            spanWidth = std::numeric_limits<double>::infinity();
+        }
+        const QFontMetricsF* fm = &metricsOf(e.font);
+        // Smaller type keeps the line's baseline, in line with its neighbours.
+        const double baseline = top + fm->ascent();
+        double textWidth = fm->horizontalAdvance(e.text);
+        QFont font = e.font;
+        bool isCut = false;
+        if (textWidth > spanWidth) {
+            // Smaller type until it fits. Widths follow the size closely, so the proportional
+            // size nearly always fits at once; hinting may want a step or two more.
+            const double size = font.pointSizeF();
+            const double smallest = std::min(size, SmallestPointSize);
+            double next = std::floor(size * spanWidth / textWidth * 10) / 10;
+            for (;;) {
+                const double s = std::max(smallest, std::min(next, size - 0.1));
+                font.setPointSizeF(s);
+                fm = &metricsOf(font);
+                textWidth = fm->horizontalAdvance(e.text);
+                if (textWidth <= spanWidth)
+                    break;
+                if (s <= smallest) {
+                    isCut = true;
+                    break;
+                }
+                next = s - 0.1;
+            }
+        }
+        useFont(font);
+        // One line, placed by the alignment (a fit element's box follows its text).
+        double x = left;
+        if (e.align == Align::Center)
+            x = left + (width - textWidth) / 2;
+        else if (e.align == Align::Right)
+            x = left + width - textWidth;
+        if (isCut) {
+            // Too wide even in the smallest type: the element's edges cut it.
+            p.save();
+            p.setClipRect(QRectF(spanLeft, top - height, spanWidth, 3 * height), Qt::IntersectClip);
+            p.drawText(QPointF(x, baseline), e.text);
+            p.restore();
+            cut.push_back(&e);
+            continue;
+        }
+        p.drawText(QPointF(x, baseline), e.text);
     }
     p.restore();
+    return cut;
 }
 
 } // namespace z6::print

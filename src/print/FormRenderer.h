@@ -3,6 +3,7 @@
 #include "print/FormLayout.h"
 
 #include <QImage>
+#include <vector>
 
 class QPainter;
 
@@ -24,8 +25,10 @@ public:
     explicit FormRenderer(const FormLayout& layout, PictureMode mode = PictureMode::Raster,
                           int pictureDpi = DefaultPictureDpi);
 
-    // Paints one page onto the painter, whose origin is the page's top-left corner.
-    void paint(QPainter& painter) const;
+    // Paints one page onto the painter, whose origin is the page's top-left corner. A value
+    // wider than its element prints in smaller type, down to SmallestPointSize; what is still
+    // too wide is cut at the element's edge. Returns the elements that were cut.
+    std::vector<const FormElement*> paint(QPainter& painter) const;
 
     // The layout's picture rendered at the given resolution; cached for the whole run of the
     // program so that every page of a document shares one image. Null for red layouts.

@@ -30,7 +30,7 @@ inline std::vector<PdfWord> pdfWords(const QString& pdf) {
     const QString html = QString::fromUtf8(p.readAllStandardOutput());
     std::vector<PdfWord> words;
     static const QRegularExpression re(
-        QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+        QStringLiteral("<page |<word xMin=\"(-?[\\d.]+)\" yMin=\"(-?[\\d.]+)\" xMax=\"([\\d.]+)\" "
                        "yMax=\"([\\d.]+)\">([^<]*)</word>"));
     int page = 0;
     auto it = re.globalMatch(html);

@@ -26,9 +26,13 @@ class TestFormRender : public QObject {
     QTemporaryDir m_dir;
     int m_files = 0;
 
-    std::vector<PdfWord> render(const std::vector<ClaimValues>& claims, PrintJob job) {
+    std::vector<PdfWord> render(const std::vector<ClaimValues>& claims, PrintJob job,
+                                PrintResult* result = nullptr) {
         const QString path = m_dir.filePath(QStringLiteral("p%1.pdf").arg(++m_files));
-        ClaimPrintRun::writePdf(path, claims, job, PdfInfo{QStringLiteral("Test")});
+        const PrintResult r =
+            ClaimPrintRun::writePdf(path, claims, job, PdfInfo{QStringLiteral("Test")});
+        if (result)
+            *result = r;
         return z6::test::pdfWords(path);
     }
 
@@ -267,6 +271,130 @@ private Q_SLOTS:
             pages << QStringLiteral("%1:%2").arg(w.page).arg(w.text);
         QCOMPARE(pages, QStringList({"1:ACCT-A", "2:ACCT-A", "3:ACCT-A", "4:ACCT-B", "5:ACCT-B",
                                      "6:ACCT-B"}));
+    }
+
+    // A value a little too wide for its box prints whole in smaller type, inside the box.
+    void wideValuePrintsSmallerAndWhole_data() {
+        QTest::addColumn<int>("edition");
+        QTest::addColumn<int>("printOn");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("smaller");
+        for (int printOn = 1; printOn <= 3; ++printOn) {
+            for (int edition = 0; edition <= 1; ++edition) {
+                const QString name = QStringLiteral("%1 type %2 ")
+                                         .arg(edition == 0 ? "08/05" : "02/12")
+                                         .arg(printOn);
+                QTest::newRow(qPrintable(name + "box 31")) << edition << printOn << "edt_31_2"
+                                                           << "SIGNATURE ON FILE" << true;
+                // Four pointers only crowd the narrower box of the 08/05 form picture.
+                QTest::newRow(qPrintable(name + "box 24E"))
+                    << edition << printOn << "edt_24e_3"
+                    << "DCBA" << (edition == 0 && printOn > 1);
+                QTest::newRow(qPrintable(name + "box 2"))
+                    << edition << printOn << "edt_2"
+                    << "WOLFENSCHLEGELSTEINHAUSEN, MAXIMILIAN W" << true;
+            }
+        }
+    }
+    void wideValuePrintsSmallerAndWhole() {
+        QFETCH(int, edition);
+        QFETCH(int, printOn);
+        QFETCH(QString, column);
+        QFETCH(QString, value);
+        QFETCH(bool, smaller);
+        PrintJob job;
+        job.edition = edition == 0 ? Edition::Form0805 : Edition::Form0212;
+        job.printOn = static_cast<PrintOn>(printOn);
+        // Box 1a for the height of 10-point type.
+        const Row claim{{column, value}, {QStringLiteral("edt_1a"), QStringLiteral("ID")}};
+        PrintResult result;
+        const auto words = render({claim}, job, &result);
+        QVERIFY2(result.cut.empty(), qPrintable(result.cutSummary()));
+        const FormLayout l = ClaimPrintRun::makeLayout(job);
+        const FormElement* e = l.element(column);
+        QVERIFY(e);
+        const double left = (l.margins().left() * 96 + e->curLeft) * PtPerUnit;
+        const double right = left + e->width * PtPerUnit;
+        const QStringList parts = value.split(QLatin1Char(' '));
+        const PdfWord& first = word(words, parts.first());
+        const PdfWord& last = word(words, parts.last());
+        QCOMPARE_GE(first.xMin, left - 0.1);
+        QCOMPARE_LE(last.xMax, right + 0.1);
+        QCOMPARE(last.yMax, first.yMax);
+        // Smaller than the rest, but not below 6 of its 10 points; a value that fits keeps its
+        // size.
+        const double ratio = first.height() / word(words, "ID").height();
+        if (smaller) {
+            QCOMPARE_LT(ratio, 0.99);
+            QCOMPARE_GE(ratio, SmallestPointSize / 10 - 0.01);
+        } else {
+            QCOMPARE_LT(std::abs(ratio - 1), 0.01);
+        }
+    }
+
+    // A value too wide even in the smallest type is cut at its box, and the run names the claim
+    // and the box as the form numbers it.
+    void valueTooWideIsCutAndReported_data() {
+        QTest::addColumn<int>("edition");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("12") << 1 << "edt_12_1"
+                            << "12";
+        QTest::newRow("carrier") << 1 << "edt_Title_2"
+                                 << "carrier";
+        QTest::newRow("5 state") << 1 << "edt_st_1"
+                                 << "5";
+        QTest::newRow("10b state") << 0 << "edt_st_3"
+                                   << "10b";
+        QTest::newRow("11b other claim") << 1 << "edt_11b_OtherClaimID"
+                                         << "11b";
+        QTest::newRow("17a") << 1 << "edt_17a"
+                             << "17a";
+        QTest::newRow("24C") << 1 << "edt_24i_2"
+                             << "24C line 2";
+        QTest::newRow("24D modifier") << 0 << "edt_mod_3_5"
+                                      << "24D line 5";
+        QTest::newRow("24E") << 0 << "edt_24e_3"
+                             << "24E line 3";
+        QTest::newRow("24J") << 1 << "edt_rendprov_npi_6"
+                             << "24J line 6";
+        QTest::newRow("24 shaded") << 1 << "edt_additional_4"
+                                   << "24 shaded line 4";
+        QTest::newRow("32b") << 1 << "edt_32_4"
+                             << "32b";
+        QTest::newRow("33") << 0 << "edt_33_1"
+                            << "33";
+    }
+    void valueTooWideIsCutAndReported() {
+        QFETCH(int, edition);
+        QFETCH(QString, column);
+        QFETCH(QString, box);
+        PrintJob job;
+        job.edition = edition == 0 ? Edition::Form0805 : Edition::Form0212;
+        job.printOn = PrintOn::BlankBlack;
+        job.copies = 2;
+        const QString tooWide(120, QLatin1Char('W'));
+        const Row fits{{QStringLiteral("edt_26"), QStringLiteral("ACCT-1")}};
+        const Row cut{{column, tooWide},
+                      {QStringLiteral("edt_2"), QStringLiteral("DOE, JANE")},
+                      {QStringLiteral("edt_26"), QStringLiteral("ACCT-2")}};
+        PrintResult result;
+        const auto words = render({fits, cut}, job, &result);
+        QCOMPARE(result.pages, 4);
+        QCOMPARE(result.cut.size(), size_t(1));
+        QCOMPARE(result.cut[0].claim, 1);
+        QCOMPARE(result.cut[0].boxes, QStringList{box});
+        QVERIFY2(result.cutSummary().contains(
+                     QStringLiteral("Claim 2, DOE, JANE (account ACCT-2): box %1").arg(box)),
+                 qPrintable(result.cutSummary()));
+        // On paper in the smallest type.
+        const PdfWord* w = nullptr;
+        for (const PdfWord& x : words)
+            if (x.page == 3 && x.text.startsWith(QLatin1String("WW")))
+                w = &x;
+        QVERIFY(w);
+        QCOMPARE_LT(std::abs(w->height() / word(words, "ACCT-2", 3).height() - 0.6), 0.02);
     }
 
     void pdfPropertiesAreSet() {

@@ -8,6 +8,8 @@
 #include "print/ui/TdlgHCFASettings.h"
 #include "print/ui/TdlgPrintCMS1500.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPrinterInfo>
 #include <QtTest>
 
@@ -154,6 +156,8 @@ private Q_SLOTS:
                 return answer;
             };
             dlg.showError = [](const QString& e) { QFAIL(qPrintable(e)); };
+            // The sample claim fits every box.
+            dlg.showCutValues = [](const QString& e) { QFAIL(qPrintable(e)); };
             dlg.pdfBox()->setChecked(true);
         };
         {
@@ -231,6 +235,47 @@ private Q_SLOTS:
         }
     }
 
+    // A value too wide for its box even in the smallest type: the dialog and the pdf command
+    // say which box of which claim was cut.
+    void cutValuesAreReported() {
+        PrintSession::instance().alignTest = false;
+        test::TempDatabase tmp;
+        SettingsRow(tmp.db()).ensureExists();
+        QJsonObject wide = QJsonDocument::fromJson(sampleClaim().toUtf8()).object();
+        wide[QStringLiteral("edt_12_1")] = QString(60, QLatin1Char('W'));
+        const QStringList keys = ClaimJson::import(
+            tmp.db(), QStringLiteral("[%1,%2]")
+                          .arg(sampleClaim(), QString::fromUtf8(QJsonDocument(wide).toJson()))
+                          .toUtf8());
+        const QString expected = QStringLiteral("Claim 2, MARTINEZ, ELENA R (account %1): box 12")
+                                     .arg(wide.value(QStringLiteral("edt_26")).toString());
+        QTemporaryDir out;
+        {
+            TdlgPrintCMS1500 dlg(tmp.db(), keys);
+            QStringList notices;
+            dlg.showError = [](const QString& e) { QFAIL(qPrintable(e)); };
+            dlg.showCutValues = [&notices](const QString& text) { notices << text; };
+            dlg.askPdfFolder = [&out] { return out.path(); };
+            dlg.askPdfFile = [&out](const QString&) { return out.filePath("cut.pdf"); };
+            dlg.pdfBox()->setChecked(true);
+            dlg.accept();
+            QCOMPARE(dlg.result(), int(QDialog::Accepted));
+            QCOMPARE(notices.size(), 1);
+            QVERIFY2(notices.first().endsWith(expected), qPrintable(notices.first()));
+            QCOMPARE(dlg.lastResult().pages, 2);
+        }
+        PrintSession::instance().pdfFolder.clear();
+        tmp.db().close();
+        QByteArray stdOut, stdErr;
+        const QString pdf = out.filePath(QStringLiteral("cli.pdf"));
+        QCOMPARE(test::runCli({QStringLiteral("--data-dir"), tmp.dataDir(), QStringLiteral("pdf"),
+                               QStringLiteral("--out"), pdf, keys.at(0), keys.at(1)},
+                              &stdOut, &stdErr),
+                 0);
+        QVERIFY2(QString::fromUtf8(stdOut).contains(expected + QLatin1Char('\n')),
+                 stdOut.constData());
+    }
+
     void backDialogDefaults() {
         TdlgPrintCMS1500Back dlg;
         QCOMPARE(dlg.windowTitle(), QString("Print CMS-1500 Back"));
@@ -278,6 +323,7 @@ private Q_SLOTS:
                  0);
         QCOMPARE(pdfPages(out), 2);
         QVERIFY(test::findWord(test::pdfWords(out), "1958.15", 2));
+        QCOMPARE(QString::fromUtf8(stdOut), QStringLiteral("2 page(s) written to %1\n").arg(out));
         // Bad arguments and unknown keys fail with a message.
         const QList<QStringList> bad = {
             {QStringLiteral("pdf"), QStringLiteral("--out"), out},

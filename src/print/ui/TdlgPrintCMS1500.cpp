@@ -167,6 +167,9 @@ TdlgPrintCMS1500::TdlgPrintCMS1500(MainDB& db, const QStringList& claimKeys, QWi
                    : QString();
     };
     showError = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
+    showCutValues = [this](const QString& text) {
+        QMessageBox::warning(this, windowTitle(), text);
+    };
 }
 
 TdlgPrintCMS1500::~TdlgPrintCMS1500() = default;
@@ -193,14 +196,18 @@ void TdlgPrintCMS1500::choosePrinter(const QString& name) {
 
 void TdlgPrintCMS1500::accept() {
     try {
-        if (run())
+        if (run()) {
+            if (!m_lastResult.cut.empty() && showCutValues)
+                showCutValues(m_lastResult.cutSummary());
             QDialog::accept();
+        }
     } catch (const Error& e) {
         showError(e.message());
     }
 }
 
 bool TdlgPrintCMS1500::run() {
+    m_lastResult = {};
     PrintSession& session = PrintSession::instance();
     THCFAPrintSettings& s = *m_settings;
     s.printerName = m_printers->currentText();
@@ -230,7 +237,7 @@ bool TdlgPrintCMS1500::run() {
 
     FormLayout layout = ClaimPrintRun::makeLayout(job);
     auto paint = [&](QPainter& painter, QPagedPaintDevice& device) {
-        ClaimPrintRun::paintClaims(painter, device, layout, claims, job);
+        m_lastResult = ClaimPrintRun::paintClaims(painter, device, layout, claims, job);
     };
     const int paperSource = layout.isRed() ? session.paperSource : -1;
 
@@ -258,7 +265,7 @@ bool TdlgPrintCMS1500::run() {
         file = fallback; // a cancelled save still writes the file, under the print title
     PdfInfo info;
     info.title = session.printTitle;
-    ClaimPrintRun::writePdf(file, claims, job, info);
+    m_lastResult = ClaimPrintRun::writePdf(file, claims, job, info);
     m_lastPdf = file;
     return true;
 }

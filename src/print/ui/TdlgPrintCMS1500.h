@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/MainDB.h"
+#include "print/ClaimPrintRun.h"
 #include "print/HCFAPrintSettings.h"
 
 #include <QDialog>
@@ -41,6 +42,10 @@ public:
     std::function<QString()> askPdfFolder;                   // empty: cancelled
     std::function<QString(const QString& start)> askPdfFile; // empty: cancelled
     std::function<void(const QString&)> showError;
+    // Tells which boxes of which claims were cut on paper, after a run that cut any.
+    std::function<void(const QString&)> showCutValues;
+    // The result of the last run.
+    const PrintResult& lastResult() const { return m_lastResult; }
 
 public Q_SLOTS:
     void accept() override;
@@ -59,6 +64,7 @@ private:
     QButtonGroup* m_printOn = nullptr;
     QCheckBox* m_asPdf = nullptr;
     QString m_lastPdf;
+    PrintResult m_lastResult;
 };
 
 // "Print CMS-1500 Back": the back of the 02/12 form on the current printer.

@@ -1,0 +1,48 @@
+# Installation and the Debian package (cpack -G DEB).
+#
+# The program, its two libraries and the files it keeps beside itself (help documents, tips)
+# go into one private folder, /usr/lib/zentrix6: the program looks for those files in its own
+# folder, and the executables find the libraries there through an $ORIGIN run path, so the
+# tree works wherever it is unpacked. /usr/bin holds links to the two executables.
+
+set(ZENTRIX6_PRIVATE_DIR lib/zentrix6)
+
+set_target_properties(zentrix6 zentrix6-cli zentrix6_core zentrix6_ui PROPERTIES
+  INSTALL_RPATH "$ORIGIN")
+install(TARGETS zentrix6 zentrix6-cli zentrix6_core zentrix6_ui
+  RUNTIME DESTINATION ${ZENTRIX6_PRIVATE_DIR}
+  LIBRARY DESTINATION ${ZENTRIX6_PRIVATE_DIR})
+install(FILES ${BESIDE_FILES} DESTINATION ${ZENTRIX6_PRIVATE_DIR})
+
+set(_links ${CMAKE_BINARY_DIR}/package-links)
+file(MAKE_DIRECTORY ${_links})
+foreach(exe zentrix6 zentrix6-cli)
+  file(CREATE_LINK ../${ZENTRIX6_PRIVATE_DIR}/${exe} ${_links}/${exe} SYMBOLIC)
+  install(FILES ${_links}/${exe} DESTINATION bin)
+endforeach()
+
+install(FILES ${CMAKE_SOURCE_DIR}/resources/package/zentrix6.desktop
+  DESTINATION share/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/resources/ui/icons/app.svg
+  DESTINATION share/icons/hicolor/scalable/apps RENAME zentrix6.svg)
+
+set(CPACK_PACKAGE_NAME zentrix6)
+set(CPACK_PACKAGE_VENDOR "TarselSoft")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Tarsel Claims: CMS-1500 health-insurance claims")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Fills in, keeps, checks, prints and sends CMS-1500 claims (08/05 and 02/12 editions) for small medical practices, with the command-line tool zentrix6-cli.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "TarselSoft <support@tarselsoft.invalid>")
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+# The libraries the executables link come from dpkg-shlibdeps; what is loaded at run time
+# (the SQLite driver, the platform and SVG plugins), the fonts that stand in for Arial on the
+# printed form, and libical (calendar files, which the linker may leave out while nothing
+# calls it yet) are named here.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR})
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "libqt6sql6-sqlite, libqt6svg6, qt6-qpa-plugins, fonts-liberation, libical3")
+include(CPack)
