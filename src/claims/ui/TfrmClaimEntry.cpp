@@ -809,11 +809,8 @@ bool TfrmClaimEntry::isClaimEditing() const {
 
 void TfrmClaimEntry::startClaimEdit(bool) {
     // As typing does: a shown claim goes into editing, an empty screen starts a new claim.
-    // Clicking a box of box 1 into the state it is in changes nothing else.
-    if (!m_entry->isEditing()) {
-        const int code = m_entry->groupCode(QStringLiteral("chk_1"));
-        m_entry->clickCheckBox(QStringLiteral("chk_1"), code ? code : 1, code != 0);
-    }
+    if (!m_entry->isEditing())
+        m_entry->startEdit();
 }
 
 QString TfrmClaimEntry::claimToOpen() const {
