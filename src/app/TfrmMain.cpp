@@ -496,6 +496,22 @@ void TfrmMain::setDefaultTemplateKey(const QString& v) {
     DatabaseSession::instance().setDefaultTemplateKey(v);
 }
 
+QStringList TfrmMain::codeList(const QString& which) const {
+    if (which == QLatin1String("ICD9"))
+        return icd9Codes();
+    if (which == QLatin1String("ICD10"))
+        return icd10Codes();
+    if (which == QLatin1String("Procs"))
+        return procedureCodes();
+    return {};
+}
+
+void TfrmMain::claimSaved(const QString& key) {
+    m_lastClaimInList = key;
+    if (auto& f = AppHooks::instance().reloadClaimsList)
+        f();
+}
+
 void TfrmMain::reloadAfterDatabaseSwitch() {
     m_lastClaimInList.clear();
     if (auto& f = AppHooks::instance().reloadClaimsList)

@@ -66,7 +66,7 @@ public:
     void openClaimAndMakeSecondary(const QString& claimKey);
 
     // --- floating lists -------------------------------------------------------------------
-    TfrmBase* openFloatingList(FloatingLists::Kind kind, QObject* opener = nullptr);
+    TfrmBase* openFloatingList(FloatingLists::Kind kind, QObject* opener = nullptr) override;
     QList<TfrmBase*> floatingWindows() const;
     // Closes every floating window, newest first; false when one stayed open.
     bool closeFloatingWindows();
@@ -74,26 +74,29 @@ public:
     void addRecordListsToMenu(QMenu* menu) override;
 
     // --- values shared by the whole run ---------------------------------------------------
-    QString claimToOpen() const { return m_claimToOpen; }
-    void setClaimToOpen(const QString& v) { m_claimToOpen = v; }
+    QString claimToOpen() const override { return m_claimToOpen; }
+    void setClaimToOpen(const QString& v) override { m_claimToOpen = v; }
+    int currentModule() const override { return moduleNumber(); }
+    QStringList codeList(const QString& which) const override;
+    void claimSaved(const QString& key) override;
     QString lastClaimInList() const { return m_lastClaimInList; }
     void setLastClaimInList(const QString& v) { m_lastClaimInList = v; }
     bool includeInactive() const override { return m_includeInactive; }
     void setIncludeInactive(bool v) override { m_includeInactive = v; }
     // The template used last, kept with the database in use.
-    QString defaultTemplateKey() const { return databaseState()->defaultTemplateKey; }
-    void setDefaultTemplateKey(const QString& v);
+    QString defaultTemplateKey() const override { return databaseState()->defaultTemplateKey; }
+    void setDefaultTemplateKey(const QString& v) override;
     bool alignPrinter() const { return m_alignPrinter; }
     QString floatingPurpose() const override { return m_floatingPurpose; }
     void setFloatingPurpose(const QString& v) { m_floatingPurpose = v; }
     QString operatingSystemName() const { return m_osName; }
     QString operatingSystemVersion() const { return m_osVersion; }
-    int pixelsPerInch() const { return m_dpi; }
+    int pixelsPerInch() const override { return m_dpi; }
     QString databaseVersion() const { return databaseState()->version; }
-    int sizingFactor() const { return m_sizingFactor; }
-    void setSizingFactor(int f) { m_sizingFactor = f; }
-    bool sizingEnabled() const { return m_sizingEnabled; }
-    void setSizingEnabled(bool on) { m_sizingEnabled = on; }
+    int sizingFactor() const override { return m_sizingFactor; }
+    void setSizingFactor(int f) override { m_sizingFactor = f; }
+    bool sizingEnabled() const override { return m_sizingEnabled; }
+    void setSizingEnabled(bool on) override { m_sizingEnabled = on; }
     // The in-memory code lists: "ICD9", "ICD10", "Procs" or "ALL".
     void loadCodeLists(const QString& which);
     QStringList icd9Codes() const { return databaseState()->icd9; }
@@ -105,7 +108,7 @@ public:
     // After another database was connected (the session announced a new path).
     void reloadAfterDatabaseSwitch();
     // The claim batch file kept open between claims.
-    EchBatch* echBatch() const { return m_batch; }
+    EchBatch* echBatch() const override { return m_batch; }
     void closeBatchFile();
 
     ProgramLock* programLock() const { return m_lock; }

@@ -4,8 +4,9 @@
 //            [--exit-when-ready]
 //
 // CLAIM-KEY opens that claim once the program has started. --screenshot renders the main
-// window to a PNG and ends: with the home screen, or with module N docked, at the window size
-// given (client area); --exit-when-ready ends as soon as the main window is ready (start-up
+// window to a PNG and ends: with the home screen, with module N docked at the window size given
+// (client area), or with a CLAIM-KEY the claim screen showing that claim, the window tall enough
+// for the whole form; --exit-when-ready ends as soon as the main window is ready (start-up
 // benchmark). Both skip the one-copy check.
 #include "app/SingleInstance.h"
 #include "app/TfrmMain.h"
@@ -79,6 +80,8 @@ int main(int argc, char** argv) {
         QObject::connect(&single, &SingleInstance::activationRequested, &w,
                          &TfrmMain::bringToFront);
         if (tool) {
+            if (!opt.screenshot.isEmpty() && !opt.claimKey.isEmpty())
+                w.resize(1240, 1420);
             w.setStartOnShow(false);
             w.setGoodbyeDelay(0);
             w.show();

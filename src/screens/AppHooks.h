@@ -22,6 +22,11 @@ struct AppHooks {
     // The administrator's 837P import (after the administrator password was given).
     std::function<void(QWidget* mainWindow)> import837;
 
+    // The scrub findings list opens the claim of a finding in a review window of the claim
+    // screen, with the focus on the finding's box.
+    std::function<void(QWidget* parent, const QString& claimKey, const QString& findingCode)>
+        openScrubReview;
+
     static AppHooks& instance();
 };
 

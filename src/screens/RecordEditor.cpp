@@ -4,11 +4,13 @@
 #include "data/DateText.h"
 #include "data/DbError.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QRegularExpressionValidator>
 
 namespace z6 {
 
@@ -31,14 +33,37 @@ int RecordEditor::declaredWidth(const QString& column) const {
 void RecordEditor::addBinding(Kind kind, QWidget* box, const QString& column,
                               const QVariant& ticked, const QVariant& unticked) {
     const QString spelled = m_table.column(column); // throws for a column the table lacks
-    m_bindings.push_back({kind, spelled, box, ticked, unticked});
+    m_bindings.push_back({kind, spelled, box, ticked, unticked, {}});
     const int index = int(m_bindings.size()) - 1;
+    m_bindingIndex[spelled.toLower()].push_back(index);
     auto changed = [this, index] { boxChanged(index); };
     switch (kind) {
     case Kind::Text:
     case Kind::Phone:
     case Kind::Date:
+    case Kind::Money:
         connect(static_cast<QLineEdit*>(box), &QLineEdit::textEdited, this, changed);
+        break;
+    case Kind::TypedDate: {
+        auto* e = static_cast<QLineEdit*>(box);
+        connect(e, &QLineEdit::textEdited, this, changed);
+        // Eight digits become MM/DD/YYYY once the box is left.
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            const QString t = e->text().trimmed();
+            if (t.size() == 8 && TextFormat::DigitsOnly(t) == t) {
+                const QString shown =
+                    t.left(2) + QLatin1Char('/') + t.mid(2, 2) + QLatin1Char('/') + t.mid(4);
+                if (DateText::parseDisplay(shown).isValid()) {
+                    const bool was = m_showing;
+                    m_showing = true;
+                    e->setText(shown);
+                    m_showing = was;
+                }
+            }
+        });
+        break;
+    }
+    case Kind::Group:
         break;
     case Kind::Memo:
         connect(static_cast<QPlainTextEdit*>(box), &QPlainTextEdit::textChanged, this,
@@ -118,6 +143,49 @@ void RecordEditor::bindCheck(QCheckBox* box, const QString& column, const QVaria
     addBinding(Kind::Check, box, column, ticked, unticked);
 }
 
+void RecordEditor::bindTypedDate(QLineEdit* box, const QString& column) {
+    box->setMaxLength(10);
+    box->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/]{0,10}")), box));
+    addBinding(Kind::TypedDate, box, column);
+}
+
+void RecordEditor::bindMoney(QLineEdit* box, const QString& column, int maxLength) {
+    if (maxLength > 0)
+        box->setMaxLength(maxLength);
+    addBinding(Kind::Money, box, column);
+}
+
+void RecordEditor::bindCheckGroup(const std::vector<std::pair<QAbstractButton*, int>>& boxes,
+                                  const QString& column) {
+    const QString spelled = m_table.column(column);
+    Binding b{Kind::Group, spelled, nullptr, {}, {}, {}};
+    for (const auto& [button, code] : boxes) {
+        button->setCheckable(true);
+        button->setAutoExclusive(false);
+        b.group.push_back({button, code});
+    }
+    m_bindings.push_back(b);
+    const int index = int(m_bindings.size()) - 1;
+    m_bindingIndex[spelled.toLower()].push_back(index);
+    for (const auto& [button, code] : boxes)
+        connect(button, &QAbstractButton::clicked, this,
+                [this, index, button] { groupClicked(index, button); });
+    showBox(m_bindings.back());
+}
+
+void RecordEditor::groupClicked(int index, QAbstractButton* clicked) {
+    if (m_showing)
+        return;
+    Binding& b = m_bindings[size_t(index)];
+    if (clicked->isChecked()) {
+        for (auto& [button, code] : b.group)
+            if (button && button != clicked)
+                button->setChecked(false);
+    }
+    boxChanged(index);
+}
+
 void RecordEditor::bindAudit(QLineEdit* changedBy, QLineEdit* changeDate) {
     m_changedBy = changedBy;
     m_changeDate = changeDate;
@@ -142,23 +210,35 @@ QString RecordEditor::phoneShown(const QString& stored) {
 }
 
 void RecordEditor::showBox(const Binding& b) {
+    const QVariant v = m_row.value(b.column);
+    if (b.kind == Kind::Group) {
+        const int code = v.toString().trimmed().toInt();
+        for (const auto& [button, c] : b.group)
+            if (button)
+                button->setChecked(code != 0 && c == code);
+        return;
+    }
     if (!b.box)
         return;
-    const QVariant v = m_row.value(b.column);
     switch (b.kind) {
-    case Kind::Text: {
+    case Kind::Text:
+    case Kind::Money:
+        showLineText(static_cast<QLineEdit*>(b.box.data()), v.toString());
+        break;
+    case Kind::Phone: {
+        // A number being typed is not laid out again while its digits are the same.
         auto* box = static_cast<QLineEdit*>(b.box.data());
-        box->setText(v.toString());
-        box->setCursorPosition(0); // a long text shows from its start
+        if (box->hasFocus() &&
+            TextFormat::DigitsOnly(box->text()) == TextFormat::DigitsOnly(v.toString()))
+            break;
+        showLineText(box, phoneShown(v.toString()));
         break;
     }
-    case Kind::Phone:
-        static_cast<QLineEdit*>(b.box.data())->setText(phoneShown(v.toString()));
-        break;
+    case Kind::TypedDate:
     case Kind::Date: {
         const QDate d = DateText::toDate(v);
-        static_cast<QLineEdit*>(b.box.data())
-            ->setText(d.isValid() ? DateText::toDisplay(d) : QString());
+        showLineText(static_cast<QLineEdit*>(b.box.data()),
+                     d.isValid() ? DateText::toDisplay(d) : QString());
         break;
     }
     case Kind::Memo: {
@@ -196,7 +276,19 @@ void RecordEditor::showBox(const Binding& b) {
         static_cast<QCheckBox*>(b.box.data())
             ->setChecked(!v.isNull() && v.toString() == b.ticked.toString());
         break;
+    case Kind::Group:
+        break;
     }
+}
+
+void RecordEditor::showLineText(QLineEdit* box, const QString& text) {
+    // A box showing the text already is left alone, so that showing a value again while the
+    // user types in it keeps the cursor where it is.
+    if (box->text() == text)
+        return;
+    box->setText(text);
+    if (!box->hasFocus())
+        box->setCursorPosition(0); // a long text shows from its start
 }
 
 void RecordEditor::showAll() {
@@ -213,10 +305,39 @@ void RecordEditor::showAll() {
 }
 
 void RecordEditor::takeBox(const Binding& b, Row& row) const {
+    if (b.kind == Kind::Group) {
+        int code = 0;
+        for (const auto& [button, c] : b.group)
+            if (button && button->isChecked())
+                code = c;
+        row.set(b.column, code);
+        return;
+    }
     if (!b.box)
         return;
     auto nullIfEmpty = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
     switch (b.kind) {
+    case Kind::Group:
+        break;
+    case Kind::Money:
+        row.set(b.column, nullIfEmpty(static_cast<QLineEdit*>(b.box.data())->text().trimmed()));
+        break;
+    case Kind::TypedDate: {
+        const QString typed = static_cast<QLineEdit*>(b.box.data())->text().trimmed();
+        if (typed.isEmpty()) {
+            row.set(b.column, QVariant());
+            break;
+        }
+        QString shown = typed;
+        if (typed.size() == 8 && TextFormat::DigitsOnly(typed) == typed)
+            shown = typed.left(2) + QLatin1Char('/') + typed.mid(2, 2) + QLatin1Char('/') +
+                    typed.mid(4);
+        const QDate d = DateText::parseDisplay(shown);
+        if (!d.isValid())
+            throw Error(kDateMessage);
+        row.set(b.column, d);
+        break;
+    }
     case Kind::Text:
         row.set(b.column, nullIfEmpty(static_cast<QLineEdit*>(b.box.data())->text()));
         break;
@@ -257,7 +378,16 @@ void RecordEditor::boxChanged(int index) {
     if (m_showing)
         return;
     const Binding& b = m_bindings[size_t(index)];
-    if (m_state == State::Browse) {
+    if (m_state == State::Browse && startEditing) {
+        if (!startEditing(b.column)) {
+            m_showing = true;
+            showBox(b);
+            m_showing = false;
+            return;
+        }
+        if (m_state == State::Browse)
+            setState(State::Edit);
+    } else if (m_state == State::Browse) {
         if (m_key.isEmpty()) {
             // Nothing to edit: the box goes back to empty.
             m_showing = true;
@@ -360,13 +490,22 @@ void RecordEditor::setValue(const QString& column, const QVariant& value) {
 
 QString RecordEditor::shownText(const QString& column) const {
     for (const Binding& b : m_bindings) {
+        if (b.kind == Kind::Group && b.column.compare(column, Qt::CaseInsensitive) == 0) {
+            Row r;
+            takeBox(b, r);
+            return r.text(b.column);
+        }
         if (!b.box || b.column.compare(column, Qt::CaseInsensitive) != 0)
             continue;
         switch (b.kind) {
         case Kind::Text:
         case Kind::Phone:
         case Kind::Date:
+        case Kind::TypedDate:
+        case Kind::Money:
             return static_cast<QLineEdit*>(b.box.data())->text();
+        case Kind::Group:
+            break;
         case Kind::Memo:
             return static_cast<QPlainTextEdit*>(b.box.data())->toPlainText();
         case Kind::Choice:
@@ -387,7 +526,7 @@ QString RecordEditor::post() {
     Row row = m_row;
     // Dates are checked once more: a half-typed date must not be dropped silently.
     for (const Binding& b : m_bindings)
-        if (b.kind == Kind::Date)
+        if (b.kind == Kind::Date || b.kind == Kind::TypedDate)
             takeBox(b, row);
     if (beforePost)
         beforePost(row, inserting);
@@ -417,6 +556,31 @@ QString RecordEditor::post() {
         load(QString());
     }
     return key;
+}
+
+void RecordEditor::present(const Row& row, State state, const QString& key) {
+    m_key = key;
+    m_stored = row;
+    m_row = row;
+    setState(state);
+    showAll();
+    Q_EMIT shown();
+}
+
+void RecordEditor::presentColumns(const Row& row, const QStringList& columns) {
+    m_showing = true;
+    for (const QString& c : columns) {
+        m_row.set(c, row.value(c));
+        for (int i : m_bindingIndex.value(c.toLower()))
+            showBox(m_bindings[size_t(i)]);
+    }
+    m_showing = false;
+}
+
+void RecordEditor::takeDates() {
+    for (const Binding& b : m_bindings)
+        if (b.kind == Kind::Date || b.kind == Kind::TypedDate)
+            takeBox(b, m_row);
 }
 
 void RecordEditor::remove() {

@@ -4,11 +4,13 @@
 #include "data/Row.h"
 #include "records/Choices.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <functional>
 #include <vector>
 
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -49,6 +51,16 @@ public:
     // neither shows unticked and stays as it is until the box is clicked.
     void bindCheck(QCheckBox* box, const QString& column, const QVariant& ticked,
                    const QVariant& unticked);
+    // Date typed as MM/DD/YYYY or as eight digits MMDDYYYY (shown with slashes once the box is
+    // left), without a mask.
+    void bindTypedDate(QLineEdit* box, const QString& column);
+    // Amount: the text as typed, trimmed (empty is null); its two decimals are the keeper's.
+    void bindMoney(QLineEdit* box, const QString& column, int maxLength = 0);
+    // Check-box group stored as one code: the code of the ticked box, 0 when none is. The
+    // boxes act as radio buttons that can all be off: a click leaves the clicked box as it is
+    // now and clears the others.
+    void bindCheckGroup(const std::vector<std::pair<QAbstractButton*, int>>& boxes,
+                        const QString& column);
     // Read-only display of the audit stamp ("Changed By", "Date").
     void bindAudit(QLineEdit* changedBy, QLineEdit* changeDate);
 
@@ -84,6 +96,20 @@ public:
     // The text a box of the column shows now ("" when the column has no box).
     QString shownText(const QString& column) const;
 
+    // --- a row kept elsewhere ------------------------------------------------------------------
+    // A screen whose row is read, changed and written by a controller shows it through these
+    // and applies the changes userChanged reports; load, insert, post and cancel stay unused.
+    void present(const Row& row, State state, const QString& key = {});
+    // Shows these columns of the row again (the keeper changed them); the state stays.
+    void presentColumns(const Row& row, const QStringList& columns);
+    void setPresentedState(State state) { setState(state); }
+    // Takes every date box into the row again; throws Error for one that holds no whole date.
+    void takeDates();
+    // Asked when the user changes a box while nothing is being edited: true when the keeper
+    // started editing, so that the change is taken. Unset, a shown row goes into editing and
+    // an empty pane refuses the change.
+    std::function<bool(const QString& column)> startEditing;
+
     // Runs before every post, after the values were taken from the boxes; may change the row or
     // throw Error to refuse it.
     std::function<void(Row& row, bool inserting)> beforePost;
@@ -100,12 +126,13 @@ Q_SIGNALS:
     void shown();
 
 private:
-    enum class Kind { Text, Phone, Date, Memo, Choice, State, Check };
+    enum class Kind { Text, Phone, Date, TypedDate, Money, Memo, Choice, State, Check, Group };
     struct Binding {
         Kind kind;
         QString column;
         QPointer<QWidget> box;
         QVariant ticked, unticked;
+        std::vector<std::pair<QPointer<QAbstractButton>, int>> group;
     };
 
     int declaredWidth(const QString& column) const;
@@ -114,6 +141,8 @@ private:
     void boxChanged(int binding);
     void showBox(const Binding& b);
     void showAll();
+    void showLineText(QLineEdit* box, const QString& text);
+    void groupClicked(int binding, QAbstractButton* clicked);
     // Reads a box into the row; throws Error for a date that is not a date.
     void takeBox(const Binding& b, Row& row) const;
     void setState(State s);
@@ -121,6 +150,8 @@ private:
     MainDB& m_db;
     RecordTable m_table;
     std::vector<Binding> m_bindings;
+    // Bindings by lower-case column, for showing single columns quickly.
+    QHash<QString, std::vector<int>> m_bindingIndex;
     QPointer<QLineEdit> m_changedBy, m_changeDate;
     State m_state = State::Browse;
     QString m_key;

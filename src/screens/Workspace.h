@@ -1,13 +1,19 @@
 #pragma once
 
 #include "data/DatabaseSession.h"
+#include "screens/ModuleRegistry.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QMenu;
+class QObject;
 
 namespace z6 {
+
+class EchBatch;
+class TfrmBase;
 
 // What the screens need of the main window that hosts them: values shared by the whole run.
 // The main window implements it and registers itself; screens ask Workspace::current() and
@@ -31,6 +37,30 @@ public:
     // Replaced whole when another database is connected; DatabaseSession::stateReplaced
     // announces each new one. Never null.
     virtual std::shared_ptr<const DatabaseState> databaseState() const = 0;
+
+    // --- what the claim screens share with the main window ------------------------------------
+    // The claim-to-open value: "0" a new claim, a key to edit, "~" and a key for a new copy.
+    virtual QString claimToOpen() const { return QStringLiteral("0"); }
+    virtual void setClaimToOpen(const QString&) {}
+    // The module docked now (-1 when none).
+    virtual int currentModule() const { return -1; }
+    // In-memory code lists: "ICD9", "ICD10" or "Procs".
+    virtual QStringList codeList(const QString&) const { return {}; }
+    // Opens a floating list; the opener gets the chosen row (pick mode).
+    virtual TfrmBase* openFloatingList(FloatingLists::Kind, QObject*) { return nullptr; }
+    // The template last applied to a new claim (written to the settings row at exit).
+    virtual QString defaultTemplateKey() const { return {}; }
+    virtual void setDefaultTemplateKey(const QString&) {}
+    // A claim screen saved a claim: the claims list is read again and selects it.
+    virtual void claimSaved(const QString&) {}
+    // The claim batch file kept open between claims (nullptr when there is none).
+    virtual EchBatch* echBatch() const { return nullptr; }
+    // Zoom of the claim form, kept in AppSettings.ini; only used at 96 pixels per inch.
+    virtual int pixelsPerInch() const { return 96; }
+    virtual int sizingFactor() const { return 0; }
+    virtual void setSizingFactor(int) {}
+    virtual bool sizingEnabled() const { return true; }
+    virtual void setSizingEnabled(bool) {}
 
 protected:
     // The implementing window registers itself once built and unregisters when it goes.

@@ -274,6 +274,71 @@ private Q_SLOTS:
                  QDate(1991, 1, 2));
     }
 
+    // The kinds the claim screens bind: dates typed either way, amounts, check-box groups,
+    // all shown from a row that a controller keeps.
+    void claimKindsOnAKeptRow() {
+        RecordEditor ed(m_db->db(), QStringLiteral("Claim"));
+        QLineEdit date, money;
+        QCheckBox yes, no;
+        ed.bindTypedDate(&date, QStringLiteral("edtD_3"));
+        ed.bindMoney(&money, QStringLiteral("edt_24f_1"));
+        ed.bindCheckGroup({{&yes, 1}, {&no, 2}}, QStringLiteral("chk_27"));
+        QStringList changed;
+        connect(&ed, &RecordEditor::userChanged, this,
+                [&changed](const QString& c) { changed << c; });
+        int asked = 0;
+        ed.startEditing = [&asked](const QString&) {
+            ++asked;
+            return true;
+        };
+        Row kept{{QStringLiteral("edtD_3"), QDate(1981, 3, 14)},
+                 {QStringLiteral("edt_24f_1"), QStringLiteral("25.00")},
+                 {QStringLiteral("chk_27"), 2}};
+        ed.present(kept, RecordEditor::State::Browse, QStringLiteral("{K}"));
+        QCOMPARE(date.text(), QStringLiteral("03/14/1981"));
+        QCOMPARE(money.text(), QStringLiteral("25.00"));
+        QVERIFY(!yes.isChecked());
+        QVERIFY(no.isChecked());
+        QVERIFY(changed.isEmpty());
+
+        // Eight digits are a date, shown with slashes once the box is left.
+        typeInto(&date, QStringLiteral("07041976"));
+        QCOMPARE(asked, 1);
+        QCOMPARE(ed.value(QStringLiteral("edtD_3")).toDate(), QDate(1976, 7, 4));
+        QMetaObject::invokeMethod(&date, "editingFinished");
+        QCOMPARE(date.text(), QStringLiteral("07/04/1976"));
+        typeInto(&date, QStringLiteral("02/30/2001"));
+        try {
+            ed.takeDates();
+            QFAIL("a date that does not exist was taken");
+        } catch (const Error& e) {
+            QCOMPARE(e.message(), QStringLiteral("Date must be in the format MM/DD/YYYY."));
+        }
+        typeInto(&money, QStringLiteral(" 12.5 "));
+        QCOMPARE(ed.value(QStringLiteral("edt_24f_1")).toString(), QStringLiteral("12.5"));
+        typeInto(&money, QStringLiteral("12.5"));
+
+        // A group acts as radio buttons that can all be off.
+        yes.click();
+        QVERIFY(!no.isChecked());
+        QCOMPARE(ed.value(QStringLiteral("chk_27")).toInt(), 1);
+        yes.click();
+        QCOMPARE(ed.value(QStringLiteral("chk_27")).toInt(), 0);
+        QVERIFY(!yes.isChecked() && !no.isChecked());
+        QCOMPARE(changed.count(QStringLiteral("chk_27")), 2);
+
+        // The keeper changes a column: only that box is shown again, the cursor of the box
+        // being typed in stays.
+        money.setFocus();
+        money.setCursorPosition(2);
+        kept.set(QStringLiteral("edt_24f_1"), QStringLiteral("12.5"));
+        kept.set(QStringLiteral("chk_27"), 1);
+        ed.presentColumns(kept, {QStringLiteral("edt_24f_1"), QStringLiteral("chk_27")});
+        QCOMPARE(money.cursorPosition(), 2);
+        QVERIFY(yes.isChecked());
+        QCOMPARE(date.text(), QStringLiteral("02/30/2001"));
+    }
+
 private:
     std::unique_ptr<test::TempDatabase> m_db;
 };

@@ -4,6 +4,7 @@
 #include "data/RecordTable.h"
 #include "data/Schema.h"
 #include "data/SettingsRow.h"
+#include "screens/AppHooks.h"
 #include "scrub/ScrubFindings.h"
 #include "scrub/ScrubListModel.h"
 #include "scrub/Scrubber.h"
@@ -144,8 +145,16 @@ void TestScrubListUi::listWindow() {
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
         QTest::qWait(QApplication::doubleClickInterval() + 10);
     };
+    // A finding opens the claim's review window through the program's hook.
+    QStringList reviewed;
+    auto& review = AppHooks::instance().openScrubReview;
+    const auto installed = review;
+    review = [&reviewed](QWidget*, const QString& key, const QString& code) {
+        reviewed << key << code;
+    };
     doubleClick(abel);
     QCOMPARE(opened.count(), 0);
+    QVERIFY(reviewed.isEmpty());
     const QModelIndex dob = model->index(1, ScrubListModel::Field, abel);
     QCOMPARE(dob.data().toString(), QStringLiteral("03 (DOB)"));
     doubleClick(dob);
@@ -154,6 +163,8 @@ void TestScrubListUi::listWindow() {
     QCOMPARE(opened.first().at(1).toString(), QStringLiteral("03 (DOB)"));
     QCOMPARE(list.claimKey(), s.abel);
     QCOMPARE(list.field(), QStringLiteral("03 (DOB)"));
+    QCOMPARE(reviewed, QStringList({s.abel, QStringLiteral("03 (DOB)")}));
+    review = installed;
 }
 
 void TestScrubListUi::rescrubRefreshes() {

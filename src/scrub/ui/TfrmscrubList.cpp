@@ -1,6 +1,7 @@
 #include "scrub/ui/TfrmscrubList.h"
 
 #include "data/DbError.h"
+#include "screens/AppHooks.h"
 #include "screens/WorkerRun.h"
 #include "scrub/ScrubListModel.h"
 #include "scrub/Scrubber.h"
@@ -74,6 +75,8 @@ void TfrmscrubList::openFinding(const QModelIndex& index) {
     m_claimKey = finding->finding.claimKey;
     m_field = finding->finding.field;
     Q_EMIT openClaimRequested(m_claimKey, m_field);
+    if (auto& review = AppHooks::instance().openScrubReview)
+        review(this, m_claimKey, m_field);
 }
 
 void TfrmscrubList::rescrub() {
