@@ -1,7 +1,7 @@
 #include "export/Exporter.h"
 
-#include "common/OutputFile.h"
 #include "common/Log.h"
+#include "common/OutputFile.h"
 #include "data/DbError.h"
 #include "data/MainDB.h"
 
@@ -289,6 +289,27 @@ void Exporter::writeXlsx(QSqlQuery& query, const QString& path, int* rows,
         workbook_close(book);
         throw;
     }
+    check(workbook_close(book));
+    if (failed != LXW_NO_ERROR) {
+        qCWarning(log::exporting) << "xlsx export to" << path << "failed:" << lxw_strerror(failed);
+        throw Error(
+            QStringLiteral("Cannot write %1: %2")
+                .arg(QDir::toNativeSeparators(path), QString::fromUtf8(lxw_strerror(failed))));
+    }
+    QFile made(part.fileName());
+    if (!made.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Cannot write %1: %2")
+                        .arg(QDir::toNativeSeparators(path), made.errorString()));
+    OutputFile out(path, OutputFile::Existing::Replace);
+    out.open();
+    while (!made.atEnd()) {
+        const QByteArray chunk = made.read(1 << 20);
+        if (chunk.isEmpty() && made.error() != QFileDevice::NoError)
+            throw Error(QStringLiteral("Cannot write %1: %2")
+                            .arg(QDir::toNativeSeparators(path), made.errorString()));
+        out.write(chunk);
+    }
+    out.commit();
 }
 
 QString Exporter::clipboardText(QSqlQuery& query, int* rowsOut, const Progress& progress) {

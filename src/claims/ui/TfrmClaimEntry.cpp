@@ -432,14 +432,7 @@ void TfrmClaimEntry::save(const QString& label) {
     const ClaimEntry::SaveFor reason = label == QLatin1String("FORM")  ? ClaimEntry::SaveFor::Print
                                        : label == QLatin1String("ECH") ? ClaimEntry::SaveFor::Batch
                                                                        : ClaimEntry::SaveFor::Save;
-    const ClaimEntry::SaveResult r = m_entry->save(reason);
-    if (!r.saved)
-        throw Error(r.error);
-    m_lastSaved = r.key;
-    if (!r.writeBackError.isEmpty())
-        Prompts::error(this, r.writeBackError);
-    m_form->scrollToTop();
-    m_form->focusBox(kCarrierName);
+    afterSave(m_entry->save(reason));
     if (m_use == Use::ScrubReview && reason == ClaimEntry::SaveFor::Save) {
         Prompts::info(this, QStringLiteral("Claim Successfully Saved."));
         close();
@@ -452,7 +445,10 @@ void TfrmClaimEntry::saveNew() {
     m_editor->takeDates();
     if (const Workspace* w = Workspace::current())
         m_entry->setCurrentModule(w->currentModule() == 0);
-    const ClaimEntry::SaveResult r = m_entry->saveNew();
+    afterSave(m_entry->saveNew());
+}
+
+void TfrmClaimEntry::afterSave(const ClaimEntry::SaveResult& r) {
     if (!r.saved)
         throw Error(r.error);
     m_lastSaved = r.key;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "claims/ClaimEntry.h"
 #include "claims/ClaimFormBoxes.h"
 #include "screens/PickOpener.h"
 #include "screens/TfrmBaseSDIPermanent.h"
@@ -16,7 +17,7 @@ class QPushButton;
 namespace z6 {
 
 class ClaimEdition;
-class ClaimEntry;
+
 class ClaimFormView;
 class MainDB;
 class RecordEditor;
@@ -131,6 +132,8 @@ private:
 
     void save(const QString& label);
     void saveNew();
+    // What both saves do once the controller has saved: a failed save throws its reason.
+    void afterSave(const ClaimEntry::SaveResult& result);
     void newClaim();
     void applyTemplate();
     void cancel();
