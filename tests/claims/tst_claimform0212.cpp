@@ -13,10 +13,12 @@
 #include "screens/Prompts.h"
 #include "screens/RecordEditor.h"
 
+#include "../app/AppTestSupport.h"
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
 #include <QSqlQuery>
 #include <QtTest>
 #include <deque>
@@ -24,27 +26,6 @@
 using namespace z6;
 
 namespace {
-
-class AnsweringPrompts : public Prompts {
-public:
-    AnsweringPrompts() { Prompts::install(this); }
-    ~AnsweringPrompts() override { Prompts::install(nullptr); }
-    QMessageBox::StandardButton ask(QWidget*, const QString&, const QString& text,
-                                    QMessageBox::Icon,
-                                    QMessageBox::StandardButtons buttons) override {
-        asked << text;
-        if (answers.empty())
-            return (buttons & QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::No;
-        const auto a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    void tell(QWidget*, const QString&, const QString& text, QMessageBox::Icon) override {
-        told << text;
-    }
-    QStringList asked, told;
-    std::deque<QMessageBox::StandardButton> answers;
-};
 
 QByteArray sampleClaimJson() {
     QFile f(QStringLiteral(ZENTRIX6_SOURCE_DIR "/tests/print/data/sample-claim.json"));
@@ -87,14 +68,14 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<test::TempDatabase> m_db;
-    std::unique_ptr<AnsweringPrompts> m_prompts;
+    std::unique_ptr<test::ScriptedPrompts> m_prompts;
     std::unique_ptr<TfrmClaimForm0212> m_screen;
 };
 
 void TestClaimForm0212::init() {
     m_db = std::make_unique<test::TempDatabase>();
     SettingsRow(m_db->db()).ensureExists();
-    m_prompts = std::make_unique<AnsweringPrompts>();
+    m_prompts = std::make_unique<test::ScriptedPrompts>();
     m_screen = std::make_unique<TfrmClaimForm0212>(m_db->db());
     m_screen->prepare();
     m_screen->resize(1100, 800);
