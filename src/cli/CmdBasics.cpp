@@ -20,9 +20,9 @@ namespace {
 int runInit(Context& ctx) {
     if (!ctx.args.isEmpty())
         throw Error(QStringLiteral("usage: zentrix6-cli init"));
+    // Opening makes the database, its upgrades and the settings row.
     openDatabase();
     MainDB& db = MainDB::instance();
-    SettingsRow(db).ensureExists();
     Schema::prepareScrubMaster(db);
     ctx.out << Upgrades::currentVersion(db) << "\n";
     return 0;
