@@ -6,7 +6,6 @@
 #include "data/DbError.h"
 #include "data/MainDB.h"
 #include "data/Schema.h"
-#include "data/SettingsRow.h"
 #include "data/TextCipher.h"
 #include "data/Upgrades.h"
 
