@@ -1,16 +1,15 @@
 #include "app/TfrmSplashSDI.h"
 
-#include "screens/AppHooks.h"
 #include "app/DesktopLauncher.h"
 #include "data/AppConfig.h"
 #include "data/DbError.h"
 #include "data/PasswordHash.h"
+#include "screens/AppHooks.h"
 #include "screens/Prompts.h"
 
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -155,17 +154,31 @@ void TfrmSplashSDI::showTip(const QString& tip) {
 }
 
 void TfrmSplashSDI::runAdmin() {
+    // The administrator password is configured per installation; none is built in.
     const QString stored = AppConfig::adminPasswordHash();
-    if (stored.isEmpty())
-        throw Error(QStringLiteral("No administrator password is configured."));
+    if (stored.isEmpty() || !PasswordHash::isHash(stored)) {
+        Prompts::info(this,
+                      QStringLiteral("%1\n\nSet the administrator password with the command\n"
+                                     "    zentrix6-cli admin-password\n"
+                                     "which reads it from standard input and keeps only its "
+                                     "salted hash (Admin/PasswordHash in zentrix6.conf in the "
+                                     "data folder).")
+                          .arg(stored.isEmpty()
+                                   ? QStringLiteral("No administrator password is set.")
+                                   : QStringLiteral("The configured administrator password is "
+                                                    "not a password hash.")));
+        return;
+    }
     bool ok = false;
-    const QString typed = QInputDialog::getText(this, QStringLiteral("Admin"),
-                                                QStringLiteral("Administrator password:"),
-                                                QLineEdit::Password, QString(), &ok);
+    const QString typed = Prompts::current().password(this, QStringLiteral("Password"),
+                                                      QStringLiteral("Enter password..."), &ok);
     if (!ok)
         return;
-    if (!PasswordHash::isHash(stored) || !PasswordHash::verify(stored, typed))
-        throw Error(QStringLiteral("Incorrect Password."));
+    if (!PasswordHash::verify(stored, typed)) {
+        Prompts::current().tell(this, QString(), QStringLiteral("Wrong Password"),
+                                QMessageBox::Warning);
+        return;
+    }
     if (!AppHooks::instance().import837)
         throw Error(QStringLiteral("The 837 import is not available in this version."));
     AppHooks::instance().import837(window());

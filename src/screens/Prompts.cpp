@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 
 namespace z6 {
 
@@ -30,6 +31,11 @@ void Prompts::tell(QWidget* parent, const QString& title, const QString& text,
 QString Prompts::openFileName(QWidget* parent, const QString& caption, const QString& folder,
                               const QString& filter) {
     return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+}
+
+QString Prompts::password(QWidget* parent, const QString& caption, const QString& prompt,
+                          bool* ok) {
+    return QInputDialog::getText(parent, caption, prompt, QLineEdit::Password, QString(), ok);
 }
 
 Prompts& Prompts::current() {

@@ -23,6 +23,9 @@ public:
     // A file to open; empty when the dialog is cancelled.
     virtual QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
                                  const QString& filter);
+    // A password typed unseen; *ok is false when the box is cancelled.
+    virtual QString password(QWidget* parent, const QString& caption, const QString& prompt,
+                             bool* ok);
 
     // The prompts in use (the real dialogs unless a test installed its own).
     static Prompts& current();

@@ -44,8 +44,20 @@ public:
         return f;
     }
 
+    QString password(QWidget*, const QString& caption, const QString& prompt, bool* ok) override {
+        passwordPrompts << caption + QLatin1Char('|') + prompt;
+        *ok = !passwords.empty();
+        if (passwords.empty())
+            return {};
+        const QString p = passwords.front();
+        passwords.pop_front();
+        return p;
+    }
+
     std::deque<QMessageBox::StandardButton> answers;
     std::deque<QString> files;
+    std::deque<QString> passwords; // answers of password boxes; none left: cancelled
+    QStringList passwordPrompts;   // "caption|prompt" of each password box
     QStringList asked;
     QStringList titles;
     QStringList told;
