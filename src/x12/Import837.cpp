@@ -96,7 +96,6 @@ Row mapOne(const ClaimRecord& r, int formType) {
         put("edt_2", joined({f(F::PatientLast), f(F::PatientFirst), f(F::PatientMiddle)},
                             QStringLiteral(",")));
         put("edtD_3", dateOf(f(F::PatientBirth)));
-        put("edtD_11a", dateOf(f(F::PatientBirth)));
         put("chk_3", f(F::PatientSex).toUpper() == QLatin1String("M") ? 1 : 2);
         put("edt_5", street(F::PatientStreet1));
         put("edt_5_City", f(F::PatientCity));
@@ -117,7 +116,6 @@ Row mapOne(const ClaimRecord& r, int formType) {
         put("edt_2", joined({f(F::SubscriberLast), f(F::SubscriberFirst), f(F::SubscriberMiddle)},
                             QStringLiteral(",")));
         put("edtD_3", dateOf(f(F::SubscriberBirth)));
-        put("edtD_11a", dateOf(f(F::SubscriberBirth)));
         put("chk_3", f(F::SubscriberSex).toUpper() == QLatin1String("M") ? 1 : 2);
         put("edt_5", street(F::SubscriberStreet1));
         put("edt_5_City", f(F::SubscriberCity));
@@ -132,6 +130,8 @@ Row mapOne(const ClaimRecord& r, int formType) {
     put("edt_7_City", f(F::SubscriberCity));
     put("edt_st_2", f(F::SubscriberState));
     put("edt_7_Zip", f(F::SubscriberZip));
+    // Box 11a is the insured's, whoever the patient is.
+    put("edtD_11a", dateOf(f(F::SubscriberBirth)));
     put("chk_11a", f(F::SubscriberSex).toUpper() == QLatin1String("M") ? 1 : 2);
     put("edt_11c", f(F::PayerName));
 

@@ -67,7 +67,7 @@ Separators isaSeparators(QByteArrayView data, qsizetype pos, int number) {
     s.component = isa[104];
     s.segment = isa[105];
     int at = 0;
-    for (int i = 4; i < 105; ++i) {
+    for (int i = 3; i < 104; ++i) {
         const bool expected = at < int(std::size(IsaSeparatorAt)) && IsaSeparatorAt[at] == i;
         if (expected)
             ++at;

@@ -165,7 +165,7 @@ void TstX12Reader::malformed_data() {
     changed.replace(half, changed.size() - half, changed.mid(half).replace('*', '|'));
     row("separators changed mid-file", changed, "CLM|ACC2", "CLM",
         "the separators may have changed");
-    row("second ISA with other separators", good + claimsFile({1}, {'|', '^', '~', {}}), "ISA|",
+    row("second ISA with other separators", good + claimsFile({1}, {'|', '>', '~', {}}), "ISA|",
         "ISA", "the separators differ from those of the first ISA segment");
     row("ISA elements not at their places",
         replaced(good, "*SUBMITTER01    *", "*SUBMITTER01   **"), {}, "ISA",
