@@ -117,7 +117,7 @@ enum class Loop { Header, BillingProvider, Subscriber, Patient, Claim, OtherSubs
 
 class Walker {
 public:
-    Walker(const Document& doc, std::vector<ClaimRecord>& out)
+    Walker(const Document& doc, const std::function<void(ClaimRecord&)>& out)
         : m_doc(doc), m_out(out), m_comp(doc.separators.component) {}
 
     void transactionSet(const TransactionSet& set) {
@@ -339,7 +339,7 @@ private:
             !(m_loop == Loop::Subscriber || m_loop == Loop::Patient || m_loop == Loop::Claim ||
               m_loop == Loop::OtherSubscriber || m_loop == Loop::Line))
             fail(s, QStringLiteral("a claim (CLM) outside a subscriber or patient level"));
-        m_claim = ClaimRecord();
+        m_claim.clear();
         m_open = true;
         m_claim.segment = s.number;
         m_billing.copyTo(m_claim);
@@ -496,13 +496,12 @@ private:
             m_claim.lines.begin() +
                 std::min<size_t>(m_claim.lines.size(), ClaimRecord::LinesInFields));
         m_claim.placeLines(first);
-        m_out.push_back(std::move(m_claim));
-        m_claim = ClaimRecord();
         m_open = false;
+        m_out(m_claim);
     }
 
     const Document& m_doc;
-    std::vector<ClaimRecord>& m_out;
+    const std::function<void(ClaimRecord&)>& m_out;
     const char m_comp;
     Loop m_loop = Loop::Header;
     Entity m_entity = Entity::None;
@@ -522,12 +521,32 @@ void ClaimRecord::placeLines(const std::vector<ServiceLine>& six) {
                 n <= int(six.size()) ? six[size_t(n - 1)].field[size_t(f)] : QString();
 }
 
-std::vector<ClaimRecord> readClaims(const Document& doc) {
-    std::vector<ClaimRecord> out;
-    Walker walker(doc, out);
+void readClaims(const Document& doc, const std::function<void(ClaimRecord&)>& each) {
+    Walker walker(doc, each);
     for (const TransactionSet& set : doc.transactionSets)
         walker.transactionSet(set);
+}
+
+std::vector<ClaimRecord> readClaims(const Document& doc) {
+    std::vector<ClaimRecord> out;
+    readClaims(doc, [&out](ClaimRecord& r) { out.push_back(r); });
     return out;
+}
+
+int claimCount(const Document& doc) {
+    int n = 0;
+    for (const Segment& s : doc.segments)
+        n += s.is("CLM") ? 1 : 0;
+    return n;
+}
+
+void ClaimRecord::clear() {
+    for (QString& f : field)
+        f.clear();
+    lines.clear();
+    diagnoses.clear();
+    icdIndicator.clear();
+    segment = 0;
 }
 
 std::vector<ClaimRecord> readClaims(const QByteArray& bytes) {

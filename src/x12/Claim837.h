@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace z6::x12 {
@@ -110,6 +111,8 @@ struct ClaimRecord {
 
     const QString& operator[](int f) const { return field[size_t(f)]; }
     QString& operator[](int f) { return field[size_t(f)]; }
+    // Empties every field, line and code (keeping the storage for the next claim).
+    void clear();
     // Puts the given lines into the numbered fields of lines 1 to 6 (emptying the rest).
     void placeLines(const std::vector<ServiceLine>& six);
 };
@@ -118,6 +121,11 @@ struct ClaimRecord {
 // of each claim (CLM), in file order. Throws ReadError for a set that is not an 837P, a loop
 // out of place, or a value that is not what it must be (dates, amounts, pointers).
 std::vector<ClaimRecord> readClaims(const Document& doc);
+// The same, handing each claim's record over as soon as it is complete (the records of a large
+// file need not be held all at once). A fault later in the file still throws.
+void readClaims(const Document& doc, const std::function<void(ClaimRecord&)>& each);
+// Number of claims (CLM segments) of the document, for progress.
+int claimCount(const Document& doc);
 // read() and readClaims() in one.
 std::vector<ClaimRecord> readClaims(const QByteArray& bytes);
 

@@ -242,29 +242,35 @@ std::vector<Row> claimRows(const ClaimRecord& record, int formType) {
 QStringList importBytes(MainDB& db, const QByteArray& bytes, const QString& name, JobContext* job) {
     if (job)
         job->setText(QStringLiteral("Reading %1").arg(name));
-    const std::vector<ClaimRecord> records = x12::readClaims(bytes);
-    if (records.empty())
+    const x12::Document doc = x12::read(bytes);
+    const int total = x12::claimCount(doc);
+    if (total == 0)
         throw Error(QStringLiteral("No claims found in %1").arg(name));
     if (job) {
         job->throwIfCancelled();
-        job->setText(QStringLiteral("Importing %1 claims").arg(records.size()));
-        job->setProgress(0, int(records.size()));
+        job->setText(QStringLiteral("Importing %1 claims").arg(total));
+        job->setProgress(0, total);
     }
     const int formType = SettingsRow(db).formType();
     QStringList keys;
+    // Claims are stored while the file is read: a fault found further on rolls back every
+    // claim stored before it, so a bad file still leaves nothing behind.
     Transaction tx(db);
     RecordTable claims(db, QStringLiteral("Claim"));
-    for (size_t i = 0; i < records.size(); ++i) {
-        for (const Row& row : claimRows(records[i], formType))
+    int done = 0;
+    x12::readClaims(doc, [&](const ClaimRecord& record) {
+        for (const Row& row : claimRows(record, formType))
             keys << claims.insert(row);
-        if (job && i % 64 == 0) {
-            job->setProgress(int(i));
+        if (job && ++done % 64 == 0) {
+            job->setProgress(done);
             job->throwIfCancelled();
         }
-    }
+    });
+    if (job)
+        job->throwIfCancelled();
     tx.commit();
     if (job)
-        job->setProgress(int(records.size()));
+        job->setProgress(total);
     return keys;
 }
 

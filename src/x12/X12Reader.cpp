@@ -213,10 +213,6 @@ private:
 
 } // namespace
 
-QByteArrayView Segment::element(int i) const {
-    return i >= 0 && i < int(elements.size()) ? elements[size_t(i)] : QByteArrayView();
-}
-
 QByteArrayView Segment::component(int i, int c, char separator) const {
     QByteArrayView v = element(i);
     for (int k = 1; k < c; ++k) {
@@ -261,7 +257,8 @@ Document read(const QByteArray& bytes) {
     Separators& sep = doc.separators;
     int number = 0;
     // A segment costs a few dozen bytes at least; reserving avoids regrowing on large files.
-    doc.segments.reserve(size_t(data.size() / 40 + 1));
+    doc.segments.reserve(size_t(data.size() / 24 + 1));
+    doc.fields.reserve(size_t(data.size() / 5 + 8));
     while (pos < data.size()) {
         ++number;
         const QByteArrayView rest = tail(data, pos);
@@ -276,19 +273,25 @@ Document read(const QByteArray& bytes) {
             haveSeparators = true;
         }
         const qsizetype end = data.indexOf(sep.segment, pos);
-        Segment seg;
-        seg.number = number;
         const QByteArrayView body = end < 0 ? tail(data, pos) : data.sliced(pos, end - pos);
+        // The fields go straight into the document's store; the segment points at them once
+        // the store stops growing.
+        const size_t first = doc.fields.size();
         qsizetype from = 0;
         while (true) {
             const qsizetype at = body.indexOf(sep.element, from);
             if (at < 0) {
-                seg.elements.push_back(tail(body, from));
+                doc.fields.push_back(tail(body, from));
                 break;
             }
-            seg.elements.push_back(body.sliced(from, at - from));
+            doc.fields.push_back(body.sliced(from, at - from));
             from = at + 1;
         }
+        Segment seg;
+        seg.number = number;
+        seg.first = int(first);
+        seg.count = int(doc.fields.size() - first);
+        seg.fields = doc.fields.data() + first;
         if (!isSegmentId(seg.id()))
             throw ReadError(
                 number, head(seg.id(), 3),
@@ -305,11 +308,13 @@ Document read(const QByteArray& bytes) {
                                            "terminator %1); it may be cut short")
                                 .arg(printable(sep.segment)));
         envelopes.take(seg, int(doc.segments.size()));
-        doc.segments.push_back(std::move(seg));
+        doc.segments.push_back(seg);
         pos = end + 1;
         while (pos < data.size() && isSpace(data[pos]) && data[pos] != sep.element)
             ++pos;
     }
+    for (Segment& seg : doc.segments)
+        seg.fields = doc.fields.data() + seg.first;
     envelopes.finish(doc.segments.back());
     return doc;
 }

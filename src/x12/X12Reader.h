@@ -18,15 +18,19 @@ struct Separators {
 
 // One segment: its id and its elements, as views into the document's bytes.
 struct Segment {
-    int number = 0;                       // position in the file, counted from 1 (the ISA)
-    std::vector<QByteArrayView> elements; // [0] is the id, [i] element i (NM103 is [3])
+    int number = 0;                         // position in the file, counted from 1 (the ISA)
+    const QByteArrayView* fields = nullptr; // [0] is the id, [i] element i (NM103 is [3])
+    int count = 0;                          // the id and the elements
+    int first = 0;                          // where the fields start in Document::fields
 
-    QByteArrayView id() const { return elements.front(); }
+    QByteArrayView id() const { return fields[0]; }
     bool is(const char* segmentId) const { return id() == segmentId; }
     // Number of elements after the id.
-    int size() const { return int(elements.size()) - 1; }
+    int size() const { return count - 1; }
     // Element i (counted from 1); empty when the segment has fewer.
-    QByteArrayView element(int i) const;
+    QByteArrayView element(int i) const {
+        return i >= 0 && i < count ? fields[i] : QByteArrayView();
+    }
     // Component c (counted from 1) of element i; empty when absent.
     QByteArrayView component(int i, int c, char separator) const;
 };
@@ -37,11 +41,19 @@ struct TransactionSet {
     int se = 0;
 };
 
+// The segments point into the document's own storage, so a document is moved, never copied.
 struct Document {
-    QByteArray bytes; // what the segments' views point into
+    Document() = default;
+    Document(Document&&) = default;
+    Document& operator=(Document&&) = default;
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    QByteArray bytes; // what the views point into
     Separators separators;
     std::vector<Segment> segments; // every segment of the file, envelopes included
     std::vector<TransactionSet> transactionSets;
+    std::vector<QByteArrayView> fields; // the ids and elements of all segments, in order
 };
 
 // Malformed input: the segment (its number in the file and its id) and what was wrong with it.
