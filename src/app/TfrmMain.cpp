@@ -264,6 +264,8 @@ void TfrmMain::buildMenus() {
                                        print::TdlgPrintCMS1500Back dialog(this);
                                        dialog.exec();
                                    }));
+    tools->addAction(addMainAction(QStringLiteral("actToolsCreateTemplate"),
+                                   QStringLiteral("Create Template"), [this] { openModule(13); }));
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     const struct {

@@ -1,6 +1,7 @@
 #include "claims/ClaimEntry.h"
 
 #include "claims/ClaimRules.h"
+#include "claims/TemplateNotice.h"
 #include "data/ClaimColumns.h"
 #include "data/DateText.h"
 #include "data/DbError.h"
@@ -109,8 +110,35 @@ private:
     ClaimEntry& m_e;
 };
 
-ClaimEntry::ClaimEntry(MainDB& db, const ClaimEdition& edition, QObject* parent)
-    : QObject(parent), m_db(db), m_edition(edition), m_row(emptyClaim()), m_stored(emptyClaim()) {}
+ClaimEntry::ClaimEntry(MainDB& db, const ClaimEdition& edition, Target target, QObject* parent)
+    : QObject(parent), m_db(db), m_edition(edition), m_target(target), m_row(emptyClaim()),
+      m_stored(emptyClaim()) {
+    if (isTemplate()) {
+        m_row = m_stored = blankRow();
+    } else {
+        // A template saved or deleted elsewhere shows in this screen's picker at once.
+        connect(&TemplateNotice::instance(), &TemplateNotice::changed, this,
+                &ClaimEntry::reloadTemplates);
+    }
+}
+
+Row ClaimEntry::blankRow() const {
+    Row row = emptyClaim();
+    if (isTemplate())
+        row.set(QStringLiteral("ClaimDefaultName"), QString());
+    return row;
+}
+
+std::optional<Row> ClaimEntry::readStored(const QString& key) const {
+    return isTemplate() ? ClaimStore::readTemplateAsClaim(m_db, key)
+                        : ClaimStore::readClaim(m_db, key);
+}
+
+QString ClaimEntry::columnName(const QString& column) const {
+    if (isTemplate() && column.compare(QLatin1String("ClaimDefaultName"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("ClaimDefaultName");
+    return ClaimColumns::canonical(column);
+}
 
 ClaimEntry::~ClaimEntry() = default;
 
@@ -169,7 +197,7 @@ void ClaimEntry::replaceRow(const Row& row) {
 }
 
 void ClaimEntry::put(const QString& column, const QVariant& value) {
-    const QString col = ClaimColumns::canonical(column);
+    const QString col = columnName(column);
     if (col.isEmpty())
         throw Error(QStringLiteral("A claim has no column %1.").arg(column));
     const QVariant v = storedValue(col, value);
@@ -213,8 +241,8 @@ bool ClaimEntry::beginEdit() {
 void ClaimEntry::startNewRow(bool defaults) {
     {
         ClaimEntryLoading loading(*this);
-        m_stored = emptyClaim();
-        replaceRow(emptyClaim());
+        m_stored = blankRow();
+        replaceRow(blankRow());
         if (defaults && m_toOpen.isNew())
             applyNewClaimDefaults();
     }
@@ -224,6 +252,10 @@ void ClaimEntry::startNewRow(bool defaults) {
 }
 
 void ClaimEntry::applyNewClaimDefaults() {
+    if (isTemplate()) {
+        applyTemplateDefaults();
+        return;
+    }
     const QString today = DateText::toDisplay(this->today());
     if (m_templates.empty()) {
         put(QStringLiteral("use4DigitSvcYear"), QStringLiteral("Y"));
@@ -280,6 +312,10 @@ void ClaimEntry::reloadTemplates() {
 }
 
 void ClaimEntry::open(const ClaimToOpen& toOpen) {
+    if (isTemplate()) {
+        openTemplates(toOpen);
+        return;
+    }
     reloadNameLists();
     reloadTemplates();
     m_marks.clear();
@@ -297,7 +333,7 @@ void ClaimEntry::open(const ClaimToOpen& toOpen) {
             setMode(QStringLiteral("New Copy"));
         } else {
             setState(State::Empty);
-            replaceRow(emptyClaim());
+            replaceRow(blankRow());
             setMode(QStringLiteral("New"));
         }
         Q_EMIT focusRequested(kCarrierName);
@@ -305,19 +341,19 @@ void ClaimEntry::open(const ClaimToOpen& toOpen) {
     }
     case ClaimToOpen::Mode::New:
         setState(State::Empty);
-        m_stored = emptyClaim();
-        replaceRow(emptyClaim());
+        m_stored = blankRow();
+        replaceRow(blankRow());
         setMode(QStringLiteral("New"));
         if (m_templates.size() < 2)
             startNewRow(true);
         break;
     case ClaimToOpen::Mode::Stored: {
-        const auto stored = ClaimStore::readClaim(m_db, toOpen.key);
+        const auto stored = readStored(toOpen.key);
         if (!stored) {
             // A key that names no claim: an empty new claim.
             setToOpen(ClaimToOpen::newClaim());
             setState(State::Empty);
-            replaceRow(emptyClaim());
+            replaceRow(blankRow());
             setMode(QStringLiteral("New"));
             break;
         }
@@ -345,7 +381,7 @@ void ClaimEntry::showStored(const Row& stored) {
 void ClaimEntry::refresh() {
     if (isEditing() || m_toOpen.mode != ClaimToOpen::Mode::Stored)
         return;
-    if (auto stored = ClaimStore::readClaim(m_db, m_toOpen.key)) {
+    if (auto stored = readStored(m_toOpen.key)) {
         showStored(*stored);
         updatePoBox();
         Q_EMIT diagnosisListChanged(diagnosisIcd10());
@@ -385,8 +421,8 @@ void ClaimEntry::setPoBoxVisible(bool visible) {
 void ClaimEntry::makeCopy(const Row& source) {
     {
         ClaimEntryLoading loading(*this);
-        m_stored = emptyClaim();
-        Row copy = emptyClaim();
+        m_stored = blankRow();
+        Row copy = blankRow();
         for (int i = 0; i < source.size(); ++i) {
             const QString col = ClaimColumns::canonical(source.columnAt(i));
             if (!col.isEmpty() && col != QLatin1String("ID_Claim"))
@@ -432,6 +468,13 @@ void ClaimEntry::startNewFrom(const Row& values) {
 }
 
 void ClaimEntry::cancel() {
+    if (isTemplate()) {
+        // Back to the template shown (or chosen in the picker) as stored.
+        const QString key =
+            m_toOpen.mode == ClaimToOpen::Mode::Stored ? m_toOpen.key : m_selectedTemplate;
+        if (!key.isEmpty() && showTemplate(key))
+            return;
+    }
     if (m_scrubReview) {
         if (m_state == State::Editing) {
             replaceRow(m_stored);
@@ -440,8 +483,8 @@ void ClaimEntry::cancel() {
         return;
     }
     setToOpen(ClaimToOpen::newClaim());
-    m_stored = emptyClaim();
-    replaceRow(emptyClaim());
+    m_stored = blankRow();
+    replaceRow(blankRow());
     setState(State::Empty);
     setMode(QStringLiteral("New"));
     m_secondaryEnabled = false;
@@ -485,8 +528,12 @@ ClaimEntry::SaveResult ClaimEntry::save(SaveFor reason) {
     const Row typed = m_row;
     try {
         stampRow(false);
+        warnTemplatePatient();
         Transaction tx(m_db);
-        ClaimStore::updateClaim(m_db, m_toOpen.key, m_row);
+        if (isTemplate())
+            ClaimStore::updateTemplate(m_db, m_toOpen.key, m_row);
+        else
+            ClaimStore::updateClaim(m_db, m_toOpen.key, m_row);
         tx.commit();
     } catch (const std::exception& e) {
         m_row = typed;
@@ -495,7 +542,7 @@ ClaimEntry::SaveResult ClaimEntry::save(SaveFor reason) {
     }
     result.saved = true;
     // Show the claim as stored (the audit stamps are the database's).
-    if (auto stored = ClaimStore::readClaim(m_db, result.key)) {
+    if (auto stored = readStored(result.key)) {
         const auto unitCharges = m_unitCharge;
         m_row = *stored;
         m_unitCharge = unitCharges;
@@ -504,7 +551,10 @@ ClaimEntry::SaveResult ClaimEntry::save(SaveFor reason) {
     setState(State::Shown);
     Q_EMIT rowReplaced();
     updateSecondaryButton();
-    Q_EMIT claimSaved(result.key);
+    if (isTemplate())
+        templatesStored(result.key);
+    else
+        Q_EMIT claimSaved(result.key);
     return result;
 }
 
@@ -517,8 +567,12 @@ ClaimEntry::SaveResult ClaimEntry::saveNewRow() {
     try {
         m_row.set(QStringLiteral("ID_Claim"), key);
         stampRow(true);
+        warnTemplatePatient();
         Transaction tx(m_db);
-        ClaimStore::insertClaim(m_db, m_row);
+        if (isTemplate())
+            ClaimStore::insertTemplate(m_db, m_row);
+        else
+            ClaimStore::insertClaim(m_db, m_row);
         tx.commit();
     } catch (const std::exception& e) {
         m_row = typed;
@@ -528,6 +582,14 @@ ClaimEntry::SaveResult ClaimEntry::saveNewRow() {
     result.saved = true;
     result.key = key;
     setToOpen(ClaimToOpen::stored(key));
+    if (isTemplate()) {
+        // Templates are not written back and are no claims for the claims list.
+        if (auto stored = readStored(key))
+            showStored(*stored);
+        updatePoBox();
+        templatesStored(key);
+        return result;
+    }
     if (m_currentModule) {
         const QString primary = m_row.text(QStringLiteral("ID_Claim_Primary")).trimmed();
         try {
@@ -569,7 +631,7 @@ ClaimEntry::SaveResult ClaimEntry::saveNew() {
         copy.set(QStringLiteral("ID_Claim_Primary"), QVariant());
         copy.set(QStringLiteral("isPaid"), QStringLiteral("N"));
         setToOpen(ClaimToOpen::newClaim());
-        m_stored = emptyClaim();
+        m_stored = blankRow();
         replaceRow(copy);
         m_unitCharge = unitCharges;
     }
@@ -580,7 +642,7 @@ ClaimEntry::SaveResult ClaimEntry::saveNew() {
 }
 
 void ClaimEntry::secondaryClaim() {
-    if (isEditing())
+    if (isEditing() || isTemplate())
         return;
     if (!m_linkedClaim.isEmpty()) {
         open(ClaimToOpen::stored(m_linkedClaim));
@@ -650,7 +712,7 @@ void ClaimEntry::secondaryClaim() {
 // --- boxes ------------------------------------------------------------------------------------
 
 bool ClaimEntry::setBox(const QString& column, const QString& typed) {
-    const QString col = ClaimColumns::canonical(column);
+    const QString col = columnName(column);
     if (col.isEmpty())
         return false;
     QVariant value = typed;
@@ -768,6 +830,11 @@ void ClaimEntry::leaveNameBox(NameBox box) {
     const QString link = QLatin1String(m_edition.fill(kind).linkColumn);
     if (m_row.isBlank(link))
         return;
+    if (box == NameBox::Patient && isTemplate()) {
+        // A template is no claim: there is no patient record to make from it.
+        clearBlock(box);
+        return;
+    }
     if (box == NameBox::Patient) {
         const bool yes =
             m_confirm && m_confirm(QStringLiteral("Patient Name has changed. Would you like to "

@@ -44,11 +44,20 @@ public:
 
     // Yes/No question (the text given exactly as it is to be shown).
     using Confirm = std::function<bool(const QString& question)>;
+    // A message with one OK button.
+    using Notice = std::function<void(const QString& text)>;
 
-    ClaimEntry(MainDB& db, const ClaimEdition& edition, QObject* parent = nullptr);
+    // What the screen edits: claims (table Claim), or templates (table ClaimDefault) with the
+    // same boxes and the template's name in ClaimDefaultName.
+    enum class Target { Claim, Template };
+
+    ClaimEntry(MainDB& db, const ClaimEdition& edition, Target target = Target::Claim,
+               QObject* parent = nullptr);
     ~ClaimEntry() override;
 
     const ClaimEdition& edition() const { return m_edition; }
+    Target target() const { return m_target; }
+    bool isTemplate() const { return m_target == Target::Template; }
 
     // --- collaborators and settings ------------------------------------------------------
     // "Patient Name has changed. Would you like to create a new patient record ?"; without a
@@ -56,6 +65,8 @@ public:
     void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
     // The update question of the write-back; without a callback the answer is Leave.
     void setWriteBackAsk(ReferenceWriteBack::Ask ask) { m_ask = std::move(ask); }
+    // Messages that do not stop anything (a template saved with a patient name).
+    void setNotice(Notice notice) { m_notice = std::move(notice); }
     // While false (the screen is not the main window's current module) a first save skips
     // the claims-list notice, the write-back and the secondary link.
     void setCurrentModule(bool current) { m_currentModule = current; }
@@ -100,6 +111,15 @@ public:
     QString lastTemplate() const { return m_lastTemplate; }
     void setLastTemplate(const QString& key) { m_lastTemplate = key; }
 
+    // --- the template screens (Target::Template) ------------------------------------------------
+    // Shows the template with that key (chosen in the picker); false when there is none.
+    bool showTemplate(const QString& key);
+    // Deletes the template shown; the first remaining one is shown, or the screen is emptied
+    // when none remains. False when no stored template was shown.
+    bool deleteTemplate();
+    // "New", "Edit" or "View": the state of the template shown.
+    QString recordStateText() const;
+
     // --- actions -------------------------------------------------------------------------------
     // New: abandons the shown claim without asking and starts a new claim with the defaults
     // (the selected template when there are templates). Apply Template does the same.
@@ -141,9 +161,14 @@ public:
     bool canSaveNew() const { return m_state == State::Editing && !m_scrubReview; }
     bool canNew() const { return !isEditing() && !m_scrubReview; }
     bool canRefresh() const { return !isEditing() && !m_scrubReview; }
-    bool canSecondary() const { return !isEditing() && !m_scrubReview && m_secondaryEnabled; }
+    bool canSecondary() const {
+        return !isTemplate() && !isEditing() && !m_scrubReview && m_secondaryEnabled;
+    }
     bool canApplyTemplate() const { return !isEditing() && !m_scrubReview; }
-    bool canPrint() const { return !m_scrubReview && (isEditing() || m_printableUntilChange); }
+    bool canPrint() const {
+        return !isTemplate() && !m_scrubReview && (isEditing() || m_printableUntilChange);
+    }
+    bool canDelete() const { return isTemplate() && m_toOpen.mode == ClaimToOpen::Mode::Stored; }
 
     // --- boxes -----------------------------------------------------------------------------
     const Row& row() const { return m_row; }
@@ -244,6 +269,13 @@ Q_SIGNALS:
 
 private:
     friend class ClaimEntryLoading;
+    Row blankRow() const;
+    std::optional<Row> readStored(const QString& key) const;
+    QString columnName(const QString& column) const;
+    void applyTemplateDefaults();
+    void openTemplates(const ClaimToOpen& toOpen);
+    void templatesStored(const QString& key);
+    void warnTemplatePatient();
     void setState(State s);
     void setMode(const QString& mode);
     void setToOpen(const ClaimToOpen& v);
@@ -269,7 +301,9 @@ private:
 
     MainDB& m_db;
     const ClaimEdition& m_edition;
+    Target m_target;
     Confirm m_confirm;
+    Notice m_notice;
     ReferenceWriteBack::Ask m_ask;
     bool m_currentModule = true;
     int m_totalChargesType = 1;

@@ -30,7 +30,7 @@ constexpr double StripHeight = 26;
 // Gutter left of the picture for the line-clear buttons.
 constexpr double GutterWidth = 18;
 
-// Entry limits of the claim screens (02/12); boxes not named take the column's width.
+// Entry limits of the claim screens (both editions); boxes not named take the column's width.
 const QHash<QString, int>& limits0212() {
     static const QHash<QString, int> m = [] {
         QHash<QString, int> h;
@@ -179,6 +179,24 @@ const std::vector<Adjust>& adjust0212() {
     return a;
 }
 
+const std::vector<Adjust>& adjust0805() {
+    static const std::vector<Adjust> a = {
+        {"edt_24b_", 0, 22, 178.5},
+        {"edt_17a_1", 0, 17},
+        {"edt_31_1", 0, 189},
+        {"edt_31_2", 0, 108},
+        {"edD_31_3", 0, 74, 126},
+        {"edt_33_1", 0, 280},
+        {"edt_33_2", 0, 280},
+        // Diagnosis codes print at their width; a box takes the room the form gives a code.
+        {"edt_21_1", 0, 100},
+        {"edt_21_2", 0, 100},
+        {"edt_21_3", 0, 100},
+        {"edt_21_4", 0, 100},
+    };
+    return a;
+}
+
 Kind kindOf(const QString& column) {
     const QString c = column.toLower();
     if (c.startsWith(QLatin1String("chk_")))
@@ -233,10 +251,8 @@ std::pair<QString, int> lineOf(const QString& column) {
 }
 
 void applyAdjust(Box& b, Edition edition) {
-    if (edition != Edition::Form0212)
-        return;
     const QString key = b.line ? lineOf(b.column).first : b.column;
-    for (const Adjust& a : adjust0212()) {
+    for (const Adjust& a : edition == Edition::Form0212 ? adjust0212() : adjust0805()) {
         if (key.compare(QLatin1String(a.column), Qt::CaseInsensitive) != 0)
             continue;
         const double right = b.rect.right();
@@ -253,12 +269,11 @@ Form build(Edition edition) {
     f.picture = layout.picture();
     f.pictureSize = layout.pictureSize();
 
-    auto limit = [edition](const QString& column, int line, const QString& prefix) {
+    auto limit = [](const QString& column, int line, const QString& prefix) {
         if (line)
             return lineLimits().value(prefix, 0);
-        if (edition == Edition::Form0212)
-            return limits0212().value(column.toLower(), 0);
-        return 0;
+        // The older form's boxes are as wide as the newer one's: the same limits hold.
+        return limits0212().value(column.toLower(), 0);
     };
 
     auto textBox = [&](const QString& column, const QRectF& printRect, print::Align align) {
@@ -330,11 +345,10 @@ Form build(Edition edition) {
         }
         case Fill::CityLine: {
             // City, state and ZIP print on one line; each has its own editor.
+            // The billing provider's line prints as wide as its text; its editors take the box.
             const double width =
-                column.compare(QLatin1String("edt_33_city"), Qt::CaseInsensitive) == 0 &&
-                        edition == Edition::Form0212
-                    ? 280
-                    : r.width();
+                column.compare(QLatin1String("edt_33_city"), Qt::CaseInsensitive) == 0 ? 280
+                                                                                       : r.width();
             const double gap = 4, state = 28;
             const double zip = std::round(width * 0.33);
             const double city = width - state - zip - 2 * gap;

@@ -151,6 +151,46 @@ std::optional<Row> readTemplate(MainDB& db, const QString& key) {
     return RecordTable(db, QStringLiteral("ClaimDefault")).byKey(key);
 }
 
+namespace {
+
+const QString kTemplate = QStringLiteral("ClaimDefault");
+const QString kTemplateKey = QStringLiteral("ID_ClaimDefault");
+const QString kTemplateName = QStringLiteral("ClaimDefaultName");
+
+// The claim screens' row of a template in the table's own columns.
+Row toTemplateRow(const Row& edited) {
+    Row out = edited;
+    out.remove(QStringLiteral("ID_Claim"));
+    out.set(kTemplateKey, edited.text(QStringLiteral("ID_Claim")));
+    return out;
+}
+
+} // namespace
+
+std::optional<Row> readTemplateAsClaim(MainDB& db, const QString& key) {
+    const auto stored = readTemplate(db, key);
+    if (!stored)
+        return std::nullopt;
+    Row row = toClaimRow(*stored);
+    row.set(QStringLiteral("ID_Claim"), stored->value(kTemplateKey));
+    row.set(kTemplateName, stored->value(kTemplateName));
+    return row;
+}
+
+void insertTemplate(MainDB& db, const Row& templateRow) {
+    RecordTable(db, kTemplate).insert(toTemplateRow(templateRow));
+}
+
+void updateTemplate(MainDB& db, const QString& key, const Row& templateRow) {
+    RecordTable(db, kTemplate).update(key, toTemplateRow(templateRow));
+}
+
+bool deleteTemplate(MainDB& db, const QString& key) {
+    if (key.isEmpty())
+        return false;
+    return RecordTable(db, kTemplate).remove(key);
+}
+
 QString findMatching(MainDB& db, const QString& table,
                      const std::vector<std::pair<QString, QVariant>>& values) {
     checkTable(table);

@@ -46,6 +46,15 @@ std::optional<Row> readRecord(MainDB& db, const QString& table, const QString& k
 std::vector<std::pair<QString, QString>> templateList(MainDB& db);
 std::optional<Row> readTemplate(MainDB& db, const QString& key);
 
+// A template as the claim screens edit it: every Claim column, the template's key in ID_Claim,
+// and ClaimDefaultName; nothing when no template has the key.
+std::optional<Row> readTemplateAsClaim(MainDB& db, const QString& key);
+// Stores such a row as a new template under its ID_Claim key, or over the template with the
+// key; deletes a template (false when none had the key).
+void insertTemplate(MainDB& db, const Row& templateRow);
+void updateTemplate(MainDB& db, const QString& key, const Row& templateRow);
+bool deleteTemplate(MainDB& db, const QString& key);
+
 // Key of the first row of the table whose columns equal the values (text comparison, empty
 // and null alike); empty when none. Column names are checked against the table.
 QString findMatching(MainDB& db, const QString& table,

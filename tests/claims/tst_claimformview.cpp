@@ -106,17 +106,20 @@ private Q_SLOTS:
 };
 
 void TestClaimFormView::everyPrintedBoxHasAnEditor() {
-    ClaimFormView view(print::Edition::Form0212);
-    const print::FormLayout layout =
-        print::FormLayout::forPrint(print::Edition::Form0212, print::PrintOn::BlankColor);
-    for (const print::FormElement& e : layout.elements()) {
-        if (e.fill == print::Fill::SignatureImage)
-            continue;
-        for (const QString& column : e.columns) {
-            QWidget* w = view.editor(column, e.fill == print::Fill::Mark ? e.code : 0);
-            QVERIFY2(w, qPrintable(QStringLiteral("no editor for ") + e.id + " " + column));
+    for (print::Edition edition : {print::Edition::Form0805, print::Edition::Form0212}) {
+        ClaimFormView view(edition);
+        const print::FormLayout layout =
+            print::FormLayout::forPrint(edition, print::PrintOn::BlankColor);
+        for (const print::FormElement& e : layout.elements()) {
+            if (e.fill == print::Fill::SignatureImage)
+                continue;
+            for (const QString& column : e.columns) {
+                QWidget* w = view.editor(column, e.fill == print::Fill::Mark ? e.code : 0);
+                QVERIFY2(w, qPrintable(QStringLiteral("no editor for ") + e.id + " " + column));
+            }
         }
     }
+    ClaimFormView view(print::Edition::Form0212);
     for (const char* extra : {"PayorID", "edt_provider_po_street", "edt_provider_po_city",
                               "edt_provider_po_state", "edt_provider_po_zip"})
         QVERIFY2(view.editor(QLatin1String(extra)), extra);
@@ -133,13 +136,17 @@ void TestClaimFormView::everyPrintedBoxHasAnEditor() {
 
 void TestClaimFormView::editorsSitInsideTheirBoxes_data() {
     QTest::addColumn<int>("zoom");
+    QTest::addColumn<bool>("e0805");
     for (int z : {-2, 0, 3, 5})
-        QTest::addRow("zoom %d", z) << z;
+        QTest::addRow("02/12 zoom %d", z) << z << false;
+    // The older form's screen has no zoom.
+    QTest::addRow("08/05") << 0 << true;
 }
 
 void TestClaimFormView::editorsSitInsideTheirBoxes() {
     QFETCH(int, zoom);
-    ClaimFormView view(print::Edition::Form0212);
+    QFETCH(bool, e0805);
+    ClaimFormView view(e0805 ? print::Edition::Form0805 : print::Edition::Form0212);
     view.setPoBoxVisible(true);
     view.setZoom(zoom);
     const ClaimFormBoxes::Form& form = view.form();

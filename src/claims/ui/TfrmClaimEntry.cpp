@@ -69,9 +69,9 @@ RecordEditor::State binderState(ClaimEntry::State s) {
 } // namespace
 
 TfrmClaimEntry::TfrmClaimEntry(MainDB& db, const ClaimEdition& edition, bool permanent,
-                               QWidget* parent, Use use)
+                               QWidget* parent, Use use, ClaimEntry::Target target)
     : TfrmBaseSDIPermanent(parent), m_db(db), m_use(use), m_permanent(permanent),
-      m_entry(std::make_unique<ClaimEntry>(db, edition)) {
+      m_entry(std::make_unique<ClaimEntry>(db, edition, target)) {
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -87,7 +87,8 @@ TfrmClaimEntry::TfrmClaimEntry(MainDB& db, const ClaimEdition& edition, bool per
     layout->addWidget(m_panel);
     setCentralWidget(central);
 
-    m_editor = new RecordEditor(db, QStringLiteral("Claim"), this);
+    m_editor = new RecordEditor(
+        db, m_entry->isTemplate() ? QStringLiteral("ClaimDefault") : QStringLiteral("Claim"), this);
     bindBoxes();
     // The claim is the controller's: the binder only shows it and reports typing.
     m_editor->startEditing = [](const QString&) { return true; };
@@ -113,10 +114,7 @@ TfrmClaimEntry::TfrmClaimEntry(MainDB& db, const ClaimEdition& edition, bool per
             [this](int line) { m_entry->clearLine(line); });
     connect(m_secondary, &QPushButton::clicked, this, &TfrmClaimEntry::secondaryClaim);
     connect(m_applyTemplate, &QPushButton::clicked, this, &TfrmClaimEntry::applyTemplate);
-    connect(m_templates, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (i >= 0)
-            m_entry->selectTemplate(m_templates->itemData(i).toString());
-    });
+    connect(m_templates, &QComboBox::currentIndexChanged, this, &TfrmClaimEntry::chooseTemplate);
     connectEntry();
 
     // Zoom: only at 96 pixels per inch; the step and the switch are the main
@@ -147,6 +145,13 @@ TfrmClaimEntry::TfrmClaimEntry(MainDB& db, const ClaimEdition& edition, bool per
         addAction(a);
     }
 
+    if (edition.id == ClaimEdition::Id::Form0805) {
+        // The older form's screen starts claims from the picked template without a button.
+        m_templateLabel->setText(QStringLiteral("Template:"));
+        m_applyTemplate->hide();
+    }
+    if (m_entry->isTemplate())
+        m_applyTemplate->hide();
     if (m_use == Use::ScrubReview)
         m_panel->hide();
     EditStateChanged(false);
@@ -155,6 +160,27 @@ TfrmClaimEntry::TfrmClaimEntry(MainDB& db, const ClaimEdition& edition, bool per
 TfrmClaimEntry::~TfrmClaimEntry() = default;
 
 void TfrmClaimEntry::SetToolbarActions() {
+    if (m_entry->isTemplate()) {
+        // Templates are edited, never printed or batched: Print and Create Batch stay without
+        // a handler.
+        applyToolbarActions(actBits(Act::FileNew, Act::FileSave, Act::FilePrint, Act::EditCut,
+                                    Act::EditCopy, Act::EditPaste, Act::EditDelete,
+                                    Act::EditSaveNew, Act::EditCommit, Act::EditCancel,
+                                    Act::ViewRefresh));
+        setActionCaption(Act::EditCommit, QStringLiteral("Save"));
+        setActionCaption(Act::FileSave, QStringLiteral("Create Batch"));
+        setHandler(Act::FileNew, [this] { newClaim(); });
+        setHandler(Act::EditCommit, [this] { save(QStringLiteral("SAVE")); });
+        setHandler(Act::EditSaveNew, [this] {
+            m_templates->setFocus();
+            saveNew();
+        });
+        setHandler(Act::EditCancel, [this] { cancel(); });
+        setHandler(Act::EditDelete, [this] { deleteTemplate(); });
+        setHandler(Act::ViewRefresh, [this] { refresh(); });
+        SetBtnState();
+        return;
+    }
     // Save is Commit (the "Save Changes?" prompt runs it); Create Batch is the
     // File Save action with the hint "ECH".
     ActionBits bits = actBits(Act::FileNew, Act::FileClose, Act::FileSave, Act::FilePrint,
@@ -185,6 +211,7 @@ void TfrmClaimEntry::connectEntry() {
         return Prompts::current().ask(this, windowTitle(), question, QMessageBox::Question,
                                       QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     });
+    e->setNotice([this](const QString& text) { Prompts::info(this, text); });
     e->setWriteBackAsk([this](const QString& table) {
         TdlgUpdateTableInfo dialog(this);
         switch (dialog.ask(table)) {
@@ -267,6 +294,9 @@ void TfrmClaimEntry::showPanel() {
         changed.isValid() ? changed.toString(QStringLiteral("MM/dd/yyyy hh:mm AP")) : QString());
     m_mode->setText(m_entry->modeText());
     m_secondary->setText(m_entry->secondaryCaption());
+    if (m_templateHeading)
+        m_templateHeading->setText(QStringLiteral("Template Field Values - ") +
+                                   m_entry->recordStateText());
 }
 
 void TfrmClaimEntry::setMode(const QString& text) {
@@ -385,7 +415,8 @@ void TfrmClaimEntry::SetBtnState() {
     const Workspace* w = Workspace::current();
     const EchBatch* batch = w ? w->echBatch() : nullptr;
     setActionAllowed(Act::FileClose, batch && batch->isOpen());
-    setActionAllowed(Act::FileScrub, m_use == Use::Docked);
+    setActionAllowed(Act::FileScrub, m_use == Use::Docked && !e.isTemplate());
+    setActionAllowed(Act::EditDelete, e.canDelete());
     if (m_secondary) {
         m_secondary->setEnabled(e.canSecondary());
         m_applyTemplate->setEnabled(e.canApplyTemplate());
@@ -419,6 +450,32 @@ void TfrmClaimEntry::refresh() {
 void TfrmClaimEntry::secondaryClaim() {
     m_entry->secondaryClaim();
     afterOpen();
+}
+
+void TfrmClaimEntry::chooseTemplate(int index) {
+    if (index < 0)
+        return;
+    const QString key = m_templates->itemData(index).toString();
+    m_entry->selectTemplate(key);
+    // On the template screens the picker shows the template chosen.
+    if (m_entry->isTemplate() && !m_entry->isEditing()) {
+        m_form->clearMarks();
+        m_entry->showTemplate(key);
+        SetBtnState();
+    }
+}
+
+void TfrmClaimEntry::deleteTemplate() {
+    if (!m_entry->canDelete())
+        return;
+    if (Prompts::current().ask(this, windowTitle(),
+                               QStringLiteral("Are you sure that you want to delete this record?"),
+                               QMessageBox::Question,
+                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    m_entry->deleteTemplate();
+    showRow();
+    SetBtnState();
 }
 
 void TfrmClaimEntry::save(const QString& label) {
@@ -528,9 +585,18 @@ void TfrmClaimEntry::buildPanel(QWidget* panel) {
     m_status = value("lblStatus");
     m_changedBy = value("lblChangeUser");
     m_changedDate = value("lblChangeDate");
-    row1->addWidget(caption("Mode:"));
+    QLabel* modeCaption = caption("Mode:");
+    QLabel* statusCaption = caption("Status:");
+    if (m_entry->isTemplate()) {
+        m_templateHeading = caption("Template Field Values - View");
+        m_templateHeading->setObjectName(QStringLiteral("lblTemplateHeading"));
+        m_templateHeading->setMinimumWidth(220);
+        row1->addWidget(m_templateHeading);
+        row1->addSpacing(12);
+    }
+    row1->addWidget(modeCaption);
     row1->addWidget(m_mode);
-    row1->addWidget(caption("Status:"));
+    row1->addWidget(statusCaption);
     row1->addWidget(m_status);
     row1->addWidget(caption("Changed By:"));
     row1->addWidget(m_changedBy);
@@ -560,10 +626,29 @@ void TfrmClaimEntry::buildPanel(QWidget* panel) {
     row2->addSpacing(8);
     row2->addWidget(m_secondary);
     row2->addSpacing(8);
-    row2->addWidget(new QLabel(QStringLiteral("Select Template:"), panel));
+    m_templateLabel = new QLabel(QStringLiteral("Select Template:"), panel);
+    row2->addWidget(m_templateLabel);
     row2->addWidget(m_templates);
     row2->addWidget(m_applyTemplate);
     row2->addSpacing(8);
+    if (m_entry->isTemplate()) {
+        row2->addWidget(new QLabel(QStringLiteral("Template Name:"), panel));
+        m_templateName = new QLineEdit(panel);
+        m_templateName->setObjectName(QStringLiteral("ClaimDefaultName"));
+        m_templateName->setMinimumWidth(200);
+        row2->addWidget(m_templateName);
+        row2->addSpacing(8);
+        // What belongs to a claim has no place on a template.
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{modeCaption, m_mode, statusCaption, m_status, m_active,
+                                             m_paid, m_secondary, m_applyTemplate})
+            w->hide();
+        // The panel says loudly that this is no claim.
+        panel->setAutoFillBackground(true);
+        QPalette pal = panel->palette();
+        pal.setColor(QPalette::Window, QColor(255, 128, 64));
+        panel->setPalette(pal);
+    }
 
     m_zoomControls = new QWidget(panel);
     m_zoomControls->setObjectName(QStringLiteral("pnlZoom"));
@@ -657,9 +742,24 @@ void TfrmClaimEntry::bindBoxes() {
                         QStringLiteral("N"));
     m_editor->bindCheck(m_paid, QStringLiteral("isPaid"), QStringLiteral("Y"), QStringLiteral("N"));
     m_editor->bindMemo(m_notes, QStringLiteral("edt_notes"));
+    if (m_templateName)
+        m_editor->bindText(m_templateName, QStringLiteral("ClaimDefaultName"));
     // The ICD indicator says which list the diagnosis boxes complete from.
     if (QLineEdit* icd = m_form->lineEdit(QStringLiteral("edt_21_icd_ind")))
         icd->setToolTip(QStringLiteral("Diagnosis Qualifier\n0 = ICD 10\n9 = ICD 9"));
+    if (m_entry->edition().id == ClaimEdition::Id::Form0805) {
+        // What these boxes meant on the older form.
+        const std::pair<QString, QString> hints[] = {
+            {QStringLiteral("edtD_15"), QStringLiteral("Date of Similar Illness")},
+            {QStringLiteral("edt_22_1"), QStringLiteral("Medicaid Resubmission Code")},
+        };
+        for (const auto& [column, hint] : hints)
+            if (QLineEdit* box = m_form->lineEdit(column))
+                box->setToolTip(hint);
+        for (int n = 1; n <= 6; ++n)
+            if (QLineEdit* box = m_form->lineEdit(QStringLiteral("edt_24h_%1").arg(n)))
+                box->setToolTip(QStringLiteral("EPSDT/Family Plan Indicator"));
+    }
 }
 
 // --- boxes
@@ -734,6 +834,8 @@ void TfrmClaimEntry::boxLeft(const QString& column) {
         m_entry->leaveTotals();
     else if (column.compare(QLatin1String("edt_20"), Qt::CaseInsensitive) == 0)
         m_entry->leaveOutsideLab();
+    else if (column.compare(QLatin1String("edt_30"), Qt::CaseInsensitive) == 0)
+        m_entry->leaveBalanceDue();
     else if (column.compare(QLatin1String("edtD_3"), Qt::CaseInsensitive) == 0)
         m_entry->leaveBirthDate();
 }

@@ -11,6 +11,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -37,7 +38,8 @@ public:
     enum class Use { Docked, ScrubReview };
 
     TfrmClaimEntry(MainDB& db, const ClaimEdition& edition, bool permanent,
-                   QWidget* parent = nullptr, Use use = Use::Docked);
+                   QWidget* parent = nullptr, Use use = Use::Docked,
+                   ClaimEntry::Target target = ClaimEntry::Target::Claim);
     ~TfrmClaimEntry() override;
 
     bool isPermanent() const override { return m_permanent && m_use == Use::Docked; }
@@ -72,11 +74,16 @@ public:
     QLabel* zoomLabel() const { return m_zoomText; }
     QPushButton* secondaryButton() const { return m_secondary; }
     QComboBox* templateBox() const { return m_templates; }
+    QLabel* templateLabel() const { return m_templateLabel; }
     QPushButton* applyTemplateButton() const { return m_applyTemplate; }
     QPushButton* enlargeButton() const { return m_enlarge; }
     QPushButton* shrinkButton() const { return m_shrink; }
     QCheckBox* resizingBox() const { return m_resizing; }
     QPlainTextEdit* notesBox() const { return m_notes; }
+    // The template screens' heading ("Template Field Values - View") and name box.
+    QLabel* templateHeading() const { return m_templateHeading; }
+    QLineEdit* templateNameBox() const { return m_templateName; }
+    QWidget* panel() const { return m_panel; }
     void setZoomStep(int step);
 
     // --- PickOpener
@@ -143,6 +150,8 @@ private:
     void scrub();
     void refresh();
     void secondaryClaim();
+    void chooseTemplate(int index);
+    void deleteTemplate();
     void runCheck(bool finalStep);
     void focusFinding();
     void jump(bool forward);
@@ -163,6 +172,7 @@ private:
     QCheckBox* m_active = nullptr;
     QCheckBox* m_paid = nullptr;
     QPushButton* m_secondary = nullptr;
+    QLabel* m_templateLabel = nullptr;
     QComboBox* m_templates = nullptr;
     QPushButton* m_applyTemplate = nullptr;
     QPushButton* m_enlarge = nullptr;
@@ -170,6 +180,8 @@ private:
     QLabel* m_zoomText = nullptr;
     QCheckBox* m_resizing = nullptr;
     QPlainTextEdit* m_notes = nullptr;
+    QLabel* m_templateHeading = nullptr;
+    QLineEdit* m_templateName = nullptr;
     QWidget* m_zoomControls = nullptr;
     QWidget* m_panel = nullptr;
 

@@ -1,6 +1,7 @@
 #include "claims/ui/TfrmClaimForm0212.h"
 
 #include "claims/ClaimEdition.h"
+#include "claims/ui/TfrmClaimForm.h"
 #include "data/MainDB.h"
 #include "data/SettingsRow.h"
 #include "screens/AppHooks.h"
@@ -36,16 +37,19 @@ const ModuleRegistry::Registrar registration({0, ModuleRegistry::Edition::Form02
                                               },
                                               true, TfrmClaimForm0212::standardCaption()});
 
-// The findings list opens the claim of a finding in a review window of the 02/12 screen
-// while that edition is in use.
+// The findings list opens the claim of a finding in a review window of the claim screen of the
+// edition in use.
 const bool reviewHook = [] {
     AppHooks::instance().openScrubReview = [](QWidget* parent, const QString& key,
                                               const QString& code) {
         MainDB& db = MainDB::instance();
         const bool e0805 = db.isOpen() && db.tableExists(QStringLiteral("Setting")) &&
                            SettingsRow(db).formType() == 1;
-        if (!e0805)
-            TfrmClaimForm0212::openScrubReview(db, parent ? parent->window() : nullptr, key, code);
+        QWidget* owner = parent ? parent->window() : nullptr;
+        if (e0805)
+            TfrmClaimForm::openScrubReview(db, owner, key, code);
+        else
+            TfrmClaimForm0212::openScrubReview(db, owner, key, code);
     };
     return true;
 }();

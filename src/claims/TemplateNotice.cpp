@@ -1,0 +1,10 @@
+#include "claims/TemplateNotice.h"
+
+namespace z6 {
+
+TemplateNotice& TemplateNotice::instance() {
+    static TemplateNotice notice;
+    return notice;
+}
+
+} // namespace z6
