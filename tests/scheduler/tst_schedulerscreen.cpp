@@ -156,7 +156,7 @@ private Q_SLOTS:
         QCOMPARE(r.physicianPerPage, perPage);
         QCOMPARE(r.position, 3);
         QCOMPARE(r.colCount, 2);
-        QCOMPARE(r.viewType, QString()); // nothing was chosen or loaded
+        QCOMPARE(r.viewType, QStringLiteral("Nonsense")); // stored again as loaded
     }
 
     // Labels, then options, then closing: all three land, and the sticky note keeps its text.
@@ -305,6 +305,7 @@ private Q_SLOTS:
         test::ScriptedPrompts prompts;
         TfrmPhysicians list;
         list.prepare();
+        list.show();
         list.newRecord();
         QCOMPARE(list.workStartBox()->currentText(), QStringLiteral("8:00AM"));
         QCOMPARE(list.workDaysBox()->item(0)->checkState(), Qt::Checked);

@@ -681,6 +681,8 @@ void TfrmScheduler::loadSettings() {
     // 3: the view, as its button would.
     bool known = false;
     const SchedulerView::Kind kind = kindFromName(s.viewType, &known);
+    // Kept as loaded, so that closing without a choice stores it again.
+    m_viewType = s.viewType;
     if (known)
         pressViewButton(kind);
     // 4-8: ticks and values.
