@@ -93,7 +93,6 @@ TfrmScheduler::TfrmScheduler(QWidget* parent) : TfrmBaseSDI(parent), m_db(MainDB
     openScheduler() = this;
     // Reading the tables (step 2 of opening) comes with the model.
     m_model = new SchedulerModel(m_db, this);
-    m_printing = std::make_unique<SchedulerPrinting>(nullptr);
 
     auto* page = new QWidget(this);
     auto* outer = new QVBoxLayout(page);
@@ -415,7 +414,6 @@ void TfrmScheduler::syncNavigator() {
     const auto [first, last] = m_view->visibleDates();
     m_navigator->setSelection(first, last);
     m_periodLabel->setText(m_view->periodCaption());
-    m_printing = std::make_unique<SchedulerPrinting>(m_view);
 }
 
 // --- physicians
