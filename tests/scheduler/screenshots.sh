@@ -13,4 +13,8 @@ for view in day workweek week month year timegrid; do
     QT_QPA_PLATFORM=offscreen "$build/zentrix6" --data-dir "$data" --module 16 --size 1400x900 \
         --date 12/09/2026 --view "$view" --screenshot "$out/scheduler-$view.png"
 done
+# The Day view with the physicians side by side.
+sqlite3 "$data/formsdb.abs" "UPDATE Scheduler SET GroupBy = 1"
+QT_QPA_PLATFORM=offscreen "$build/zentrix6" --data-dir "$data" --module 16 --size 1400x900 \
+    --date 12/09/2026 --view day --screenshot "$out/scheduler-day-physicians.png"
 ls "$out"/scheduler-*.png

@@ -269,6 +269,12 @@ void SchedulerView::relayout() {
     const QRect area = viewport()->rect();
     m_layout = buildLayout(area, false);
     updateScrollBars();
+    if (!m_scrolledToWork && m_kind == Kind::TimeGrid) {
+        m_scrolledToWork = true;
+        const int hour = m_options.workStart.hour() - m_layout.firstMinute / 60;
+        horizontalScrollBar()->setValue(std::max(0, hour * m_layout.hourWidth));
+        m_layout = buildLayout(area, false);
+    }
     if (!m_scrolledToWork && (m_kind == Kind::Day || m_kind == Kind::WorkWeek)) {
         m_scrolledToWork = true;
         const int minute = m_options.workStart.hour() * 60 + m_options.workStart.minute();
@@ -288,7 +294,7 @@ int SchedulerView::contentHeight() const {
 void SchedulerView::updateScrollBars() {
     QScrollBar* v = verticalScrollBar();
     QScrollBar* h = horizontalScrollBar();
-    const QSignalBlocker bv(v), bh(h);
+    // Not blocked: the scroll area hides and shows the bars as their ranges change.
     if (m_kind == Kind::Day || m_kind == Kind::WorkWeek) {
         const int visible = m_layout.timeArea.height();
         v->setRange(0, std::max(0, contentHeight() - visible));

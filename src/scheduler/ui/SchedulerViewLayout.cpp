@@ -181,7 +181,8 @@ void SchedulerView::layoutDay(Layout& l, const QRect& area, bool forPrint) const
                 continue;
             const int s = int(std::max<qint64>(dayStart.secsTo(e.start) / 60, l.firstMinute));
             int f = int(std::min<qint64>(dayStart.secsTo(e.finish) / 60, l.lastMinute));
-            f = std::max(f, s + std::max(10, scale / 2));
+            // At least one slot high, so that the subject stays readable.
+            f = std::max(f, s + scale);
             idx.push_back(i);
             spans.push_back({s, f});
         }
@@ -411,7 +412,7 @@ void SchedulerView::layoutTimeGrid(Layout& l, const QRect& area, bool forPrint) 
     l.gridLeft = area.left() + 130;
     const int visibleWidth = area.right() - l.gridLeft + 1;
     l.hourWidth =
-        forPrint ? std::max(6, visibleWidth / std::max(1, int(l.gridDays.size()) * hours)) : 48;
+        forPrint ? std::max(6, visibleWidth / std::max(1, int(l.gridDays.size()) * hours)) : 60;
     const int scroll = forPrint ? 0 : horizontalScrollBar()->value();
     auto xOf = [&](const QDateTime& t) {
         // Clamp the moment into the days and hours shown.
@@ -441,7 +442,8 @@ void SchedulerView::layoutTimeGrid(Layout& l, const QRect& area, bool forPrint) 
         for (int h = 0; h < hours; ++h) {
             const int hour = l.firstMinute / 60 + h;
             const QString text = l.hourWidth >= 40
-                                     ? timeText(QTime(hour, 0))
+                                     ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                           .toString(QTime(hour, 0), QStringLiteral("h AP"))
                                      : QString::number(hour % 12 == 0 ? 12 : hour % 12);
             l.headers.push_back(
                 {QRect(x + h * l.hourWidth, top + 20, l.hourWidth, 18), text, false, kHeaderFill});
