@@ -132,7 +132,7 @@ std::vector<SchedulerEvent> EventStore::expand(const std::vector<SchedulerEvent>
     std::vector<SchedulerEvent> out;
     for (const SchedulerEvent& e : stored) {
         if (e.type == SchedulerEvent::Pattern) {
-            const qint64 length = std::max<qint64>(0, e.start.secsTo(e.finish));
+            const qint64 length = std::max<qint64>(0, e.lengthSecs());
             const QHash<int, bool> skip = changed.value(e.id);
             for (const Recurrence::Occurrence& o :
                  Recurrence::between(e.recurrence, e.start, length, from, to)) {
@@ -143,7 +143,7 @@ std::vector<SchedulerEvent> EventStore::expand(const std::vector<SchedulerEvent>
                 occ.parentId = e.id;
                 occ.recurrenceIndex = o.index;
                 occ.start = o.start;
-                occ.finish = o.start.addSecs(length);
+                occ.finish = SchedulerEvent::fromKey(SchedulerEvent::keyOf(o.start) + length);
                 out.push_back(occ);
             }
         } else if (!e.isRemoved() && e.touches(from, to)) {
@@ -151,9 +151,10 @@ std::vector<SchedulerEvent> EventStore::expand(const std::vector<SchedulerEvent>
         }
     }
     std::stable_sort(out.begin(), out.end(), [](const SchedulerEvent& a, const SchedulerEvent& b) {
-        if (a.start != b.start)
-            return a.start < b.start;
-        return a.finish > b.finish;
+        const qint64 sa = a.startKey(), sb = b.startKey();
+        if (sa != sb)
+            return sa < sb;
+        return a.finishKey() > b.finishKey();
     });
     return out;
 }

@@ -1,5 +1,7 @@
 #include "scheduler/Recurrence.h"
 
+#include "scheduler/SchedulerEvent.h"
+
 #include <QStringList>
 #include <libical/ical.h>
 
@@ -80,11 +82,13 @@ std::vector<Occurrence> between(const QString& rule, const QDateTime& seriesStar
     std::vector<Occurrence> out;
     Walker w(rule, seriesStart);
     QDateTime t;
+    const qint64 fromKey = SchedulerEvent::keyOf(from), toKey = SchedulerEvent::keyOf(to);
     for (int i = 0; i < kMaxWalk && w.next(&t); ++i) {
-        if (t >= to)
+        // Compared as wall-clock seconds: no time-zone look-ups per occurrence.
+        const qint64 start = SchedulerEvent::keyOf(t);
+        if (start >= toKey)
             break;
-        const QDateTime end = t.addSecs(lengthSecs);
-        const bool touches = lengthSecs <= 0 ? t >= from : end > from;
+        const bool touches = lengthSecs <= 0 ? start >= fromKey : start + lengthSecs > fromKey;
         if (touches) {
             out.push_back({i, t});
             if (int(out.size()) >= limit)

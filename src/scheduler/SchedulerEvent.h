@@ -42,11 +42,27 @@ struct SchedulerEvent {
     bool isRecurring() const { return type == Pattern; }
     // Part of a series (an occurrence, or a changed one).
     bool inSeries() const { return type == Occurrence || type == Exception; }
+    // Seconds of the wall-clock time from a fixed day. Event times are the practice's local
+    // times as written; comparing them this way needs no time-zone look-ups, which made
+    // comparing QDateTimes the slowest part of laying out a busy month.
+    static qint64 keyOf(const QDateTime& t) {
+        return t.date().toJulianDay() * 86400 + t.time().msecsSinceStartOfDay() / 1000;
+    }
+    static QDateTime fromKey(qint64 key) {
+        return QDateTime(QDate::fromJulianDay(key / 86400), QTime(0, 0).addSecs(int(key % 86400)));
+    }
+    qint64 startKey() const { return keyOf(start); }
+    qint64 finishKey() const { return keyOf(finish); }
+    qint64 lengthSecs() const { return finishKey() - startKey(); }
     // Touches the half-open range [from, to); an event of no length touches its moment.
+    bool touchesKeys(qint64 from, qint64 to) const {
+        const qint64 s = startKey(), f = finishKey();
+        if (f <= s)
+            return s >= from && s < to;
+        return s < to && f > from;
+    }
     bool touches(const QDateTime& from, const QDateTime& to) const {
-        if (finish <= start)
-            return start >= from && start < to;
-        return start < to && finish > from;
+        return touchesKeys(keyOf(from), keyOf(to));
     }
 };
 

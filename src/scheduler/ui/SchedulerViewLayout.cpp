@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QHash>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLocale>
@@ -166,9 +167,9 @@ void SchedulerView::layoutDay(Layout& l, const QRect& area, bool forPrint) const
     for (int c = 0; c < n; ++c) {
         const int x = colX(c), w = colX(c + 1) - x;
         l.columns.push_back({cols[c].date, cols[c].resource, QRect(x, top, w, visible)});
-        const QDateTime dayStart(cols[c].date, QTime(0, 0));
-        const QDateTime from = dayStart.addSecs(60LL * l.firstMinute);
-        const QDateTime to = dayStart.addSecs(60LL * l.lastMinute);
+        const qint64 dayKey = cols[c].date.toJulianDay() * 86400;
+        const qint64 from = dayKey + 60LL * l.firstMinute;
+        const qint64 to = dayKey + 60LL * l.lastMinute;
         std::vector<int> idx;
         std::vector<std::pair<int, int>> spans;
         for (int i = 0; i < int(m_events.size()); ++i) {
@@ -177,10 +178,10 @@ void SchedulerView::layoutDay(Layout& l, const QRect& area, bool forPrint) const
                 continue;
             if (!eventInResource(e, cols[c].resource))
                 continue;
-            if (!e.touches(from, to))
+            if (!e.touchesKeys(from, to))
                 continue;
-            const int s = int(std::max<qint64>(dayStart.secsTo(e.start) / 60, l.firstMinute));
-            int f = int(std::min<qint64>(dayStart.secsTo(e.finish) / 60, l.lastMinute));
+            const int s = int(std::max<qint64>((e.startKey() - dayKey) / 60, l.firstMinute));
+            int f = int(std::min<qint64>((e.finishKey() - dayKey) / 60, l.lastMinute));
             // At least one slot high, so that the subject stays readable.
             f = std::max(f, s + scale);
             idx.push_back(i);
@@ -355,6 +356,21 @@ void SchedulerView::layoutYear(Layout& l, const QRect& area) const {
                                    dayWidth, headerHeight),
                              QString::number(d), false, kHeaderFill});
     const QDate today = QDate::currentDate();
+    // Events per day (count and first), in one pass over the year's events.
+    QHash<qint64, std::pair<int, int>> perDay;
+    for (int i = 0; i < int(m_events.size()); ++i) {
+        const SchedulerEvent& e = m_events[i];
+        if (m_options.yearAllDayOnly && !spansDays(e))
+            continue;
+        const qint64 first = e.startKey() / 86400;
+        // An event ending at midnight does not touch the next day.
+        const qint64 last = std::max(first, (e.finishKey() - 1) / 86400);
+        for (qint64 day = first; day <= last && day - first < 400; ++day) {
+            auto& slot = perDay[day];
+            if (slot.first++ == 0)
+                slot.second = i;
+        }
+    }
     for (int m = 1; m <= 12; ++m) {
         const int y = area.top() + headerHeight + (m - 1) * rowHeight;
         l.headers.push_back({QRect(area.left(), y, nameWidth, rowHeight),
@@ -365,17 +381,9 @@ void SchedulerView::layoutYear(Layout& l, const QRect& area) const {
             c.date = QDate(year, m, d);
             c.rect = QRect(area.left() + nameWidth + (d - 1) * dayWidth, y, dayWidth, rowHeight);
             c.header = QRect(c.rect.topLeft(), QSize(c.rect.width(), 0));
-            const QDateTime from(c.date, QTime(0, 0)), to(c.date.addDays(1), QTime(0, 0));
-            int count = 0;
-            int firstEvent = -1;
-            for (int i = 0; i < int(m_events.size()); ++i) {
-                const SchedulerEvent& e = m_events[i];
-                if ((!m_options.yearAllDayOnly || spansDays(e)) && e.touches(from, to)) {
-                    ++count;
-                    if (firstEvent < 0)
-                        firstEvent = i;
-                }
-            }
+            const auto found = perDay.constFind(c.date.toJulianDay());
+            const int count = found == perDay.constEnd() ? 0 : found->first;
+            const int firstEvent = found == perDay.constEnd() ? -1 : found->second;
             if (count > 0) {
                 // The day shows its first event's colour and how many it holds.
                 l.placed.push_back({firstEvent, c.rect.adjusted(1, rowHeight / 2, -1, -1)});

@@ -78,7 +78,7 @@ inline void assignLanes(const std::vector<std::pair<int, int>>& spans, std::vect
 }
 
 inline bool spansDays(const SchedulerEvent& e) {
-    return e.allDay() || e.start.secsTo(e.finish) >= 24 * 3600;
+    return e.allDay() || e.lengthSecs() >= 24 * 3600;
 }
 
 } // namespace z6::viewstyle
