@@ -3,17 +3,32 @@
 #include "../app/AppTestSupport.h"
 #include "TestSupport.h"
 
+#include "../print/PdfWords.h"
 #include "data/RecordTable.h"
 #include "scheduler/EventStore.h"
 #include "scheduler/SchedulerModel.h"
 #include "scheduler/SchedulerSettings.h"
 #include "scheduler/ui/DateNavigator.h"
+#include "scheduler/ui/ReminderWatcher.h"
+#include "scheduler/ui/SchedulerPrinting.h"
 #include "scheduler/ui/SchedulerView.h"
+#include "scheduler/ui/TdlgEventEditor.h"
+#include "scheduler/ui/TdlgRecurrence.h"
 #include "scheduler/ui/TfrmEditLabels.h"
 #include "scheduler/ui/TfrmPhysicians.h"
 #include "scheduler/ui/TfrmScheduler.h"
 #include "scheduler/ui/TfrmSchedulerOptions.h"
 #include "screens/RecordEditor.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTimeEdit>
+#include <QTreeWidget>
 
 #include <QtTest>
 
@@ -44,6 +59,13 @@ struct OpenScheduler {
 
 void addPhysician(MainDB& db, const QString& name) {
     RecordTable(db, QStringLiteral("Physicians")).insert({{QStringLiteral("Name"), name}});
+}
+
+// Pictures for looking at: written when ZENTRIX6_SCREENSHOT_DIR names a folder.
+void shoot(QWidget* w, const QString& name) {
+    const QString dir = qEnvironmentVariable("ZENTRIX6_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        w->grab().save(dir + QLatin1Char('/') + name);
 }
 
 bool ticked(TfrmScheduler* s, const char* name) {
@@ -322,6 +344,100 @@ private Q_SLOTS:
         QCOMPARE(all.front().name, QStringLiteral("Dr. O'Hara"));
         QCOMPARE(all.front().workDays, QStringLiteral("Monday,Tuesday,Wednesday,Thursday,Friday"));
         QVERIFY(all.front().resourceId > 0);
+    }
+
+    // The editor gives back what was typed; an all-day event ends at midnight after the last
+    // day shown; the recurrence editor writes the pattern it shows.
+    void eventEditor() {
+        addPhysician(tmp->db(), QStringLiteral("Dr. Ames"));
+        SchedulerModel model(tmp->db());
+        SchedulerEvent e;
+        e.start = QDateTime(QDate(2026, 3, 2), QTime(9, 0));
+        e.finish = QDateTime(QDate(2026, 3, 2), QTime(9, 30));
+        TdlgEventEditor dlg(&model, e);
+        dlg.subjectBox()->setText(QStringLiteral("  Check-up: O'Neil  "));
+        dlg.findChild<QLineEdit*>(QStringLiteral("edtLocation"))->setText(QStringLiteral("Exam 2"));
+        auto* label = dlg.findChild<QComboBox*>(QStringLiteral("cbLabel"));
+        label->setCurrentIndex(label->findData(9));
+        auto* doctor = dlg.findChild<QComboBox*>(QStringLiteral("cbPhysician"));
+        doctor->setCurrentIndex(1);
+        dlg.findChild<QCheckBox*>(QStringLiteral("cbReminder"))->setChecked(true);
+        dlg.findChild<QDateEdit*>(QStringLiteral("dtStart"))->setDate(QDate(2026, 3, 4));
+        shoot(&dlg, QStringLiteral("scheduler-event-editor.png"));
+        SchedulerEvent r = dlg.event();
+        QCOMPARE(r.caption, QStringLiteral("Check-up: O'Neil"));
+        QCOMPARE(r.location, QStringLiteral("Exam 2"));
+        QCOMPARE(r.label, 9);
+        QCOMPARE(r.resourceId, std::optional<int>(model.physicians().front().resourceId));
+        // Moving the start day moves the end with it.
+        QCOMPARE(r.start, QDateTime(QDate(2026, 3, 4), QTime(9, 0)));
+        QCOMPARE(r.finish, QDateTime(QDate(2026, 3, 4), QTime(9, 30)));
+        QVERIFY(r.hasReminder());
+        QCOMPARE(r.reminderDate, r.start.addSecs(-60 * r.reminderMinutes));
+        dlg.findChild<QCheckBox*>(QStringLiteral("cbAllDay"))->setChecked(true);
+        dlg.findChild<QDateEdit*>(QStringLiteral("dtEnd"))->setDate(QDate(2026, 3, 5));
+        r = dlg.event();
+        QVERIFY(r.allDay());
+        QCOMPARE(r.start, QDateTime(QDate(2026, 3, 4), QTime(0, 0)));
+        QCOMPARE(r.finish, QDateTime(QDate(2026, 3, 6), QTime(0, 0)));
+
+        TdlgRecurrence rec(QStringLiteral("FREQ=WEEKLY;INTERVAL=2;BYDAY=TU,TH;COUNT=6"),
+                           QDate(2026, 3, 3));
+        shoot(&rec, QStringLiteral("scheduler-recurrence.png"));
+        QCOMPARE(rec.buildRule(), QStringLiteral("FREQ=WEEKLY;INTERVAL=2;BYDAY=TU,TH;COUNT=6"));
+        TdlgRecurrence fresh(QString(), QDate(2026, 3, 4));
+        QCOMPARE(fresh.buildRule(), QStringLiteral("FREQ=WEEKLY;INTERVAL=1;BYDAY=WE"));
+    }
+
+    // The printed page carries the title and the events of the view shown.
+    void printsShownView() {
+        EventStore store(tmp->db());
+        SchedulerEvent e;
+        e.caption = QStringLiteral("Pre-op visit");
+        e.start = QDateTime(QDate(2026, 3, 3), QTime(10, 0));
+        e.finish = QDateTime(QDate(2026, 3, 3), QTime(11, 0));
+        store.insert(e);
+        OpenScheduler s;
+        s->showView(K::Week, QDate(2026, 3, 3));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("week.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        SchedulerPrinting printing(s->view());
+        QCOMPARE(printing.pageLayout().pageSize().id(), QPageSize::Letter);
+        QCOMPARE(printing.pageLayout().margins(QPageLayout::Inch), QMarginsF(0.5, 0.1, 0.5, 0.2));
+        printer.setPageLayout(printing.pageLayout());
+        printing.paint(&printer);
+        if (const QString shots = qEnvironmentVariable("ZENTRIX6_SCREENSHOT_DIR"); !shots.isEmpty())
+            QFile::copy(pdf, shots + QStringLiteral("/scheduler-print-week.pdf"));
+        QStringList words;
+        for (const auto& w : test::pdfWords(pdf))
+            words << w.text;
+        const QString text = words.join(QLatin1Char(' '));
+        QVERIFY2(text.contains(QStringLiteral("TarselSoft Scheduler")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Pre-op visit")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Tuesday, March 3")), qPrintable(text));
+    }
+
+    // Due reminders show in the window; Dismiss All takes them off for good.
+    void remindersWindow() {
+        EventStore store(tmp->db());
+        SchedulerEvent e;
+        e.caption = QStringLiteral("Call lab");
+        e.start = QDateTime::currentDateTime().addSecs(600);
+        e.finish = e.start.addSecs(900);
+        e.setReminder(true);
+        e.reminderMinutes = 15;
+        store.insert(e);
+        TfrmReminders window(tmp->db());
+        window.setReminders(store.dueReminders(QDateTime::currentDateTime()));
+        QCOMPARE(window.count(), 1);
+        QCOMPARE(window.list()->topLevelItem(0)->text(0), QStringLiteral("Call lab"));
+        shoot(&window, QStringLiteral("scheduler-reminders.png"));
+        window.dismissAll();
+        QCOMPARE(window.count(), 0);
+        QVERIFY(store.dueReminders(QDateTime::currentDateTime().addSecs(3600)).empty());
     }
 
 private:

@@ -177,6 +177,10 @@ private:
     int hitEvent(const QPoint& pos) const;
     std::optional<Slot> slotIn(const Layout& l, const QPoint& pos) const;
 
+    // The font the views are painted with: the widget's, or one sized for a printed page.
+    QFont paintFont() const { return m_printFont ? *m_printFont : font(); }
+    std::optional<QFont> m_printFont;
+
     SchedulerModel* m_model;
     Kind m_kind = Kind::Day;
     Options m_options;

@@ -21,6 +21,19 @@ namespace z6 {
 
 using namespace viewstyle;
 
+namespace {
+
+// The font k times as large, whether it is sized in points or in pixels.
+QFont scaledFont(QFont f, qreal k) {
+    if (f.pixelSize() > 0)
+        f.setPixelSize(std::max(1, int(f.pixelSize() * k + 0.5)));
+    else
+        f.setPointSizeF(f.pointSizeF() * k);
+    return f;
+}
+
+} // namespace
+
 void SchedulerView::paintEventBox(QPainter& p, const SchedulerEvent& e, const QRect& r,
                                   bool selected, bool compact) const {
     if (r.width() < 3 || r.height() < 3)
@@ -69,7 +82,7 @@ void SchedulerView::paintEventBox(QPainter& p, const SchedulerEvent& e, const QR
         text.setRight(text.right() - 12);
     }
     p.setPen(QColor(0x10, 0x10, 0x10));
-    QFont f = font();
+    QFont f = paintFont();
     QString line = e.caption.isEmpty() ? QStringLiteral("(No subject)") : e.caption;
     const bool showTime = !e.allDay() && (compact || m_options.alwaysShowEventTime);
     if (showTime && m_kind != Kind::Year)
@@ -91,6 +104,7 @@ void SchedulerView::paintEventBox(QPainter& p, const SchedulerEvent& e, const QR
 }
 
 void SchedulerView::paintLayout(QPainter& p, const Layout& l, const QRect& area) const {
+    p.setFont(paintFont());
     p.fillRect(area, Qt::white);
     const QLocale us(QLocale::English, QLocale::UnitedStates);
     const bool dayKind = m_kind == Kind::Day || m_kind == Kind::WorkWeek;
@@ -133,8 +147,8 @@ void SchedulerView::paintLayout(QPainter& p, const Layout& l, const QRect& area)
             p.setPen(kLine);
             if (minute % 60 == 0) {
                 p.drawLine(l.ruler.left() + 4, y, l.ruler.right(), y);
-                QFont big = font();
-                big.setPointSizeF(font().pointSizeF() * 1.25);
+                QFont big = paintFont();
+                big = scaledFont(paintFont(), 1.25);
                 big.setBold(true);
                 p.setFont(big);
                 p.setPen(kHeaderText);
@@ -144,9 +158,9 @@ void SchedulerView::paintLayout(QPainter& p, const Layout& l, const QRect& area)
                 if (l.rowHeight >= 10)
                     p.drawText(hourRect, Qt::AlignRight | Qt::AlignTop,
                                QString::number(hour % 12 == 0 ? 12 : hour % 12));
-                p.setFont(font());
-                QFont small = font();
-                small.setPointSizeF(font().pointSizeF() * 0.8);
+                p.setFont(paintFont());
+                QFont small = paintFont();
+                small = scaledFont(paintFont(), 0.8);
                 p.setFont(small);
                 if (l.rowHeight >= 10)
                     p.drawText(QRect(l.ruler.left() + 32, y + 2, 24, 12),
@@ -154,16 +168,16 @@ void SchedulerView::paintLayout(QPainter& p, const Layout& l, const QRect& area)
                                m_options.showMinutes
                                    ? QStringLiteral("00")
                                    : (hour < 12 ? QStringLiteral("am") : QStringLiteral("pm")));
-                p.setFont(font());
+                p.setFont(paintFont());
             } else if (m_options.showMinutes && l.rowHeight >= 12) {
                 p.drawLine(l.ruler.left() + 32, y, l.ruler.right(), y);
-                QFont small = font();
-                small.setPointSizeF(font().pointSizeF() * 0.8);
+                QFont small = paintFont();
+                small = scaledFont(paintFont(), 0.8);
                 p.setFont(small);
                 p.setPen(kHeaderText);
                 p.drawText(QRect(l.ruler.left() + 32, y + 1, 24, 12), Qt::AlignLeft | Qt::AlignTop,
                            QStringLiteral("%1").arg(minute % 60, 2, 10, QLatin1Char('0')));
-                p.setFont(font());
+                p.setFont(paintFont());
             }
         }
         p.setPen(kLine);
@@ -236,7 +250,7 @@ void SchedulerView::paintLayout(QPainter& p, const Layout& l, const QRect& area)
         p.setPen(kLine);
         p.drawRect(h.rect.adjusted(0, 0, -1, -1));
         p.setPen(kHeaderText);
-        const QFontMetrics fm(font());
+        const QFontMetrics fm(paintFont());
         const Qt::Alignment align =
             m_kind == Kind::Month && h.rect.height() <= 16  ? Qt::AlignRight | Qt::AlignVCenter
             : m_kind == Kind::Week && h.rect.height() <= 19 ? Qt::AlignRight | Qt::AlignVCenter
@@ -269,11 +283,11 @@ void SchedulerView::paintLayout(QPainter& p, const Layout& l, const QRect& area)
     }
     for (const auto& [r, text] : l.more) {
         p.setPen(QColor(0x33, 0x4A, 0x7A));
-        QFont small = font();
-        small.setPointSizeF(font().pointSizeF() * 0.85);
+        QFont small = paintFont();
+        small = scaledFont(paintFont(), 0.85);
         p.setFont(small);
         p.drawText(r, Qt::AlignCenter, text);
-        p.setFont(font());
+        p.setFont(paintFont());
     }
     if (!m_ghost.isNull() && &l == &m_layout) {
         p.setPen(QPen(kSelectedBorder, 2, Qt::DashLine));
@@ -303,6 +317,14 @@ void SchedulerView::paintEvent(QPaintEvent*) {
 }
 
 void SchedulerView::renderPage(QPainter* painter, const QRect& target) {
+    // Text sized in the page's own units: a point size would be taken at the printer's
+    // resolution and come out many times too large under the page's scale.
+    m_printFont = font();
+    m_printFont->setPixelSize(12);
+    struct Reset {
+        std::optional<QFont>& f;
+        ~Reset() { f.reset(); }
+    } reset{m_printFont};
     const Layout l = buildLayout(target, true);
     painter->save();
     painter->setClipRect(target);
