@@ -91,6 +91,7 @@ void TfrmReminders::setReminders(const std::vector<SchedulerEvent>& due) {
                      dueText(e, now)});
         Q_UNUSED(item);
     }
+    m_list->resizeColumnToContents(1);
     if (m_list->topLevelItemCount() > 0)
         m_list->setCurrentItem(m_list->topLevelItem(0));
     setWindowTitle(QStringLiteral("%1 Reminder%2").arg(due.size()).arg(due.size() == 1 ? "" : "s"));

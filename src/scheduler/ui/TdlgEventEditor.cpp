@@ -75,7 +75,7 @@ TdlgEventEditor::TdlgEventEditor(SchedulerModel* model, const SchedulerEvent& ev
     locationRow->addWidget(new QLabel(QStringLiteral("Label:"), this));
     locationRow->addWidget(m_label);
     form->addRow(QStringLiteral("&Subject:"), m_subject);
-    form->addRow(QStringLiteral("&Location:"), locationRow);
+    form->addRow(QStringLiteral("Location:"), locationRow);
 
     m_startDate = new QDateEdit(this);
     m_startTime = new QTimeEdit(this);
