@@ -627,4 +627,33 @@ void TfrmMain::bringToFront() {
     activateWindow();
 }
 
+// --- screen menus -------------------------------------------------------------------------
+
+bool TfrmMain::setScreenMenus(const QList<QMenu*>& menus) {
+    for (const QPointer<QAction>& a : std::as_const(m_screenMenus))
+        if (a)
+            menuBar()->removeAction(a);
+    m_screenMenus.clear();
+    if (menus.isEmpty()) {
+        for (const QPointer<QAction>& a : std::as_const(m_ownMenus))
+            if (a)
+                a->setVisible(true);
+        m_ownMenus.clear();
+        return true;
+    }
+    if (m_ownMenus.isEmpty()) {
+        for (QAction* a : menuBar()->actions()) {
+            if (a->isVisible()) {
+                a->setVisible(false);
+                m_ownMenus << a;
+            }
+        }
+    }
+    for (QMenu* m : menus) {
+        menuBar()->addMenu(m);
+        m_screenMenus << m->menuAction();
+    }
+    return true;
+}
+
 } // namespace z6

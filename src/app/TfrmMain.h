@@ -88,7 +88,8 @@ public:
     void setDefaultTemplateKey(const QString& v) override;
     bool alignPrinter() const { return m_alignPrinter; }
     QString floatingPurpose() const override { return m_floatingPurpose; }
-    void setFloatingPurpose(const QString& v) { m_floatingPurpose = v; }
+    void setFloatingPurpose(const QString& v) override { m_floatingPurpose = v; }
+    bool setScreenMenus(const QList<QMenu*>& menus) override;
     QString operatingSystemName() const { return m_osName; }
     QString operatingSystemVersion() const { return m_osVersion; }
     int pixelsPerInch() const override { return m_dpi; }
@@ -164,6 +165,9 @@ private:
     QPointer<TfrmSplashSDI> m_home;
     QMap<QPair<int, int>, QPointer<TfrmBaseSDI>> m_permanent;
     QList<QPointer<TfrmBase>> m_floating;
+    // The main menus hidden while a docked screen shows its own, and the screen's in their place.
+    QList<QPointer<QAction>> m_ownMenus;
+    QList<QPointer<QAction>> m_screenMenus;
     QHash<int, QAction*> m_popupActions;
     QHash<QString, QAction*> m_mainActions;
     QShortcut* m_backupKey = nullptr;

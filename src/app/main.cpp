@@ -1,20 +1,24 @@
 // zentrix6: the window program.
 //
-//   zentrix6 [CLAIM-KEY] [--data-dir DIR] [--screenshot FILE.png [--module N] [--size WxH]]
+//   zentrix6 [CLAIM-KEY] [--data-dir DIR] [--screenshot FILE.png [--module N] [--size WxH]
+//            [--date MM/DD/YYYY] [--view day|workweek|week|month|year|timegrid]]
 //            [--exit-when-ready]
 //
 // CLAIM-KEY opens that claim once the program has started. --screenshot renders the main
 // window to a PNG and ends: with the home screen, with module N docked at the window size given
 // (client area), or with a CLAIM-KEY the claim screen showing that claim, the window tall enough
 // for the whole form; --exit-when-ready ends as soon as the main window is ready (start-up
-// benchmark). Both skip the one-copy check.
+// benchmark). Both skip the one-copy check. --date and --view show the scheduler (module 16) on
+// that date in that view.
 #include "app/SingleInstance.h"
 #include "app/TfrmMain.h"
 #include "data/DataFolder.h"
 #include "data/MainDB.h"
+#include "scheduler/ui/TfrmScheduler.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QHash>
 #include <QLocale>
 #include <QSize>
 #include <QTimer>
@@ -30,6 +34,8 @@ struct Options {
     int module = -1;
     QSize size;
     bool exitWhenReady = false;
+    QString date;
+    QString view;
 };
 
 Options parse(const QStringList& args) {
@@ -46,7 +52,11 @@ Options parse(const QStringList& args) {
             const QStringList wh = args.at(++i).split(QLatin1Char('x'));
             if (wh.size() == 2)
                 o.size = QSize(wh[0].toInt(), wh[1].toInt());
-        } else if (a == QLatin1String("--exit-when-ready"))
+        } else if (a == QLatin1String("--date") && i + 1 < args.size())
+            o.date = args.at(++i);
+        else if (a == QLatin1String("--view") && i + 1 < args.size())
+            o.view = args.at(++i).toLower();
+        else if (a == QLatin1String("--exit-when-ready"))
             o.exitWhenReady = true;
         else if (!a.startsWith(QLatin1String("--")) && o.claimKey.isEmpty())
             o.claimKey = a;
@@ -96,6 +106,28 @@ int main(int argc, char** argv) {
                     w.resize(opt.size);
                 if (opt.module >= 0)
                     w.openModule(opt.module);
+                if (TfrmScheduler* s = TfrmScheduler::current();
+                    s && (!opt.date.isEmpty() || !opt.view.isEmpty())) {
+                    using K = SchedulerView::Kind;
+                    const QHash<QString, K> kinds{{QStringLiteral("day"), K::Day},
+                                                  {QStringLiteral("workweek"), K::WorkWeek},
+                                                  {QStringLiteral("week"), K::Week},
+                                                  {QStringLiteral("month"), K::Month},
+                                                  {QStringLiteral("year"), K::Year},
+                                                  {QStringLiteral("timegrid"), K::TimeGrid}};
+                    const QDate date =
+                        opt.date.isEmpty()
+                            ? QDate::currentDate()
+                            : QDate::fromString(opt.date, QStringLiteral("MM/dd/yyyy"));
+                    if (!date.isValid() || (!opt.view.isEmpty() && !kinds.contains(opt.view))) {
+                        qWarning("--date takes MM/DD/YYYY and --view one of day, workweek, week, "
+                                 "month, year, timegrid");
+                        w.close();
+                        MainDB::instance().close();
+                        return 1;
+                    }
+                    s->showView(kinds.value(opt.view, s->view()->kind()), date);
+                }
                 // Let layouts settle before the picture is taken.
                 QTimer::singleShot(200, &w, [&w, &opt] {
                     const bool ok = w.grab().save(opt.screenshot);

@@ -42,7 +42,8 @@ int runDemo(Context& ctx) {
     if (options.claims > 0)
         ctx.err << "\n";
     ctx.out << r.patients << " patients, " << r.claims << " claims, " << r.diagnosisCodes
-            << " diagnosis codes, " << r.procedureCodes << " procedure codes\n";
+            << " diagnosis codes, " << r.procedureCodes << " procedure codes, " << r.physicians
+            << " physicians, " << r.appointments << " appointments\n";
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "data/RecordTable.h"
 #include "data/SettingsRow.h"
 #include "demo/DemoCodes.h"
+#include "demo/DemoSchedule.h"
 
 #include <QDate>
 
@@ -588,6 +589,9 @@ Result fill(MainDB& db, const Options& options, const std::function<void(int, in
             progress(i + 1, options.claims);
     }
     result.claims = options.claims;
+    const DemoSchedule::Result schedule = DemoSchedule::fill(db, options.seed);
+    result.physicians = schedule.physicians;
+    result.appointments = schedule.events;
     tx.commit();
     return result;
 }

@@ -23,6 +23,8 @@ struct Result {
     int claims = 0;
     int diagnosisCodes = 0;
     int procedureCodes = 0;
+    int physicians = 0;
+    int appointments = 0;
 };
 
 // Adds the practice in one transaction. Progress is reported as claims written so far.

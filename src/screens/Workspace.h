@@ -62,6 +62,13 @@ public:
     virtual bool sizingEnabled() const { return true; }
     virtual void setSizingEnabled(bool) {}
 
+    // --- what the scheduler shares with the main window ----------------------------------------
+    // Sets the purpose the next floating list is opened for ("Physicians", "Show As", ...).
+    virtual void setFloatingPurpose(const QString&) {}
+    // Puts a docked screen's menus in place of the main window's own (an empty list gives the
+    // window its own menus back). False when the window cannot.
+    virtual bool setScreenMenus(const QList<QMenu*>&) { return false; }
+
 protected:
     // The implementing window registers itself once built and unregisters when it goes.
     static void setCurrent(Workspace* workspace);

@@ -1,0 +1,172 @@
+#include "scheduler/Recurrence.h"
+
+#include "scheduler/SchedulerEvent.h"
+
+#include <QStringList>
+#include <libical/ical.h>
+
+namespace z6::Recurrence {
+
+namespace {
+
+// Beyond this many occurrences a series is treated as endless: no appointment series runs
+// that long, and the limit keeps a stray pattern from stalling the window.
+constexpr int kMaxWalk = 200000;
+
+icaltimetype toIcal(const QDateTime& t) {
+    icaltimetype r = icaltime_null_time();
+    r.year = t.date().year();
+    r.month = t.date().month();
+    r.day = t.date().day();
+    r.hour = t.time().hour();
+    r.minute = t.time().minute();
+    r.second = t.time().second();
+    r.is_date = 0;
+    return r;
+}
+
+QDateTime fromIcal(const icaltimetype& t) {
+    return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second));
+}
+
+struct Walker {
+    icalrecur_iterator* it = nullptr;
+    Walker(const QString& rule, const QDateTime& start) {
+        const QByteArray text = rule.trimmed().toUtf8();
+        if (text.isEmpty())
+            return;
+        icalerror_clear_errno();
+        icalrecurrencetype r = icalrecurrencetype_from_string(text.constData());
+        if (r.freq == ICAL_NO_RECURRENCE)
+            return;
+        it = icalrecur_iterator_new(r, toIcal(start));
+    }
+    ~Walker() {
+        if (it)
+            icalrecur_iterator_free(it);
+    }
+    Walker(const Walker&) = delete;
+    Walker& operator=(const Walker&) = delete;
+    bool next(QDateTime* out) {
+        if (!it)
+            return false;
+        const icaltimetype t = icalrecur_iterator_next(it);
+        if (icaltime_is_null_time(t))
+            return false;
+        *out = fromIcal(t);
+        return true;
+    }
+};
+
+} // namespace
+
+QString check(const QString& rule) {
+    const QByteArray text = rule.trimmed().toUtf8();
+    if (text.isEmpty())
+        return QStringLiteral("The recurrence pattern is empty.");
+    icalerror_clear_errno();
+    const icalrecurrencetype r = icalrecurrencetype_from_string(text.constData());
+    if (r.freq == ICAL_NO_RECURRENCE || icalerrno != ICAL_NO_ERROR)
+        return QStringLiteral("The recurrence pattern \"%1\" is not valid.").arg(rule.trimmed());
+    if (r.freq == ICAL_SECONDLY_RECURRENCE || r.freq == ICAL_MINUTELY_RECURRENCE ||
+        r.freq == ICAL_HOURLY_RECURRENCE)
+        return QStringLiteral("An appointment can repeat daily at most.");
+    if (r.interval < 1)
+        return QStringLiteral("The recurrence interval must be at least 1.");
+    return {};
+}
+
+std::vector<Occurrence> between(const QString& rule, const QDateTime& seriesStart,
+                                qint64 lengthSecs, const QDateTime& from, const QDateTime& to,
+                                int limit) {
+    std::vector<Occurrence> out;
+    Walker w(rule, seriesStart);
+    QDateTime t;
+    const qint64 fromKey = SchedulerEvent::keyOf(from), toKey = SchedulerEvent::keyOf(to);
+    for (int i = 0; i < kMaxWalk && w.next(&t); ++i) {
+        // Compared as wall-clock seconds: no time-zone look-ups per occurrence.
+        const qint64 start = SchedulerEvent::keyOf(t);
+        if (start >= toKey)
+            break;
+        const bool touches = lengthSecs <= 0 ? start >= fromKey : start + lengthSecs > fromKey;
+        if (touches) {
+            out.push_back({i, t});
+            if (int(out.size()) >= limit)
+                break;
+        }
+    }
+    return out;
+}
+
+QDateTime occurrenceStart(const QString& rule, const QDateTime& seriesStart, int index) {
+    if (index < 0)
+        return {};
+    Walker w(rule, seriesStart);
+    QDateTime t;
+    for (int i = 0; i <= index && i < kMaxWalk; ++i)
+        if (!w.next(&t))
+            return {};
+    return index < kMaxWalk ? t : QDateTime();
+}
+
+QDateTime lastStart(const QString& rule, const QDateTime& seriesStart) {
+    const QByteArray text = rule.trimmed().toUtf8();
+    const icalrecurrencetype r = icalrecurrencetype_from_string(text.constData());
+    if (r.freq == ICAL_NO_RECURRENCE)
+        return seriesStart;
+    if (r.count == 0 && icaltime_is_null_time(r.until))
+        return {};
+    Walker w(rule, seriesStart);
+    QDateTime t, last;
+    int i = 0;
+    for (; i < kMaxWalk && w.next(&t); ++i)
+        last = t;
+    return i >= kMaxWalk ? QDateTime() : last;
+}
+
+QString describe(const QString& rule) {
+    const QByteArray text = rule.trimmed().toUtf8();
+    if (text.isEmpty())
+        return {};
+    const icalrecurrencetype r = icalrecurrencetype_from_string(text.constData());
+    QString what;
+    const int n = r.interval > 1 ? r.interval : 1;
+    auto every = [n](const char* one, const char* many) {
+        return n == 1 ? QString::fromLatin1(one)
+                      : QStringLiteral("Every %1 %2").arg(n).arg(QLatin1String(many));
+    };
+    switch (r.freq) {
+    case ICAL_DAILY_RECURRENCE:
+        what = every("Daily", "days");
+        break;
+    case ICAL_WEEKLY_RECURRENCE:
+        what = every("Weekly", "weeks");
+        break;
+    case ICAL_MONTHLY_RECURRENCE:
+        what = every("Monthly", "months");
+        break;
+    case ICAL_YEARLY_RECURRENCE:
+        what = every("Yearly", "years");
+        break;
+    default:
+        return rule;
+    }
+    static const char* const days[] = {"", "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    QStringList on;
+    for (int i = 0; i < ICAL_BY_DAY_SIZE && r.by_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) {
+        const int d = int(icalrecurrencetype_day_day_of_week(r.by_day[i]));
+        if (d >= 1 && d <= 7)
+            on << QLatin1String(days[d]);
+    }
+    if (!on.isEmpty())
+        what += QStringLiteral(" on ") + on.join(QStringLiteral(", "));
+    if (r.count > 0)
+        what += QStringLiteral("; %1 times").arg(r.count);
+    else if (!icaltime_is_null_time(r.until))
+        what += QStringLiteral("; until %1")
+                    .arg(QDate(r.until.year, r.until.month, r.until.day)
+                             .toString(QStringLiteral("MM/dd/yyyy")));
+    return what;
+}
+
+} // namespace z6::Recurrence
