@@ -49,6 +49,9 @@ public:
     void setStartOnShow(bool on) { m_startOnShow = on; }
     // Brings the window forward (a second copy of the program asked for it).
     void bringToFront();
+    // Closes without questions, backup or saved state: for tool runs (a screenshot) whose open
+    // screen may hold an untouched new record that would otherwise ask to be saved.
+    void closeUnasked();
 
     // --- modules --------------------------------------------------------------------------
     // The module switch; false when the docked screen refused to close.

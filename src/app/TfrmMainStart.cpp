@@ -289,6 +289,13 @@ void TfrmMain::endProgram(int code) {
     m_terminate(code);
 }
 
+void TfrmMain::closeUnasked() {
+    m_ending = true;
+    m_lock->timer()->stop();
+    clockTimer()->stop();
+    close();
+}
+
 void TfrmMain::closeEvent(QCloseEvent* event) {
     if (m_ending || m_shutDown || !m_started) {
         event->accept();

@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
                     if (!date.isValid() || (!opt.view.isEmpty() && !kinds.contains(opt.view))) {
                         qWarning("--date takes MM/DD/YYYY and --view one of day, workweek, week, "
                                  "month, year, timegrid");
-                        w.close();
+                        w.closeUnasked();
                         MainDB::instance().close();
                         return 1;
                     }
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
                 // Let layouts settle before the picture is taken.
                 QTimer::singleShot(200, &w, [&w, &opt] {
                     const bool ok = w.grab().save(opt.screenshot);
-                    w.close();
+                    w.closeUnasked();
                     QCoreApplication::exit(ok ? 0 : 2);
                 });
             } else {
