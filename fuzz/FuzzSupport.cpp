@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <unistd.h>
 
 namespace z6::fuzz {
@@ -31,15 +30,17 @@ char* g_argv[] = {g_arg0, nullptr};
 } // namespace
 
 void startQt(bool gui) {
-    static std::unique_ptr<QCoreApplication> app;
+    // Never destroyed: libFuzzer ends the process with exit(), and an application object
+    // destroyed among the other static objects would find Qt half gone.
+    static QCoreApplication* app = nullptr;
     if (app)
         return;
     qInstallMessageHandler(quiet);
     if (gui) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(g_argc, g_argv);
+        app = new QGuiApplication(g_argc, g_argv);
     } else {
-        app = std::make_unique<QCoreApplication>(g_argc, g_argv);
+        app = new QCoreApplication(g_argc, g_argv);
     }
     DataFolder::setPath(scratchFolder());
 }

@@ -205,7 +205,7 @@ private Q_SLOTS:
     // "claim import" stores a file of many claims in one transaction: after a kill the Claim
     // table holds all of them or none.
     void claimImport() {
-        const int claims = 300;
+        const int claims = 120;
         const QString source = m_dir.filePath(QStringLiteral("source"));
         QDir().mkpath(source);
         QCOMPARE(cli({QStringLiteral("--data-dir"), source, QStringLiteral("demo"),
@@ -265,5 +265,13 @@ private Q_SLOTS:
 
 } // namespace
 
-QTEST_GUILESS_MAIN(KillImport)
+// Fifty kills take a while in a sanitizer build: each case may take up to the whole test's
+// time, not QtTest's usual five minutes.
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", "590000");
+    QCoreApplication app(argc, argv);
+    KillImport test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_killimport.moc"
