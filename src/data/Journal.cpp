@@ -57,11 +57,12 @@ Mode forPath(const QString& path) {
     const bool isLocal = (a.exists() && b.exists()) ? a.canonicalFilePath() == b.canonicalFilePath()
                                                     : QDir::cleanPath(a.absoluteFilePath()) ==
                                                           QDir::cleanPath(b.absoluteFilePath());
-    // A computer whose data folder others open over the network is set to the rollback
-    // journal (nothing on this side can see that the folder is shared).
-    const bool shared = AppConfig::value(QStringLiteral("Database/Journal"))
-                            .compare(QLatin1String("rollback"), Qt::CaseInsensitive) == 0;
-    return isLocal && !shared && !onNetworkFileSystem(path) ? Mode::Wal : Mode::Rollback;
+    // Only where the configuration asks for it: nothing on this side can see whether other
+    // computers open the data folder over the network, and the log files beside the database
+    // need room a full disk may not have.
+    const bool wanted = AppConfig::value(QStringLiteral("Database/Journal"))
+                            .compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    return wanted && isLocal && !onNetworkFileSystem(path) ? Mode::Wal : Mode::Rollback;
 }
 
 Mode current(MainDB& db) {
@@ -94,8 +95,8 @@ void set(MainDB& db, Mode wanted) {
                 throw DbError(
                     QStringLiteral("%1 is in use by a copy of the program that keeps it as its "
                                    "local database, with a write-ahead log other computers "
-                                   "cannot share. On the computer that holds it, set "
-                                   "Database/Journal=rollback in zentrix6.conf, or connect it "
+                                   "cannot share. On the computer that holds it, remove "
+                                   "Database/Journal=wal from zentrix6.conf, or connect it "
                                    "there as \"Remote (On a Server)\" too.")
                         .arg(QDir::toNativeSeparators(db.path())));
         }

@@ -20,10 +20,11 @@ namespace Journal {
 
 enum class Mode { Wal, Rollback };
 
-// The mode for a database file: Wal for the data folder's formsdb.abs on a local disk,
-// unless the configuration says Database/Journal=rollback (a computer whose data folder other
-// computers open as their remote database: once one copy holds the file in WAL mode, SQLite
-// moves every other connection to WAL too, over the network as well).
+// The mode for a database file: Wal for the data folder's formsdb.abs on a local disk when
+// the configuration says Database/Journal=wal, else Rollback. Not on by default: once one copy
+// holds the file in WAL mode SQLite moves every other connection to WAL too, over the network
+// as well (a data folder other computers open as their remote database), and the log files
+// beside the database need disk space and a writable folder even to read it.
 Mode forPath(const QString& path);
 // True when the folder of the path lies on a network file system (NFS, SMB, ...).
 bool onNetworkFileSystem(const QString& path);

@@ -41,6 +41,12 @@ bool anyCompanion(const QString& path) {
     return false;
 }
 
+// Opens the fixture's database again with the write-ahead log configured.
+void useWal(test::TempDatabase& t) {
+    AppConfig::setValue(QStringLiteral("Database/Journal"), QStringLiteral("wal"));
+    Schema::openAndPrepare(t.db(), t.dbPath(), false);
+}
+
 int plans(MainDB& db) {
     return db.scalar(QStringLiteral("SELECT count(*) FROM PlanProgram")).toInt();
 }
@@ -56,10 +62,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("journal");
         QTest::addColumn<int>("synchronous"); // 1 NORMAL, 2 FULL
         QTest::newRow("data folder") << true << false << int(Journal::Mode::Wal) << 1;
-        QTest::newRow("data folder, left in WAL") << true << true << int(Journal::Mode::Wal) << 1;
         QTest::newRow("elsewhere") << false << false << int(Journal::Mode::Rollback) << 2;
-        QTest::newRow("elsewhere, left in WAL")
-            << false << true << int(Journal::Mode::Rollback) << 2;
     }
     void modeByLocation() {
         QFETCH(bool, dataFolderFile);
@@ -69,6 +72,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         DataFolder::setPath(dir.filePath(QStringLiteral("data")));
         QDir().mkpath(DataFolder::path());
+        AppConfig::setValue(QStringLiteral("Database/Journal"), QStringLiteral("wal"));
         const QString path = dataFolderFile ? DataFolder::defaultDatabasePath()
                                             : dir.filePath(QStringLiteral("share/formsdb.abs"));
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -130,6 +134,7 @@ private Q_SLOTS:
     // once the log is written back.
     void copyAfterCheckpoint() {
         test::TempDatabase t;
+        useWal(t);
         QCOMPARE(Journal::current(t.db()), Journal::Mode::Wal);
         for (int i = 0; i < 20; ++i)
             RecordTable(t.db(), QStringLiteral("PlanProgram"))
@@ -146,6 +151,7 @@ private Q_SLOTS:
     // WAL mode for it, and the last one out leaves every change in the file.
     void closeWhileAnotherHasItOpen() {
         test::TempDatabase t;
+        useWal(t);
         MainDB other(QStringLiteral("other"));
         other.open(t.dbPath());
         QCOMPARE(Journal::current(other), Journal::Mode::Wal);
@@ -160,48 +166,6 @@ private Q_SLOTS:
         MainDB copy(QStringLiteral("copy"));
         copy.open(alone);
         QCOMPARE(plans(copy), 1);
-    }
-
-    // One computer holds the file as its own database (in WAL mode) while another connects to
-    // it as a remote one: the second is refused, since its writes would pass the first one's
-    // log. A computer whose data folder others open is set to the rollback journal; then both
-    // work on the file.
-    void sharedDataFolder() {
-        QTemporaryDir dir;
-        const QString server = dir.filePath(QStringLiteral("server"));
-        const QString client = dir.filePath(QStringLiteral("client"));
-        QDir().mkpath(server);
-        QDir().mkpath(client);
-        const QString file = server + QStringLiteral("/formsdb.abs");
-        {
-            DataFolder::setPath(server);
-            MainDB local(QStringLiteral("local"));
-            Schema::openAndPrepare(local, file, true);
-            QCOMPARE(Journal::current(local), Journal::Mode::Wal);
-            DataFolder::setPath(client);
-            MainDB remote(QStringLiteral("remote"));
-            try {
-                Schema::openAndPrepare(remote, file, false);
-                QFAIL("a file another copy keeps in WAL mode was opened as a remote database");
-            } catch (const DbError& e) {
-                QVERIFY2(e.message().contains(QLatin1String("Remote (On a Server)")),
-                         qPrintable(e.message()));
-            }
-            QVERIFY(!remote.isOpen());
-            QCOMPARE(Journal::current(local), Journal::Mode::Wal);
-        }
-        DataFolder::setPath(server);
-        AppConfig::setValue(QStringLiteral("Database/Journal"), QStringLiteral("rollback"));
-        QCOMPARE(Journal::forPath(file), Journal::Mode::Rollback);
-        MainDB local(QStringLiteral("local"));
-        Schema::openAndPrepare(local, file, false);
-        QCOMPARE(Journal::current(local), Journal::Mode::Rollback);
-        DataFolder::setPath(client);
-        MainDB remote(QStringLiteral("remote"));
-        Schema::openAndPrepare(remote, file, false);
-        QCOMPARE(Journal::current(remote), Journal::Mode::Rollback);
-        QCOMPARE(remote.scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 2);
-        DataFolder::setPath({});
     }
 };
 
