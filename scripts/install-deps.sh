@@ -12,6 +12,7 @@ PACKAGES=(
   libxlsxwriter-dev libical-dev libsodium-dev
   poppler-utils fonts-liberation fonts-dejavu-core
   xvfb xauth unzip ccache
+  clang libclang-rt-dev
 )
 
 missing=()

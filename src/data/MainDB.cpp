@@ -2,6 +2,7 @@
 
 #include "common/OutputFile.h"
 #include "data/DateText.h"
+#include "data/Journal.h"
 
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -99,6 +100,10 @@ void MainDB::openOrCreate(const QString& path) {
         // Reject files that are not databases before anything else touches them.
         exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        // Every connection to a database in WAL mode works the same way ("synchronous" and
+        // keeping the log files belong to the connection, the mode to the file).
+        if (Journal::current(*this) == Journal::Mode::Wal)
+            Journal::tuneWalConnection(*this);
     } catch (...) {
         close();
         throw;

@@ -1,6 +1,7 @@
 #include "data/Schema.h"
 
 #include "data/ClaimColumns.h"
+#include "data/Journal.h"
 #include "data/SeedRows.h"
 #include "data/SettingsRow.h"
 #include "data/Upgrades.h"
@@ -239,6 +240,7 @@ QString openAndPrepare(MainDB& db, const QString& path, bool createIfMissing,
         throw DbError(QStringLiteral("Database not found: %1").arg(path));
     db.openOrCreate(path);
     try {
+        Journal::set(db, Journal::forPath(path));
         ensureTable(db, QStringLiteral("Claim"), createTables);
         const QString version = Upgrades::run(db);
         SettingsRow(db).ensureExists();

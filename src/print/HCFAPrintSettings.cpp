@@ -53,10 +53,11 @@ QString THCFAPrintSettings::fontLabel(const QFont& font) {
 }
 
 bool THCFAPrintSettings::step(int& value, int delta) {
-    const int next = value + delta;
-    if (!inRange(next))
+    // A value edited by hand into the file may sit at the ends of int: no overflow then.
+    const qint64 next = qint64(value) + delta;
+    if (next < MinStep || next > MaxStep)
         return false;
-    value = next;
+    value = int(next);
     return true;
 }
 

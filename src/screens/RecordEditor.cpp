@@ -168,9 +168,11 @@ void RecordEditor::bindCheckGroup(const std::vector<std::pair<QAbstractButton*, 
     m_bindings.push_back(b);
     const int index = int(m_bindings.size()) - 1;
     m_bindingIndex[spelled.toLower()].push_back(index);
-    for (const auto& [button, code] : boxes)
+    for (const auto& box : boxes) {
+        QAbstractButton* button = box.first; // named: clang before 16 cannot capture a binding
         connect(button, &QAbstractButton::clicked, this,
                 [this, index, button] { groupClicked(index, button); });
+    }
     showBox(m_bindings.back());
 }
 

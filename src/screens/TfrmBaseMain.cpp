@@ -126,10 +126,11 @@ TfrmBaseMain::TfrmBaseMain(QWidget* parent) : TfrmBaseToolbar(parent) {
 }
 
 TfrmBaseMain::~TfrmBaseMain() {
-    // The docked screen goes with the window's children: nothing to forget then.
+    // The screens go with the window's children, after this part of the window is gone:
+    // none of them may call back into it then (a screen docked earlier included).
     m_dockedObject = nullptr;
-    if (m_docked)
-        m_docked->disconnect(this);
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
 }
 
 QLabel* TfrmBaseMain::statusPanel(int index) const {

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
+
 using namespace z6::print;
 
 class TestPrintSettings : public QObject {
@@ -132,6 +134,13 @@ private Q_SLOTS:
         QVERIFY(!THCFAPrintSettings::step(v, -1));
         QVERIFY(THCFAPrintSettings::step(v, +1));
         QCOMPARE(v, -24);
+        // The ends of int, as a hand-edited file may hold them: refused, without overflow.
+        for (const int end : {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
+            int e = end;
+            QVERIFY(!THCFAPrintSettings::step(e, +1));
+            QVERIFY(!THCFAPrintSettings::step(e, -1));
+            QCOMPARE(e, end);
+        }
     }
 };
 

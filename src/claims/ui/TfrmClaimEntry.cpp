@@ -157,7 +157,12 @@ TfrmClaimEntry::TfrmClaimEntry(MainDB& db, const ClaimEdition& edition, bool per
     EditStateChanged(false);
 }
 
-TfrmClaimEntry::~TfrmClaimEntry() = default;
+TfrmClaimEntry::~TfrmClaimEntry() {
+    // The form goes with the window's children, after this part of the screen is gone: a
+    // box that loses the focus then must not call back into it.
+    if (m_form)
+        m_form->disconnect(this);
+}
 
 void TfrmClaimEntry::SetToolbarActions() {
     if (m_entry->isTemplate()) {
