@@ -169,10 +169,16 @@ public:
 
 private:
     [[noreturn]] void failLine(const QString& why) const {
-        throw Error(
+        QString message =
             QStringLiteral("Line %1 of the backup file%2: %3")
                 .arg(m_reader.lineNumber())
-                .arg(m_table ? QStringLiteral(" (table %1)").arg(m_table->name) : QString(), why));
+                .arg(m_table ? QStringLiteral(" (table %1)").arg(m_table->name) : QString(), why);
+        // A file of this program that stops on a bad line without its end line was cut off
+        // there; that is the more useful reason.
+        if (m_ours && !m_ended && m_reader.position() >= m_reader.size())
+            message += QStringLiteral("\nThe file ends on this line without its end line: it "
+                                      "was cut off.");
+        throw Error(message);
     }
 
     void line() {
@@ -218,11 +224,14 @@ private:
         if (plain.startsWith(Format::FormatPrefix)) {
             m_ours = true;
         } else if (plain.startsWith(Format::EndSection)) {
+            m_ended = true;
             const QByteArray check = m_reader.checkBeforeLine().toHex();
-            if (plain.sliced(Format::EndSection.size()) != check)
+            const QByteArrayView written = plain.sliced(Format::EndSection.size());
+            if (written.size() < check.size() && check.startsWith(written))
+                failLine(QStringLiteral("the end line is incomplete: the file was cut off."));
+            if (written != check)
                 failLine(QStringLiteral("the backup file is damaged: its lines do not match the "
                                         "check written at its end."));
-            m_ended = true;
         } else if (plain.startsWith(Format::LongSection)) {
             const auto it = m_known.find(Format::SectionPrefix +
                                          plain.sliced(Format::LongSection.size()).toByteArray());
