@@ -17,12 +17,14 @@ WORK=$(mktemp -d)
 trap 'chmod -R u+w "$WORK"; rm -rf "$WORK"' EXIT
 export QT_QPA_PLATFORM=offscreen
 
+mkdir -p "$WORK/src" "$WORK/dst"
+# Both installations share one key, as a practice moving its backups would.
+printf '[Cipher]\nKey=BenchKey01234567\n' | tee "$WORK/src/zentrix6.conf" >"$WORK/dst/zentrix6.conf"
+"$CLI" --data-dir "$WORK/src" init >/dev/null 2>&1
 "$CLI" --data-dir "$WORK/src" demo --claims "$N" >/dev/null 2>&1
 DB="$WORK/src/formsdb.abs"
 echo "claims stored: $(sqlite3 "$DB" 'SELECT COUNT(*) FROM Claim')"
-# The restoring installation has the same key and a database of its own.
-mkdir -p "$WORK/dst"
-cp "$WORK/src/zentrix6.conf" "$WORK/dst/"
+# The restoring installation has a database of its own.
 "$CLI" --data-dir "$WORK/dst" init >/dev/null 2>&1
 
 best() { sort -n -k2 | head -1; } # the run with the least CPU time

@@ -412,9 +412,13 @@ private:
 } // namespace
 
 BackupInfo inspectBackup(const QString& path) {
-    BackupReader reader(path, installationKey());
-    const Detected d = detect(reader);
-    return {d.version, isLegacyVersion(d.version)};
+    try {
+        BackupReader reader(path, installationKey());
+        const Detected d = detect(reader);
+        return {d.version, isLegacyVersion(d.version)};
+    } catch (const Error& e) {
+        throw Error(e.message() + QStringLiteral("\nNothing was restored."));
+    }
 }
 
 RestoreResult restoreBackup(MainDB& db, const QString& path, RestoreMode mode, JobContext* job) {

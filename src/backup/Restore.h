@@ -23,9 +23,9 @@ struct BackupInfo {
     bool legacy = false; // a previous-generation backup: the legacy restore reads it
 };
 
-// Reads the first lines of a backup file. Throws z6::Error with the reason for an empty
-// file, a file that is not a backup of this program, or one made with another key ("This
-// backup was made with another key").
+// Reads the first lines of a backup file before a restore. Throws z6::Error with the reason
+// (and that nothing was restored) for an empty file, a file that is not a backup of this
+// program, or one made with another key ("This backup was made with another key").
 BackupInfo inspectBackup(const QString& path);
 
 struct RestoreResult {

@@ -3,13 +3,16 @@
 #include "../app/AppTestSupport.h"
 #include "BackupTestSupport.h"
 #include "TestSupport.h"
+#include "app/TfrmMain.h"
 #include "backup/BackupPaths.h"
 #include "backup/BackupWriter.h"
 #include "backup/Restore.h"
 #include "backup/ui/BackupCommands.h"
 #include "backup/ui/BackupPrompts.h"
 #include "backup/ui/TdlgRestoreOptions.h"
+#include "data/DataFolder.h"
 #include "data/RecordTable.h"
+#include "data/Session.h"
 #include "demo/DemoPractice.h"
 #include "screens/AppHooks.h"
 
@@ -161,6 +164,41 @@ private Q_SLOTS:
         QCOMPARE(prompts.told.size(), 1);
         QVERIFY2(prompts.told.first().contains(reason), qPrintable(prompts.told.first()));
         QVERIFY(test::dumpAll(temp.db()) == before);
+    }
+
+    // Through the main window's File menu: the restore leaves the window on its home screen.
+    void fromTheMainWindow() {
+        QTemporaryDir dir;
+        QStandardPaths::setTestModeEnabled(true);
+        DataFolder::setPath(dir.path());
+        Session::setUserName(QStringLiteral("tester"));
+        {
+            TfrmMain w{QString()};
+            w.setStartOnShow(false);
+            w.setGoodbyeDelay(0);
+            w.setTerminator([](int) {});
+            w.show();
+            QVERIFY(w.startUp());
+            test::ScriptedPrompts prompts;
+            ScriptedBackupPrompts backupPrompts;
+            backupPrompts.saveAnswer = dir.filePath(QStringLiteral("menu.tsd"));
+            w.mainAction(QStringLiteral("actFileBackup"))->trigger();
+            QCOMPARE(prompts.told.size(), 1);
+            QVERIFY(QFileInfo::exists(backupPrompts.saveAnswer));
+
+            QVERIFY(w.openModule(9));
+            QCOMPARE(w.moduleNumber(), 9);
+            backupPrompts.openAnswer = backupPrompts.saveAnswer;
+            backupPrompts.mode = RestoreMode::Replace;
+            w.mainAction(QStringLiteral("actFileRestore"))->trigger();
+            QCOMPARE(prompts.told.size(), 2);
+            QVERIFY2(prompts.told.last().endsWith(QStringLiteral(" Records Restored.")),
+                     qPrintable(prompts.told.last()));
+            QCOMPARE(w.moduleNumber(), -1);
+            w.close();
+        }
+        MainDB::instance().close();
+        DataFolder::setPath({});
     }
 
     void optionsDialog() {

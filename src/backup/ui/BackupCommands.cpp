@@ -73,7 +73,7 @@ void dataRestore(QWidget* main) {
     try {
         info = inspectBackup(path);
     } catch (const Error& e) {
-        Prompts::error(main, e.message() + QStringLiteral("\nNothing was restored."));
+        Prompts::error(main, e.message());
         return;
     }
 
