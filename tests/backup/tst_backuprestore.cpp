@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "backup/BackupFormat.h"
 #include "backup/BackupWriter.h"
+#include "backup/CommaText.h"
 #include "backup/Restore.h"
 #include "data/AppConfig.h"
 #include "data/DbError.h"
@@ -63,6 +64,49 @@ class TestBackupRestore : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The reading rules of comma text, which files of earlier releases rely on.
+    void commaText_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QStringList>("values"); // "<null>" for a missing value
+        QTest::newRow("empty between commas")
+            << QByteArray("a,,b") << QStringList{"a", "<null>", "b"};
+        QTest::newRow("trailing comma") << QByteArray("a,") << QStringList{"a", "<null>"};
+        QTest::newRow("spaces split") << QByteArray("  a  b,c") << QStringList{"a", "b", "c"};
+        QTest::newRow("control characters split")
+            << QByteArray("a\tb\rc") << QStringList{"a", "b", "c"};
+        QTest::newRow("quoted with doubled quote")
+            << QByteArray("\"x \"\"y\"\", z\",w") << QStringList{"x \"y\", z", "w"};
+        QTest::newRow("empty text") << QByteArray("\"\"") << QStringList{""};
+        QTest::newRow("quoted line break")
+            << QByteArray("\"a\r\nb\",c") << QStringList{"a\r\nb", "c"};
+    }
+    void commaText() {
+        QFETCH(QByteArray, line);
+        QFETCH(QStringList, values);
+        CommaText::Splitter s;
+        s.split(line);
+        QStringList got;
+        for (int i = 0; i < s.size(); ++i)
+            got << (s.isNull(i) ? QStringLiteral("<null>") : QString::fromUtf8(s.value(i)));
+        QCOMPARE(got, values);
+        QVERIFY(!s.unclosedQuote());
+        // Written again, every value reads back the same.
+        QByteArray again;
+        for (int i = 0; i < s.size(); ++i) {
+            if (s.isNull(i))
+                CommaText::appendNull(again, i == 0);
+            else
+                CommaText::append(again, s.value(i), i == 0);
+        }
+        CommaText::Splitter t;
+        t.split(again);
+        QCOMPARE(t.size(), s.size());
+        for (int i = 0; i < s.size(); ++i) {
+            QCOMPARE(t.isNull(i), s.isNull(i));
+            QCOMPARE(t.value(i).toByteArray(), s.value(i).toByteArray());
+        }
+    }
+
     void demoPracticeComesBackWholeThroughReplace() {
         test::TempDatabase temp;
         MainDB& db = temp.db();

@@ -28,7 +28,9 @@ void runBackup(QWidget* main, bool automatic) {
     BackupPrompts& prompts = BackupPrompts::current();
     const QString proposed = proposedPath(QDate::currentDate());
     QString path;
-    if (automatic && !lastPath().isEmpty() && !QFileInfo::exists(proposed))
+    // A folder that is gone (a drive taken away) gets the dialog rather than a failure.
+    if (automatic && !lastPath().isEmpty() && QFileInfo(lastPath()).isDir() &&
+        !QFileInfo::exists(proposed))
         path = proposed;
     else
         path = prompts.saveFile(main, proposed);
