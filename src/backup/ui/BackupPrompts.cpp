@@ -3,6 +3,7 @@
 #include "backup/ui/TdlgRestoreOptions.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -12,6 +13,12 @@ namespace {
 
 const QString Filter = QStringLiteral("TarselSoft Data (*.tsd)");
 
+// Without a screen (the offscreen platform of tests and screenshots) nobody can answer a dialog:
+// it counts as cancelled instead of waiting for ever, e.g. for the backup at exit.
+bool nobodyToAsk() {
+    return QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
 BackupPrompts*& installed() {
     static BackupPrompts* p = nullptr;
     return p;
@@ -20,6 +27,8 @@ BackupPrompts*& installed() {
 } // namespace
 
 QString BackupPrompts::saveFile(QWidget* parent, const QString& proposedPath) {
+    if (nobodyToAsk())
+        return {};
     QFileDialog dialog(parent, QStringLiteral("Data Backup"), proposedPath, Filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("tsd"));
@@ -30,6 +39,8 @@ QString BackupPrompts::saveFile(QWidget* parent, const QString& proposedPath) {
 }
 
 QString BackupPrompts::openFile(QWidget* parent, const QString& folder) {
+    if (nobodyToAsk())
+        return {};
     QFileDialog dialog(parent, QStringLiteral("Data Restore"), folder, Filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -40,12 +51,16 @@ QString BackupPrompts::openFile(QWidget* parent, const QString& folder) {
 }
 
 std::optional<RestoreMode> BackupPrompts::askMode(QWidget* parent) {
+    if (nobodyToAsk())
+        return std::nullopt;
     TdlgRestoreOptions dialog(parent);
     dialog.exec();
     return dialog.choice();
 }
 
 std::optional<bool> BackupPrompts::askLegacyOverwrite(QWidget* parent) {
+    if (nobodyToAsk())
+        return std::nullopt;
     QMessageBox box(QMessageBox::Question, QStringLiteral("Data Restore"),
                     QStringLiteral("You are about to Restore Data to the application's database.  "
                                    "The Append option will append data to the existing database.  "
