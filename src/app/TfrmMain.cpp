@@ -514,6 +514,25 @@ void TfrmMain::claimSaved(const QString& key) {
         f();
 }
 
+bool TfrmMain::closeScreensForRestore() {
+    return showHome();
+}
+
+void TfrmMain::dataRestored() {
+    m_lastClaimInList.clear();
+    MainDB& db = MainDB::instance();
+    try {
+        DatabaseSession::instance().reloadCodeLists(QStringLiteral("ALL"));
+        if (auto& f = AppHooks::instance().formTypeChanged)
+            f(SettingsRow(db).formType());
+    } catch (const Error& e) {
+        Prompts::error(this, e.message());
+    }
+    if (auto& f = AppHooks::instance().reloadClaimsList)
+        f();
+    showHome();
+}
+
 void TfrmMain::reloadAfterDatabaseSwitch() {
     m_lastClaimInList.clear();
     if (auto& f = AppHooks::instance().reloadClaimsList)

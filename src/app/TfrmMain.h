@@ -82,6 +82,8 @@ public:
     int currentModule() const override { return moduleNumber(); }
     QStringList codeList(const QString& which) const override;
     void claimSaved(const QString& key) override;
+    bool closeScreensForRestore() override;
+    void dataRestored() override;
     QString lastClaimInList() const { return m_lastClaimInList; }
     void setLastClaimInList(const QString& v) { m_lastClaimInList = v; }
     bool includeInactive() const override { return m_includeInactive; }

@@ -9,119 +9,114 @@ namespace z6::TextCipher {
 
 namespace {
 
-// PC1 cipher state. Every text starts from a zeroed state and the 16 key bytes.
+// PC1 cipher state. Every text starts from a zeroed state and the 16 key bytes, kept here as
+// eight big-endian words: the cipher only reads the key in pairs, and mixing a text byte into
+// every key byte is then one XOR per word.
 class Pc1 {
 public:
-    explicit Pc1(const QByteArray& key) {
-        for (int i = 0; i < 16; ++i)
-            m_key[i] = i < key.size() ? uint8_t(key[i]) : 0;
-    }
+    explicit Pc1(const std::array<uint16_t, 8>& keyWords) : m_key(keyWords) {}
 
-    // One key-schedule step; returns the 16-bit value "inter".
-    uint16_t step() {
-        m_x1a0[0] = uint16_t(m_key[0] * 256 + m_key[1]);
-        uint16_t inter = code();
-        for (int k = 1; k < 8; ++k) {
-            m_x1a0[k] = uint16_t(m_x1a0[k - 1] ^ uint16_t(m_key[2 * k] * 256 + m_key[2 * k + 1]));
-            inter ^= code();
+    // One key-schedule step; returns the mask for the next text byte.
+    uint8_t mask() {
+        uint16_t word = m_key[0];
+        uint16_t inter = 0;
+        for (int k = 0; k < 8; ++k) {
+            if (k > 0)
+                word = uint16_t(word ^ m_key[k]);
+            // The cipher's mixing of one word (multiplications modulo 2^16).
+            const uint16_t cx = uint16_t(uint16_t(m_x1a2 + k) * 0x4e35u + 0x015au * word);
+            const uint16_t dx = uint16_t(cx + m_si);
+            m_si = uint16_t(0x015au * word);
+            word = uint16_t(word * 0x4e35u + 1u); // the next word builds on this one
+            m_x1a2 = dx;
+            inter ^= uint16_t(word ^ dx);
         }
-        m_i = 0;
-        return inter;
+        return uint8_t((inter >> 8) ^ (inter & 0xff));
     }
 
     void mixKey(uint8_t c) {
-        for (auto& b : m_key)
-            b ^= c;
+        const uint16_t both = uint16_t(c * 0x0101u);
+        for (auto& w : m_key)
+            w ^= both;
     }
 
 private:
-    uint16_t code() {
-        uint16_t dx = uint16_t(m_x1a2 + m_i);
-        uint16_t ax = m_x1a0[m_i];
-        uint16_t cx = 0x015a; // 346
-        uint16_t bx = 0x4e35; // 20021
-        uint16_t tmp = ax;
-        ax = m_si;
-        m_si = tmp;
-        tmp = ax;
-        ax = dx;
-        dx = tmp;
-        if (ax != 0)
-            ax = uint16_t(ax * bx);
-        tmp = ax;
-        ax = cx;
-        cx = tmp;
-        if (ax != 0) {
-            ax = uint16_t(ax * m_si);
-            cx = uint16_t(ax + cx);
-        }
-        tmp = ax;
-        ax = m_si;
-        m_si = tmp;
-        ax = uint16_t(ax * bx);
-        dx = uint16_t(cx + dx);
-        ax = uint16_t(ax + 1);
-        m_x1a2 = dx;
-        m_x1a0[m_i] = ax;
-        uint16_t res = uint16_t(ax ^ dx);
-        ++m_i;
-        return res;
-    }
-
-    std::array<uint8_t, 16> m_key{};
-    std::array<uint16_t, 8> m_x1a0{};
+    std::array<uint16_t, 8> m_key{};
     uint16_t m_x1a2 = 0;
     uint16_t m_si = 0;
-    uint16_t m_i = 0;
 };
 
-uint8_t mask(uint16_t inter) {
-    return uint8_t((inter >> 8) ^ (inter & 0xff));
+std::array<uint16_t, 8> keyWords(QByteArrayView key) {
+    std::array<uint16_t, 8> w{};
+    for (int i = 0; i < 16; ++i) {
+        const uint8_t b = i < key.size() ? uint8_t(key[i]) : 0;
+        w[i / 2] = uint16_t(w[i / 2] | (i % 2 == 0 ? b << 8 : b));
+    }
+    return w;
 }
 
-} // namespace
-
-QByteArray encipherBytes(const QByteArray& plain, const QByteArray& key) {
+void checkPlain(QByteArrayView plain) {
     if (plain.size() > MaxPlainBytes)
         throw Error(QStringLiteral("Text too long to encipher: %1 bytes (at most %2).")
                         .arg(plain.size())
                         .arg(MaxPlainBytes));
     if (plain.contains('\0'))
         throw Error(QStringLiteral("Text to encipher contains a zero byte."));
-    Pc1 pc1(key);
-    QByteArray out;
-    out.reserve(plain.size() * 2);
-    for (char ch : plain) {
-        uint8_t c = uint8_t(ch);
-        uint16_t inter = pc1.step();
-        pc1.mixKey(c);
-        c ^= mask(inter);
-        out.append(char('a' + (c >> 4)));
-        out.append(char('a' + (c & 15)));
-    }
-    return out;
 }
 
-QByteArray decipherBytes(const QByteArray& letters, const QByteArray& key) {
+} // namespace
+
+Key::Key(QByteArrayView key) : m_words(keyWords(key)) {}
+
+void encipherAppend(QByteArrayView plain, const Key& key, QByteArray& out) {
+    checkPlain(plain);
+    Pc1 pc1(key.words());
+    const qsizetype at = out.size();
+    out.resize(at + plain.size() * 2);
+    char* p = out.data() + at;
+    for (const char ch : plain) {
+        const uint8_t m = pc1.mask();
+        pc1.mixKey(uint8_t(ch));
+        const uint8_t c = uint8_t(uint8_t(ch) ^ m);
+        *p++ = char('a' + (c >> 4));
+        *p++ = char('a' + (c & 15));
+    }
+}
+
+void decipherAppend(QByteArrayView letters, const Key& key, QByteArray& out) {
     if (letters.size() % 2 != 0)
         throw Error(QStringLiteral("Enciphered text has an odd number of letters."));
     if (letters.size() > MaxPlainBytes * 2)
         throw Error(QStringLiteral("Enciphered text too long: %1 letters (at most %2).")
                         .arg(letters.size())
                         .arg(MaxPlainBytes * 2));
-    Pc1 pc1(key);
-    QByteArray out;
-    out.reserve(letters.size() / 2);
-    for (qsizetype i = 0; i < letters.size(); i += 2) {
-        const char hi = letters[i], lo = letters[i + 1];
-        if (hi < 'a' || hi > 'p' || lo < 'a' || lo > 'p')
+    Pc1 pc1(key.words());
+    const qsizetype at = out.size();
+    out.resize(at + letters.size() / 2);
+    char* p = out.data() + at;
+    const char* in = letters.data();
+    const char* const end = in + letters.size();
+    for (; in != end; in += 2) {
+        const unsigned hi = unsigned(uint8_t(in[0])) - 'a', lo = unsigned(uint8_t(in[1])) - 'a';
+        if (hi > 15 || lo > 15) {
+            out.resize(at);
             throw Error(QStringLiteral("Enciphered text holds a character other than a to p."));
-        uint8_t c = uint8_t(((hi - 'a') << 4) | (lo - 'a'));
-        uint16_t inter = pc1.step();
-        c ^= mask(inter);
+        }
+        const uint8_t c = uint8_t(((hi << 4) | lo) ^ pc1.mask());
         pc1.mixKey(c);
-        out.append(char(c));
+        *p++ = char(c);
     }
+}
+
+QByteArray encipherBytes(const QByteArray& plain, const QByteArray& key) {
+    QByteArray out;
+    encipherAppend(plain, Key(key), out);
+    return out;
+}
+
+QByteArray decipherBytes(const QByteArray& letters, const QByteArray& key) {
+    QByteArray out;
+    decipherAppend(letters, Key(key), out);
     return out;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <array>
+#include <cstdint>
 
 namespace z6 {
 
@@ -20,6 +23,22 @@ QString decipher(const QString& letters, const QString& key);
 // The Latin-1 bytes of a text; throws z6::Error naming what (e.g. "key") for a character
 // outside Latin-1, which would otherwise become "?" and never decipher back.
 QByteArray latin1(const QString& text, const QString& what);
+
+// A key prepared once for many lines (the 16 key bytes, shorter keys padded with zeros).
+class Key {
+public:
+    explicit Key(QByteArrayView key);
+    const std::array<uint16_t, 8>& words() const { return m_words; }
+
+private:
+    std::array<uint16_t, 8> m_words;
+};
+
+// Enciphers (deciphers) a whole line and appends the result to out, which callers reuse from
+// line to line: no allocation once out has grown to the longest line. Same checks as above;
+// out is left as it was when they fail.
+void encipherAppend(QByteArrayView plain, const Key& key, QByteArray& out);
+void decipherAppend(QByteArrayView letters, const Key& key, QByteArray& out);
 
 QByteArray encipherBytes(const QByteArray& plain, const QByteArray& key);
 QByteArray decipherBytes(const QByteArray& letters, const QByteArray& key);

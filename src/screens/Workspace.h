@@ -69,6 +69,14 @@ public:
     // window its own menus back). False when the window cannot.
     virtual bool setScreenMenus(const QList<QMenu*>&) { return false; }
 
+    // --- what a restore needs -----------------------------------------------------------------
+    // Closes the docked screen and the floating lists before a restore changes the rows under
+    // them (each may ask about its edits); false when one stayed open.
+    virtual bool closeScreensForRestore() { return true; }
+    // A restore changed the data: lists and code lists are read again and the home screen
+    // shows.
+    virtual void dataRestored() {}
+
 protected:
     // The implementing window registers itself once built and unregisters when it goes.
     static void setCurrent(Workspace* workspace);

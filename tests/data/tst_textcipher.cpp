@@ -1,5 +1,5 @@
-#include "data/TextCipher.h"
 #include "data/DbError.h"
+#include "data/TextCipher.h"
 
 #include <QtTest>
 
@@ -51,6 +51,21 @@ private Q_SLOTS:
         const QString pinned = TextCipher::encipher(QStringLiteral("C:\\formsdb.abs"),
                                                     QStringLiteral("0123456789ABCDEF"));
         QCOMPARE(pinned, QStringLiteral("kahcbocgedhgknonpbbimcjglocf"));
+    }
+
+    // The line-wise calls give the same letters, append to what the buffer holds, and leave
+    // it as it was when the letters are bad.
+    void lineWiseCallsMatch() {
+        const QByteArray key("0123456789ABCDEF");
+        const TextCipher::Key k(key);
+        QByteArray out("head:");
+        TextCipher::encipherAppend("C:\\formsdb.abs", k, out);
+        QCOMPARE(out, QByteArray("head:kahcbocgedhgknonpbbimcjglocf"));
+        QByteArray plain("x");
+        TextCipher::decipherAppend(out.mid(5), k, plain);
+        QCOMPARE(plain, QByteArray("xC:\\formsdb.abs"));
+        QVERIFY_THROWS_EXCEPTION(Error, TextCipher::decipherAppend("kahcbz", k, plain));
+        QCOMPARE(plain, QByteArray("xC:\\formsdb.abs"));
     }
 
     void emptyTextStaysEmpty() {
