@@ -39,11 +39,48 @@ qsizetype widthOf(const QString& column, const QString& value) {
     return n;
 }
 
-Row fromJson(const QJsonObject& obj, const QString& prefix) {
+// The column's position; names as the export writes them are found without folding case.
+int columnIndex(const QString& name) {
+    static const QHash<QString, int> exact = [] {
+        QHash<QString, int> h;
+        const auto& cols = ClaimColumns::all();
+        for (size_t i = 0; i < cols.size(); ++i)
+            h.insert(cols[i].name, int(i));
+        return h;
+    }();
+    const auto it = exact.constFind(name);
+    return it != exact.cend() ? *it : ClaimColumns::indexOf(name);
+}
+
+// The stored text of a timestamp typed as MM/DD/YYYY or MM/DD/YYYY HH:MM:SS (read as
+// DateText::parseDisplayTimestamp reads it), or a null text when it is neither. Made without
+// working out a local time, which costs more than the rest of a claim's checks.
+QString storedTimestamp(const QString& text) {
+    const QDate d = DateText::parseDisplay(text.left(10));
+    if (!d.isValid())
+        return {};
+    if (text.size() == 10)
+        return DateText::toIso(d) + QStringLiteral(" 00:00:00");
+    if (text.size() != 19 || text[10] != QLatin1Char(' ') || text[13] != QLatin1Char(':') ||
+        text[16] != QLatin1Char(':'))
+        return {};
+    auto two = [&text](int pos) {
+        const char16_t a = text[pos].unicode(), b = text[pos + 1].unicode();
+        return a >= u'0' && a <= u'9' && b >= u'0' && b <= u'9' ? (a - u'0') * 10 + (b - u'0') : -1;
+    };
+    const int h = two(11), m = two(14), sec = two(17);
+    if (h < 0 || m < 0 || sec < 0 || !QTime::isValid(h, m, sec))
+        return {};
+    return DateText::toIso(d) + QLatin1Char(' ') + text.mid(11);
+}
+
+// With storedForm, timestamps are kept as the texts they are stored as (for rows that are only
+// inserted).
+Row fromJson(const QJsonObject& obj, const QString& prefix, bool storedForm = false) {
     const auto& cols = ClaimColumns::all();
     QVector<QVariant> values(int(cols.size()));
     for (auto it = obj.constBegin(); it != obj.constEnd(); ++it) {
-        const int idx = ClaimColumns::indexOf(it.key());
+        const int idx = columnIndex(it.key());
         if (idx < 0)
             throw Error(prefix + QStringLiteral("unknown column \"%1\".").arg(it.key()));
         const QString& col = cols[size_t(idx)].name;
@@ -91,12 +128,13 @@ Row fromJson(const QJsonObject& obj, const QString& prefix) {
             const QString s = v.toString().trimmed();
             if (s.isEmpty())
                 break;
-            const QDateTime t = DateText::parseDisplayTimestamp(s);
-            if (!t.isValid())
+            const QString stored = storedForm ? storedTimestamp(s) : QString();
+            const QDateTime t = storedForm ? QDateTime() : DateText::parseDisplayTimestamp(s);
+            if (storedForm ? stored.isNull() : !t.isValid())
                 throw Error(prefix + QStringLiteral("%1: \"%2\" is not a date and time in the "
                                                     "format MM/DD/YYYY HH:MM:SS.")
                                          .arg(col, s));
-            out = t;
+            out = storedForm ? QVariant(stored) : QVariant(t);
             break;
         }
         default: {
@@ -210,6 +248,43 @@ QString repeatedColumn(const QByteArray& json) {
         }
     }
     return {};
+}
+
+// True when the object's text plainly names no column twice: it holds no nested value, as
+// many members as the parsed object (which keeps one of names given twice) and no two names
+// that differ only in case. Otherwise repeatedColumn looks closer.
+bool plainlyUnique(const QByteArray& text, const QJsonObject& obj) {
+    qsizetype members = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (qsizetype i = 1; i < text.size() - 1; ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == ':') {
+            ++members;
+        } else if (c == '{' || c == '[') {
+            return false;
+        }
+    }
+    if (members != obj.size())
+        return false;
+    // Names of the same column in other cases meet at its position.
+    std::vector<bool> seen(ClaimColumns::all().size());
+    for (auto it = obj.constBegin(); it != obj.constEnd(); ++it) {
+        const int idx = columnIndex(it.key());
+        if (idx < 0 || seen[size_t(idx)])
+            return false;
+        seen[size_t(idx)] = true;
+    }
+    return true;
 }
 
 Error notJson(const QString& reason, qint64 offset) {
@@ -455,7 +530,7 @@ KeyList import(MainDB& db, QIODevice& in) {
                 throw notJson(err.errorString(), at + err.offset - (isObject ? 0 : 1));
             if (isObject) {
                 ++objects;
-                if (!repeated.isSet()) {
+                if (!repeated.isSet() && !plainlyUnique(text, doc.object())) {
                     const QString name = repeatedColumn(text);
                     if (!name.isEmpty())
                         repeated.set(
@@ -467,7 +542,7 @@ KeyList import(MainDB& db, QIODevice& in) {
                 try {
                     if (!isObject)
                         throw Error(QStringLiteral("not a JSON object."));
-                    Row row = fromJson(doc.object(), QString());
+                    Row row = fromJson(doc.object(), QString(), true);
                     QString key = row.text(QStringLiteral("ID_Claim")).trimmed();
                     if (!key.isEmpty()) {
                         if (!isKey(key))

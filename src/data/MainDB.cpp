@@ -30,6 +30,8 @@ QVariant bindable(const QVariant& v) {
 // Binds one value to a native statement as the driver would: whole numbers as integers, blobs as
 // blobs, dates in their stored text form, everything else as text.
 int bindNative(sqlite3_stmt* stmt, int pos, const QVariant& value) {
+    if (value.isNull()) // most columns of a wide row: no copy
+        return sqlite3_bind_null(stmt, pos);
     const QVariant v = bindable(value);
     if (v.isNull())
         return sqlite3_bind_null(stmt, pos);

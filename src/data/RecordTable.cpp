@@ -208,14 +208,15 @@ int RecordTable::count() const {
 void RecordTable::stamp(Row& row, bool inserting) const {
     const QString user = Session::userName();
     const QDateTime now = QDateTime::currentDateTime();
-    if (hasColumn(QStringLiteral("ChangeUser")))
+    const Layout& l = layout();
+    if (l.changeUser)
         row.set(QStringLiteral("ChangeUser"), user);
-    if (hasColumn(QStringLiteral("ChangeDate")))
+    if (l.changeDate)
         row.set(QStringLiteral("ChangeDate"), now);
     if (inserting) {
-        if (hasColumn(QStringLiteral("CreateUser")) && row.isBlank(QStringLiteral("CreateUser")))
+        if (l.createUser && row.isBlank(QStringLiteral("CreateUser")))
             row.set(QStringLiteral("CreateUser"), user);
-        if (hasColumn(QStringLiteral("CreateDate")) && row.isBlank(QStringLiteral("CreateDate")))
+        if (l.createDate && row.isBlank(QStringLiteral("CreateDate")))
             row.set(QStringLiteral("CreateDate"), now);
     }
 }
@@ -261,6 +262,10 @@ const RecordTable::Layout& RecordTable::layout() const {
         for (int i = 0; i < m_layout.columns.size(); ++i)
             m_layout.position.emplace(m_layout.columns[i], i);
         m_layout.insertSql = insertStatement();
+        m_layout.changeUser = hasColumn(QStringLiteral("ChangeUser"));
+        m_layout.changeDate = hasColumn(QStringLiteral("ChangeDate"));
+        m_layout.createUser = hasColumn(QStringLiteral("CreateUser"));
+        m_layout.createDate = hasColumn(QStringLiteral("CreateDate"));
     }
     return m_layout;
 }

@@ -74,6 +74,8 @@ private:
         QStringList columns;
         CaseInsensitiveMap<int> position; // name -> position
         QString insertSql;
+        // Which audit columns the table has (stamped on every insert and update).
+        bool changeUser = false, changeDate = false, createUser = false, createDate = false;
     };
     const Layout& layout() const;
 
