@@ -521,7 +521,8 @@ KeyList import(MainDB& db, QIODevice& in) {
             const QByteArray text = source.value();
             if (text.isEmpty())
                 throw source.peek() < 0 ? notJson(QJsonParseError::UnterminatedArray, at)
-                                        : notJson(QJsonParseError::IllegalValue, at);
+                : source.peek() == ']'  ? notJson(QJsonParseError::MissingObject, at + 1)
+                                        : notJson(QJsonParseError::IllegalValue, at + 1);
             const bool isObject = text.front() == '{';
             QJsonParseError err{};
             const QJsonDocument doc =
@@ -574,7 +575,7 @@ KeyList import(MainDB& db, QIODevice& in) {
             if (c != ',')
                 throw notJson(c < 0 ? QJsonParseError::UnterminatedArray
                                     : QJsonParseError::MissingValueSeparator,
-                              after);
+                              c < 0 ? after : after + 1);
             source.skipSpace();
         }
     }
