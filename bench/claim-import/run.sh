@@ -14,6 +14,8 @@ WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 
 # Source data: a demo practice, exported as JSON and dumped as SQL.
+mkdir -p "$WORK/src" "$WORK/dst"
+"$CLI" --data-dir "$WORK/src" init >/dev/null
 "$CLI" --data-dir "$WORK/src" demo --claims "$N" >/dev/null 2>&1
 "$CLI" --data-dir "$WORK/src" claim export --all >"$WORK/claims.json" 2>/dev/null
 sqlite3 "$WORK/src/formsdb.abs" ".schema Claim" >"$WORK/schema.sql"

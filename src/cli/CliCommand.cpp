@@ -55,17 +55,21 @@ bool takeFlag(QStringList& args, const QString& name) {
     return args.removeAll(name) > 0;
 }
 
-QByteArray readInput(const QString& path) {
-    QFile f;
+std::unique_ptr<QFile> openInput(const QString& path) {
+    auto f = std::make_unique<QFile>();
     if (path == QLatin1String("-")) {
-        if (!f.open(stdin, QIODevice::ReadOnly))
+        if (!f->open(stdin, QIODevice::ReadOnly))
             throw Error(QStringLiteral("Cannot read standard input."));
     } else {
-        f.setFileName(path);
-        if (!f.open(QIODevice::ReadOnly))
-            throw Error(QStringLiteral("Cannot open %1: %2").arg(path, f.errorString()));
+        f->setFileName(path);
+        if (!f->open(QIODevice::ReadOnly))
+            throw Error(QStringLiteral("Cannot open %1: %2").arg(path, f->errorString()));
     }
-    return f.readAll();
+    return f;
+}
+
+QByteArray readInput(const QString& path) {
+    return openInput(path)->readAll();
 }
 
 } // namespace z6::cli

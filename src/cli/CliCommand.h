@@ -3,6 +3,9 @@
 #include <QStringList>
 #include <QTextStream>
 #include <functional>
+#include <memory>
+
+class QFile;
 
 namespace z6::cli {
 
@@ -40,5 +43,7 @@ QString takeOption(QStringList& args, const QString& name);
 bool takeFlag(QStringList& args, const QString& name);
 // Reads a whole file or, for "-", standard input; throws z6::Error.
 QByteArray readInput(const QString& path);
+// Opens a file or, for "-", standard input for reading; throws z6::Error.
+std::unique_ptr<QFile> openInput(const QString& path);
 
 } // namespace z6::cli

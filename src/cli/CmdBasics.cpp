@@ -1,6 +1,7 @@
 // init, claim import/export, encipher/decipher.
 #include "claims/ClaimIntake.h"
 #include "claims/ClaimJson.h"
+#include "cli/ClaimKeys.h"
 #include "cli/CliCommand.h"
 #include "data/AppConfig.h"
 #include "data/DbError.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDevice>
 #include <QStringDecoder>
 
 namespace z6::cli {
@@ -59,31 +61,53 @@ int runClaim(Context& ctx) {
             throw Error(
                 QStringLiteral("usage: zentrix6-cli claim import [--write-back [--on-differ "
                                "update|create|leave]] FILE.json"));
-        const QByteArray json = readInput(args.first());
         if (writeBack)
-            return importWithWriteBack(ctx, json, onDiffer);
+            return importWithWriteBack(ctx, readInput(args.first()), onDiffer);
+        // Read as a stream: a file of any length is imported in little memory.
+        const std::unique_ptr<QFile> input = openInput(args.first());
         openDatabase();
-        QStringList keys;
+        KeyList keys;
         try {
-            keys = ClaimJson::import(MainDB::instance(), json);
+            keys = ClaimJson::import(MainDB::instance(), *input);
         } catch (const Error& e) {
             const QString name = args.first() == QLatin1String("-")
                                      ? QStringLiteral("standard input")
                                      : QDir::toNativeSeparators(args.first());
             throw Error(QStringLiteral("%1: %2\nNothing was imported.").arg(name, e.message()));
         }
-        for (const QString& k : keys)
-            ctx.out << k << "\n";
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            ctx.out << keys.at(i) << "\n";
         return 0;
     }
     if (sub == QLatin1String("export")) {
-        const bool all = takeFlag(args, QStringLiteral("--all"));
-        if (all == !args.isEmpty())
-            throw Error(QStringLiteral("usage: zentrix6-cli claim export KEY... | --all"));
+        const QString usage =
+            QStringLiteral("usage: zentrix6-cli claim export ") + ClaimKeys::usage();
+        const ClaimKeys source = ClaimKeys::take(args);
+        if ((source.all() && !args.isEmpty()) || (args.isEmpty() && !source.given()))
+            throw Error(usage);
         openDatabase();
-        const QByteArray json = all ? ClaimJson::exportAll(MainDB::instance())
-                                    : ClaimJson::exportKeys(MainDB::instance(), args);
-        ctx.out << QString::fromUtf8(json);
+        MainDB& db = MainDB::instance();
+        KeyList keys;
+        if (!source.all()) {
+            keys = source.read(db, args, false);
+            if (keys.isEmpty())
+                throw Error(usage);
+        }
+        // Written as the rows are read, straight to standard output.
+        ctx.out.flush();
+        QIODevice& out = *ctx.out.device();
+        try {
+            if (source.all())
+                ClaimJson::exportAll(db, out); // every claim, in key order
+            else
+                ClaimJson::exportKeys(db, keys, out);
+        } catch (const Error&) {
+            // A refused write is reported with the system's reason as the tool ends.
+            if (auto* file = qobject_cast<QFileDevice*>(&out);
+                file && file->error() != QFileDevice::NoError)
+                return 1;
+            throw;
+        }
         return 0;
     }
     throw Error(QStringLiteral("usage: zentrix6-cli claim import FILE.json | claim export KEY..."));
@@ -143,7 +167,7 @@ const Registrar r1(QStringLiteral("init"),
                    runInit);
 const Registrar r2(QStringLiteral("claim"),
                    QStringLiteral("claim import [--write-back [--on-differ update|create|leave]] "
-                                  "FILE.json | claim export KEY... | --all"),
+                                  "FILE.json | claim export KEY... | --keys-file F|- | --all"),
                    runClaim);
 const Registrar r3(QStringLiteral("encipher"),
                    QStringLiteral("encipher [--key KEY] [TEXT]  encipher a text (else stdin)"),

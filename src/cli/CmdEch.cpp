@@ -2,61 +2,36 @@
 #include "batch/ClaimStatus.h"
 #include "batch/EchBatch.h"
 #include "batch/EchWriter.h"
+#include "cli/ClaimKeys.h"
 #include "cli/CliCommand.h"
 #include "common/OutputFile.h"
 #include "data/DbError.h"
 #include "data/MainDB.h"
+#include "data/RecordTable.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
 
 namespace z6::cli {
 namespace {
 
-const QString Usage = QStringLiteral(
-    "usage: zentrix6-cli ech --out FILE [--append|--overwrite] [--keys-file FILE|-] KEY...");
+const QString Usage = QStringLiteral("usage: zentrix6-cli ech --out FILE [--append|--overwrite] "
+                                     "KEY... | --keys-file FILE|- | --all");
 
-QStringList keysFrom(const QString& path) {
-    QStringList keys;
-    const QString text = QString::fromUtf8(readInput(path));
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-        const QString k = line.trimmed();
-        if (!k.isEmpty())
-            keys << k;
-    }
-    return keys;
-}
+// Claims written and marked per round: the rows of one round are all that is held.
+constexpr qsizetype KeysPerRound = 5000;
 
 int runEch(Context& ctx) {
     QStringList args = ctx.args;
     const QString out = takeOption(args, QStringLiteral("--out"));
     const bool append = takeFlag(args, QStringLiteral("--append"));
     const bool overwrite = takeFlag(args, QStringLiteral("--overwrite"));
-    const QString keysFile = takeOption(args, QStringLiteral("--keys-file"));
+    const ClaimKeys source = ClaimKeys::take(args);
     for (const QString& a : std::as_const(args))
         if (a.startsWith(QLatin1String("--")))
             throw Error(QStringLiteral("Unknown option %1.\n%2").arg(a, Usage));
-    QStringList named = args;
-    if (!keysFile.isEmpty())
-        named += keysFrom(keysFile);
-    if (out.isEmpty() || named.isEmpty() || (append && overwrite))
+    if (out.isEmpty() || (args.isEmpty() && !source.given()) || (append && overwrite))
         throw Error(Usage);
-
-    // A claim named twice is written once, in the place it was first named: a payer paid
-    // twice is worse than a claim left out.
-    QStringList keys;
-    QSet<QString> seen;
-    QStringList repeated;
-    for (const QString& k : std::as_const(named)) {
-        if (seen.contains(k)) {
-            if (!repeated.contains(k))
-                repeated << k;
-            continue;
-        }
-        seen.insert(k);
-        keys << k;
-    }
 
     const bool exists = QFileInfo::exists(out);
     if (exists && !append && !overwrite)
@@ -69,12 +44,16 @@ int runEch(Context& ctx) {
 
     openDatabase();
     MainDB& db = MainDB::instance();
+    // A claim named twice is written once, in the place it was first named: a payer paid
+    // twice is worse than a claim left out.
+    KeyList repeated(true);
+    const KeyList keys = source.read(db, args, true, &repeated);
+    if (keys.isEmpty())
+        throw Error(source.all() ? QStringLiteral("There are no claims to write.") : Usage);
     OutputFile::checkTarget(out, mode);
     // Every key is checked before the file is touched.
-    const QStringList missing = EchBatch::missingClaims(db, keys);
-    if (!missing.isEmpty())
-        throw Error(
-            QStringLiteral("Claim %1 does not exist; nothing was written.").arg(missing.first()));
+    if (const auto missing = RecordTable(db, QStringLiteral("Claim")).firstMissing(keys))
+        throw Error(QStringLiteral("Claim %1 does not exist; nothing was written.").arg(*missing));
 
     // The database's write lock is taken before the file is touched: a locked or read-only
     // database fails here, before the file holds claims whose mark could not be stored (a
@@ -89,8 +68,9 @@ int runEch(Context& ctx) {
     if (mode != OutputFile::Existing::Append)
         file.write(EchWriter::formFeedLine());
     EchWriter writer = EchWriter::fromSettings(db);
-    EchBatch::writeClaimsTo(db, writer, keys,
-                            [&file](const QByteArray& block) { file.write(block); });
+    for (qsizetype from = 0; from < keys.size(); from += KeysPerRound)
+        EchBatch::writeClaimsTo(db, writer, keys.mid(from, KeysPerRound),
+                                [&file](const QByteArray& block) { file.write(block); });
     // An appended batch is on disk before the claims are marked, and cut back if marking
     // fails; a new or replaced one stays beside its target until the marks are stored, so
     // that a failure leaves the old file as it was.
@@ -99,7 +79,8 @@ int runEch(Context& ctx) {
     else
         file.flush();
     try {
-        ClaimStatus::set(db, keys, ClaimStatus::Batched);
+        for (qsizetype from = 0; from < keys.size(); from += KeysPerRound)
+            ClaimStatus::set(db, keys.mid(from, KeysPerRound), ClaimStatus::Batched);
         tx.commit();
     } catch (const Error& e) {
         const bool undone = mode == OutputFile::Existing::Append ? file.revertCommit() : true;
@@ -119,17 +100,17 @@ int runEch(Context& ctx) {
                             .arg(e.message()));
         }
     }
-    for (const QString& k : std::as_const(repeated))
-        ctx.err
-            << QStringLiteral("Claim %1 was named more than once; it was written once.\n").arg(k);
+    for (qsizetype i = 0; i < repeated.size(); ++i)
+        ctx.err << QStringLiteral("Claim %1 was named more than once; it was written once.\n")
+                       .arg(repeated.at(i));
     ctx.out
         << QStringLiteral("%1 claim(s) written to %2\n").arg(keys.size()).arg(file.displayPath());
     return 0;
 }
 
 const Registrar r(QStringLiteral("ech"),
-                  QStringLiteral("ech --out FILE [--append|--overwrite] [--keys-file F] KEY...  "
-                                 "write claims to a batch file"),
+                  QStringLiteral("ech --out FILE [--append|--overwrite] KEY... | --keys-file F|- | "
+                                 "--all  write claims to a batch file"),
                   runEch);
 
 } // namespace

@@ -1,4 +1,5 @@
 // pdf: renders claims onto the claim form, one page per claim and copy, without a window.
+#include "cli/ClaimKeys.h"
 #include "cli/CliCommand.h"
 #include "data/DbError.h"
 #include "data/MainDB.h"
@@ -15,7 +16,8 @@ namespace {
 
 const char* const Usage =
     "usage: zentrix6-cli pdf --out FILE [--overwrite] [--print-type 1|2|3] [--copies N] "
-    "[--punctuation] [--align-test] [--back-colour|--back-black] KEY...";
+    "[--punctuation] [--align-test] [--back-colour|--back-black] "
+    "KEY... | --keys-file FILE|- | --all";
 
 int runPdf(Context& ctx) {
     QStringList args = ctx.args;
@@ -28,13 +30,15 @@ int runPdf(Context& ctx) {
     const bool backBlack = takeFlag(args, QStringLiteral("--back-black"));
     const bool timing = takeFlag(args, QStringLiteral("--timing"));
     const bool overwrite = takeFlag(args, QStringLiteral("--overwrite"));
+    const ClaimKeys source = ClaimKeys::take(args);
     for (const QString& a : args) {
         if (a.startsWith(QLatin1String("--")))
             throw Error(QString::fromLatin1(Usage));
     }
     const bool back = backColour || backBlack;
-    if (out.isEmpty() || (backColour && backBlack) || (!back && !alignTest && args.isEmpty()) ||
-        ((back || alignTest) && !args.isEmpty()))
+    const bool keysGiven = !args.isEmpty() || source.given();
+    if (out.isEmpty() || (backColour && backBlack) || (!back && !alignTest && !keysGiven) ||
+        ((back || alignTest) && keysGiven))
         throw Error(QString::fromLatin1(Usage));
     int copies = 1;
     if (!copiesText.isEmpty()) {
@@ -80,13 +84,21 @@ int runPdf(Context& ctx) {
         print::THCFAPrintSettings settings(print::THCFAPrintSettings::dataFolderPath(formType));
         job.settings = &settings;
         const auto picture = print::ClaimPrintRun::preparePicture(job);
-        const std::vector<print::ClaimValues> claims =
-            alignTest ? std::vector<print::ClaimValues>{}
-                      : print::ClaimPrintRun::loadClaims(db, args);
+        // The claims are read as their pages are painted; every key is checked first.
+        print::ClaimReader claims(db, alignTest ? KeyList() : source.read(db, args, false));
+        if (claims.size() == 0 && !alignTest && !source.all())
+            throw Error(QString::fromLatin1(Usage));
+        claims.checkAll();
         // The document is named after the last claim's account number, as the claims list does.
         info.title = QStringLiteral("Claim");
-        if (!claims.empty() && !claims.back().text(QStringLiteral("edt_26")).trimmed().isEmpty())
-            info.title = claims.back().text(QStringLiteral("edt_26"));
+        if (claims.size() > 0) {
+            const QString account =
+                db.scalar(QStringLiteral("Select edt_26 From Claim Where ID_Claim = :ClaimID"),
+                          {{QStringLiteral(":ClaimID"), claims.keys().last()}})
+                    .toString();
+            if (!account.trimmed().isEmpty())
+                info.title = account;
+        }
         const print::PrintResult result =
             print::ClaimPrintRun::writePdf(out, claims, job, info, existing);
         pages = result.pages;
@@ -103,7 +115,8 @@ int runPdf(Context& ctx) {
 const Registrar r(
     QStringLiteral("pdf"),
     QStringLiteral("pdf --out FILE [--overwrite] [--print-type 1|2|3] [--copies N] [--punctuation] "
-                   "[--align-test] [--back-colour|--back-black] KEY...  claims to PDF"),
+                   "[--align-test] [--back-colour|--back-black] KEY... | --keys-file F|- | --all  "
+                   "claims to PDF"),
     runPdf, true);
 
 } // namespace

@@ -1,29 +1,27 @@
 // scrub: run the claim scrubber on stored claims and print the findings it stored.
+#include "cli/ClaimKeys.h"
 #include "cli/CliCommand.h"
 #include "data/DbError.h"
 #include "data/MainDB.h"
 #include "scrub/ScrubFindings.h"
 #include "scrub/Scrubber.h"
 
-#include <QSet>
-
 namespace z6::cli {
 namespace {
 
 int runScrub(Context& ctx) {
-    if (ctx.args.isEmpty())
-        throw Error(QStringLiteral("usage: zentrix6-cli scrub KEY..."));
-    // A claim named twice is scrubbed once, in the place it was first named.
-    QStringList keys;
-    QSet<QString> seen;
-    for (const QString& k : ctx.args) {
-        if (!seen.contains(k)) {
-            seen.insert(k);
-            keys << k;
-        }
-    }
+    const QString usage =
+        QStringLiteral("usage: zentrix6-cli scrub KEY... | --keys-file FILE|- | --all");
+    QStringList args = ctx.args;
+    const ClaimKeys source = ClaimKeys::take(args);
+    if (args.isEmpty() && !source.given())
+        throw Error(usage);
     openDatabase();
     MainDB& db = MainDB::instance();
+    // A claim named twice is scrubbed once, in the place it was first named.
+    const KeyList keys = source.read(db, args, true);
+    if (keys.isEmpty() && !source.all())
+        throw Error(usage);
     {
         // All or nothing: a key that names no claim leaves the findings table as it was.
         Transaction tx(db);
@@ -33,15 +31,18 @@ int runScrub(Context& ctx) {
         tx.commit();
     }
     // One finding a line, with the claim and patient it is about: key, patient, rule, text.
-    for (const auto& f : ScrubFindings::all(db))
+    ScrubFindings::forEach(db, [&ctx](const ScrubFindings::Stored& f) {
         ctx.out << f.claimKey << '\t' << f.patientName << '\t' << f.field << '\t' << f.description
                 << '\n';
+    });
     return 0;
 }
 
-const Registrar r(QStringLiteral("scrub"),
-                  QStringLiteral("scrub KEY...                 check claims, print their findings"),
-                  runScrub);
+const Registrar
+    r(QStringLiteral("scrub"),
+      QStringLiteral("scrub KEY... | --keys-file F|- | --all  check claims, print their "
+                     "findings"),
+      runScrub);
 
 } // namespace
 } // namespace z6::cli

@@ -31,6 +31,8 @@ QVariant bindable(const QVariant& v) {
 // Binds one value to a native statement as the driver would: whole numbers as integers, blobs as
 // blobs, dates in their stored text form, everything else as text.
 int bindNative(sqlite3_stmt* stmt, int pos, const QVariant& value) {
+    if (value.isNull()) // most columns of a wide row: no copy
+        return sqlite3_bind_null(stmt, pos);
     const QVariant v = bindable(value);
     if (v.isNull())
         return sqlite3_bind_null(stmt, pos);
@@ -378,9 +380,16 @@ int MainDB::selectTexts(const QString& sql, const std::vector<QByteArrayView>& v
 }
 
 std::vector<Row> MainDB::select(const QString& sql, const QVariantMap& params) {
+    std::vector<Row> rows;
+    selectEach(sql, params, [&rows](Row&& row) { rows.push_back(std::move(row)); });
+    return rows;
+}
+
+int MainDB::selectEach(const QString& sql, const QVariantMap& params,
+                       const std::function<void(Row&&)>& visit) {
     if (!isOpen())
         throw DbError(QStringLiteral("The database is not open."));
-    std::vector<Row> rows;
+    int rows = 0;
     auto* handle = static_cast<sqlite3*>(nativeHandle());
     // Reading straight from the engine: large lists and batch runs read tens of thousands
     // of wide rows, and the driver's per-value conversions cost more than the query.
@@ -432,7 +441,8 @@ std::vector<Row> MainDB::select(const QString& sql, const QVariantMap& params) {
                 break; // NULL
             }
         }
-        rows.emplace_back(header, std::move(values));
+        visit(Row(header, std::move(values)));
+        ++rows;
     }
     if (rc != SQLITE_DONE)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));

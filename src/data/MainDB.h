@@ -59,6 +59,10 @@ public:
                     const std::function<void(const std::vector<QStringView>&)>& visit);
     // Runs a statement and reads every row.
     std::vector<Row> select(const QString& sql, const QVariantMap& params = {});
+    // The same, handing each row to visit as it is read, so that a large result is never
+    // held whole. visit must not run statements itself. Returns the number of rows.
+    int selectEach(const QString& sql, const QVariantMap& params,
+                   const std::function<void(Row&&)>& visit);
     // First column of the first row, or a null value.
     QVariant scalar(const QString& sql, const QVariantMap& params = {});
 

@@ -78,33 +78,60 @@ QVariant RecordTable::fromStorage(const QString& column, const QVariant& stored)
 
 std::vector<Row> RecordTable::read(const QString& where, const QVariantMap& params,
                                    const QString& orderBy) const {
+    std::vector<Row> rows;
+    readEach(where, params, orderBy, [&rows](Row&& row) { rows.push_back(std::move(row)); });
+    return rows;
+}
+
+int RecordTable::readEach(const QString& where, const QVariantMap& params, const QString& orderBy,
+                          const std::function<void(Row&&)>& visit) const {
     QString sql = QStringLiteral("SELECT * FROM \"%1\"").arg(m_table);
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
     sql += orderClause(orderBy);
-    std::vector<Row> rows = m_db.select(sql, params);
-    if (rows.empty())
-        return rows;
-    // Dates and timestamps are read back as such; which columns those are is worked out once.
+    // Dates and timestamps are read back as such; which columns those are is worked out once,
+    // from the first row.
     const QHash<QString, QString> types = m_db.columnTypes(m_table);
+    bool first = true;
     std::vector<std::pair<int, bool>> dated; // position, is timestamp
-    const Row& first = rows.front();
-    for (int i = 0; i < first.size(); ++i) {
-        const QString type = types.value(first.columnAt(i).toLower());
-        if (type == QLatin1String("DATE"))
-            dated.emplace_back(i, false);
-        else if (type == QLatin1String("DATETIME") || type == QLatin1String("TIMESTAMP"))
-            dated.emplace_back(i, true);
-    }
-    for (Row& r : rows) {
+    return m_db.selectEach(sql, params, [&](Row&& r) {
+        if (first) {
+            first = false;
+            for (int i = 0; i < r.size(); ++i) {
+                const QString type = types.value(r.columnAt(i).toLower());
+                if (type == QLatin1String("DATE"))
+                    dated.emplace_back(i, false);
+                else if (type == QLatin1String("DATETIME") || type == QLatin1String("TIMESTAMP"))
+                    dated.emplace_back(i, true);
+            }
+        }
         for (const auto& [i, stamp] : dated) {
             const QVariant& v = r.valueAt(i);
             if (!v.isNull())
                 r.setAt(i,
                         stamp ? QVariant(DateText::toTimestamp(v)) : QVariant(DateText::toDate(v)));
         }
+        visit(std::move(r));
+    });
+}
+
+void RecordTable::forEach(const QString& orderBy, const std::function<void(Row&&)>& visit) const {
+    readEach({}, {}, orderBy, visit);
+}
+
+void RecordTable::forEachIn(const QString& col, const QStringList& values,
+                            const std::function<void(Row&&)>& visit) const {
+    if (values.isEmpty())
+        return;
+    QStringList marks;
+    QVariantMap params;
+    for (int i = 0; i < values.size(); ++i) {
+        QString p = QStringLiteral(":k%1").arg(i);
+        marks << p;
+        params.insert(p, values[i]);
     }
-    return rows;
+    readEach(QStringLiteral("\"%1\" IN (%2)").arg(column(col), marks.join(QLatin1Char(','))),
+             params, {}, visit);
 }
 
 std::optional<Row> RecordTable::byKey(const QString& key) const {
@@ -145,6 +172,35 @@ std::vector<Row> RecordTable::whereContains(const QString& col, const QString& t
                 {{QStringLiteral(":t"), likePattern(text)}}, orderBy);
 }
 
+std::optional<QString> RecordTable::firstMissing(const KeyList& keys) const {
+    // A few hundred keys a statement, positional values, one kept statement per size.
+    constexpr qsizetype PerStatement = 500;
+    const QString key = keyColumn();
+    std::vector<QByteArray> utf8;
+    std::vector<QByteArrayView> values;
+    QSet<QString> found;
+    for (qsizetype from = 0; from < keys.size(); from += PerStatement) {
+        const QStringList chunk = keys.mid(from, PerStatement);
+        utf8.clear();
+        values.clear();
+        for (const QString& k : chunk)
+            utf8.push_back(k.toUtf8());
+        for (const QByteArray& k : utf8)
+            values.emplace_back(k);
+        const QString marks = QStringLiteral("?") + QStringLiteral(",?").repeated(chunk.size() - 1);
+        found.clear();
+        m_db.selectTexts(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"%1\" IN (%3)")
+                             .arg(key, m_table, marks),
+                         values, [&found](const std::vector<QStringView>& row) {
+                             found.insert(row[0].toString());
+                         });
+        for (const QString& k : chunk)
+            if (!found.contains(k))
+                return k;
+    }
+    return std::nullopt;
+}
+
 int RecordTable::count() const {
     return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(m_table)).toInt();
 }
@@ -152,14 +208,15 @@ int RecordTable::count() const {
 void RecordTable::stamp(Row& row, bool inserting) const {
     const QString user = Session::userName();
     const QDateTime now = QDateTime::currentDateTime();
-    if (hasColumn(QStringLiteral("ChangeUser")))
+    const Layout& l = layout();
+    if (l.changeUser)
         row.set(QStringLiteral("ChangeUser"), user);
-    if (hasColumn(QStringLiteral("ChangeDate")))
+    if (l.changeDate)
         row.set(QStringLiteral("ChangeDate"), now);
     if (inserting) {
-        if (hasColumn(QStringLiteral("CreateUser")) && row.isBlank(QStringLiteral("CreateUser")))
+        if (l.createUser && row.isBlank(QStringLiteral("CreateUser")))
             row.set(QStringLiteral("CreateUser"), user);
-        if (hasColumn(QStringLiteral("CreateDate")) && row.isBlank(QStringLiteral("CreateDate")))
+        if (l.createDate && row.isBlank(QStringLiteral("CreateDate")))
             row.set(QStringLiteral("CreateDate"), now);
     }
 }
@@ -205,6 +262,10 @@ const RecordTable::Layout& RecordTable::layout() const {
         for (int i = 0; i < m_layout.columns.size(); ++i)
             m_layout.position.emplace(m_layout.columns[i], i);
         m_layout.insertSql = insertStatement();
+        m_layout.changeUser = hasColumn(QStringLiteral("ChangeUser"));
+        m_layout.changeDate = hasColumn(QStringLiteral("ChangeDate"));
+        m_layout.createUser = hasColumn(QStringLiteral("CreateUser"));
+        m_layout.createDate = hasColumn(QStringLiteral("CreateDate"));
     }
     return m_layout;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "data/CaseInsensitive.h"
+#include "data/KeyList.h"
 #include "data/MainDB.h"
 #include "data/Row.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -37,6 +39,14 @@ public:
     std::vector<Row> whereContains(const QString& column, const QString& text,
                                    const QString& orderBy = {}) const;
     int count() const;
+    // Every row in the order given, handed to visit one at a time as it is read (a table of
+    // any size in little memory). visit must not run statements.
+    void forEach(const QString& orderBy, const std::function<void(Row&&)>& visit) const;
+    // The rows whose column is one of the values, handed to visit as read, in no set order.
+    void forEachIn(const QString& column, const QStringList& values,
+                   const std::function<void(Row&&)>& visit) const;
+    // The first of the keys, in list order, that names no row; none when all do.
+    std::optional<QString> firstMissing(const KeyList& keys) const;
 
     // Inserts a row. A missing or empty key gets a new GUID; ChangeUser/ChangeDate are stamped
     // (and CreateUser/CreateDate where the table has them and the row does not give them).
@@ -56,12 +66,16 @@ private:
     QString orderClause(const QString& orderBy) const;
     std::vector<Row> read(const QString& where, const QVariantMap& params,
                           const QString& orderBy) const;
+    int readEach(const QString& where, const QVariantMap& params, const QString& orderBy,
+                 const std::function<void(Row&&)>& visit) const;
     void stamp(Row& row, bool inserting) const;
 
     struct Layout {
         QStringList columns;
         CaseInsensitiveMap<int> position; // name -> position
         QString insertSql;
+        // Which audit columns the table has (stamped on every insert and update).
+        bool changeUser = false, changeDate = false, createUser = false, createDate = false;
     };
     const Layout& layout() const;
 

@@ -44,8 +44,10 @@ QString systemLoginName() {
 QString userName() {
     if (!overrideName().isEmpty())
         return overrideName();
-    // The system knows the login name even where the environment does not carry it.
-    QString name = systemLoginName();
+    // The system knows the login name even where the environment does not carry it. It does
+    // not change while the program runs: asked once (bulk imports stamp every row with it).
+    static const QString loginName = systemLoginName();
+    QString name = loginName;
     if (name.isEmpty())
         name = qEnvironmentVariable("USER");
     if (name.isEmpty())

@@ -1,6 +1,7 @@
 #include "print/ClaimPrintRun.h"
 
 #include "data/DbError.h"
+#include "data/RecordTable.h"
 #include "data/SettingsRow.h"
 #include "print/ClaimFill.h"
 #include "print/FormRenderer.h"
@@ -128,6 +129,41 @@ QString PrintResult::cutSummary() const {
     return text;
 }
 
+ClaimReader::ClaimReader(MainDB& db, KeyList keys) : m_db(db), m_keys(std::move(keys)) {}
+
+void ClaimReader::checkAll() const {
+    if (const auto missing = RecordTable(m_db, QStringLiteral("Claim")).firstMissing(m_keys))
+        throw Error(QStringLiteral("There is no claim with the key %1.").arg(*missing));
+}
+
+bool ClaimReader::next(ClaimValues& claim) {
+    // A statement's worth of claims at a time, handed out in the order named.
+    constexpr qsizetype PerRead = 100;
+    if (m_next >= m_keys.size())
+        return false;
+    if (m_next % PerRead == 0) {
+        const QStringList chunk = m_keys.mid(m_next, PerRead);
+        QStringList marks;
+        QVariantMap params;
+        for (int i = 0; i < chunk.size(); ++i) {
+            marks << QStringLiteral(":k%1").arg(i);
+            params.insert(marks.last(), chunk[i]);
+        }
+        m_chunk.clear();
+        m_db.selectEach(QStringLiteral("Select * From Claim Where ID_Claim In (%1)")
+                            .arg(marks.join(QLatin1Char(','))),
+                        params, [this](Row&& row) {
+                            m_chunk.insert(row.valueAt(0).toString(), ClaimValues(row));
+                        });
+    }
+    const QString key = m_keys.at(m_next++);
+    const auto it = m_chunk.constFind(key);
+    if (it == m_chunk.constEnd())
+        throw Error(QStringLiteral("There is no claim with the key %1.").arg(key));
+    claim = *it;
+    return true;
+}
+
 namespace ClaimPrintRun {
 
 PrintJob jobFromSettings(MainDB& db) {
@@ -189,9 +225,13 @@ FormLayout makeLayout(const PrintJob& job) {
     return layout;
 }
 
-PrintResult paintClaims(QPainter& painter, QPagedPaintDevice& device, FormLayout& layout,
-                        const std::vector<ClaimValues>& claims, const PrintJob& job,
-                        const std::function<bool(int)>& pageDone) {
+namespace {
+
+// Paints one page per claim and copy from a source of claims: next(claim) fills the next
+// claim and says false after the last.
+PrintResult paintFrom(QPainter& painter, QPagedPaintDevice& device, FormLayout& layout,
+                      const std::function<bool(ClaimValues&)>& next, const PrintJob& job,
+                      const std::function<bool(int)>& pageDone) {
     const FormRenderer renderer(layout);
     const int copies = std::max(1, job.copies);
     PrintResult result;
@@ -225,17 +265,55 @@ PrintResult paintClaims(QPainter& painter, QPagedPaintDevice& device, FormLayout
         pages(-1, nullptr);
         return result;
     }
-    for (int i = 0; i < int(claims.size()); ++i) {
-        fillClaim(layout, claims[i]);
-        if (!pages(i, &claims[i]))
+    ClaimValues claim;
+    for (int i = 0; next(claim); ++i) {
+        fillClaim(layout, claim);
+        if (!pages(i, &claim))
             break;
     }
     return result;
 }
 
+} // namespace
+
+PrintResult paintClaims(QPainter& painter, QPagedPaintDevice& device, FormLayout& layout,
+                        const std::vector<ClaimValues>& claims, const PrintJob& job,
+                        const std::function<bool(int)>& pageDone) {
+    size_t at = 0;
+    return paintFrom(
+        painter, device, layout,
+        [&](ClaimValues& claim) {
+            if (at == claims.size())
+                return false;
+            claim = claims[at++];
+            return true;
+        },
+        job, pageDone);
+}
+
+PrintResult paintClaims(QPainter& painter, QPagedPaintDevice& device, FormLayout& layout,
+                        ClaimReader& claims, const PrintJob& job,
+                        const std::function<bool(int)>& pageDone) {
+    return paintFrom(
+        painter, device, layout, [&claims](ClaimValues& claim) { return claims.next(claim); }, job,
+        pageDone);
+}
+
 PrintResult writePdf(const QString& path, const std::vector<ClaimValues>& claims,
                      const PrintJob& job, const PdfInfo& info, OutputFile::Existing existing) {
     if (claims.empty() && !job.alignTest)
+        throw Error(QStringLiteral("There are no claims to print."));
+    FormLayout layout = makeLayout(job);
+    PrintResult result;
+    writePdfFile(path, existing, info, [&](QPainter& painter, QPdfWriter& writer) {
+        result = paintClaims(painter, writer, layout, claims, job);
+    });
+    return result;
+}
+
+PrintResult writePdf(const QString& path, ClaimReader& claims, const PrintJob& job,
+                     const PdfInfo& info, OutputFile::Existing existing) {
+    if (claims.size() == 0 && !job.alignTest)
         throw Error(QStringLiteral("There are no claims to print."));
     FormLayout layout = makeLayout(job);
     PrintResult result;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/OutputFile.h"
+#include "data/KeyList.h"
 #include "data/MainDB.h"
 #include "data/Row.h"
 #include "print/ClaimFill.h"
@@ -53,6 +54,25 @@ struct PrintResult {
     QString cutSummary() const;
 };
 
+// Reads the claims of a print run one at a time, in the order named, a few hundred keys a
+// statement: a run of any length holds only the claims of one statement.
+class ClaimReader {
+public:
+    ClaimReader(MainDB& db, KeyList keys);
+    qsizetype size() const { return m_keys.size(); }
+    const KeyList& keys() const { return m_keys; }
+    // Throws z6::Error for the first key that names no claim.
+    void checkAll() const;
+    // The next claim; false after the last. Throws for a key that names no claim.
+    bool next(ClaimValues& claim);
+
+private:
+    MainDB& m_db;
+    KeyList m_keys;
+    qsizetype m_next = 0;
+    QHash<QString, ClaimValues> m_chunk;
+};
+
 namespace ClaimPrintRun {
 
 // The job's edition, print-zero and ICD flags from the settings row; the caller chooses the
@@ -72,6 +92,11 @@ FormLayout makeLayout(const PrintJob& job);
 PrintResult paintClaims(QPainter& painter, QPagedPaintDevice& device, FormLayout& layout,
                         const std::vector<ClaimValues>& claims, const PrintJob& job,
                         const std::function<bool(int)>& pageDone = {});
+// The same, reading each claim as its pages are painted: nothing of a claim is kept once its
+// pages are handed to the device.
+PrintResult paintClaims(QPainter& painter, QPagedPaintDevice& device, FormLayout& layout,
+                        ClaimReader& claims, const PrintJob& job,
+                        const std::function<bool(int)>& pageDone = {});
 
 // Renders the job's form picture ahead, on another thread, so that it is ready when the first
 // page needs it (the claims load meanwhile). Keep the handle for the run: it waits for the
@@ -84,6 +109,9 @@ PrintResult paintClaims(QPainter& painter, QPagedPaintDevice& device, FormLayout
 // partial file.
 PrintResult writePdf(const QString& path, const std::vector<ClaimValues>& claims,
                      const PrintJob& job, const PdfInfo& info,
+                     OutputFile::Existing existing = OutputFile::Existing::Replace);
+PrintResult writePdf(const QString& path, ClaimReader& claims, const PrintJob& job,
+                     const PdfInfo& info,
                      OutputFile::Existing existing = OutputFile::Existing::Replace);
 
 // Writes the back of the 02/12 form to a PDF file, one page per copy.

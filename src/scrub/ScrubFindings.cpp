@@ -22,13 +22,20 @@ QString insertStatement() {
 }
 
 std::vector<Stored> all(MainDB& db) {
-    // A plain scan of the keyless table returns the rows in the order they were written.
-    QSqlQuery q = db.exec(QStringLiteral("Select ID_Claim_Master, DoS, PatientName, Amount, Field, "
-                                         "Description From ScrubMaster"));
     std::vector<Stored> rows;
-    while (q.next())
-        rows.push_back(storedFrom(q));
+    forEach(db, [&rows](const Stored& s) { rows.push_back(s); });
     return rows;
+}
+
+void forEach(MainDB& db, const std::function<void(const Stored&)>& visit) {
+    // A plain scan of the keyless table returns the rows in the order they were written.
+    db.selectEach(QStringLiteral("Select ID_Claim_Master, DoS, PatientName, Amount, Field, "
+                                 "Description From ScrubMaster"),
+                  {}, [&visit](Row&& r) {
+                      visit({r.valueAt(0).toString(), r.valueAt(1).toString(),
+                             r.valueAt(2).toString(), r.valueAt(3).toString(),
+                             r.valueAt(4).toString(), r.valueAt(5).toString()});
+                  });
 }
 
 QStringList claimKeys(MainDB& db) {

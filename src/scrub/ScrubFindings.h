@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace z6 {
@@ -37,6 +38,8 @@ void clear(MainDB& db);
 QString insertStatement();
 // Every stored finding in the order it was written.
 std::vector<Stored> all(MainDB& db);
+// The same, one finding at a time as it is read (findings of a run of any size).
+void forEach(MainDB& db, const std::function<void(const Stored&)>& visit);
 // "Select distinct ID_Claim_Master from ScrubMaster".
 QStringList claimKeys(MainDB& db);
 // The findings list: findings joined to their claims (findings of deleted claims drop out),

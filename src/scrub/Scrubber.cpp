@@ -158,6 +158,10 @@ void Scrubber::run(std::unique_ptr<QSqlQuery>& statement, const QString& sql) {
 }
 
 Scrubber::Outcome Scrubber::scrubClaims(const QStringList& claimKeys, const Progress& progress) {
+    return scrubClaims(KeyList::fromList(claimKeys), progress);
+}
+
+Scrubber::Outcome Scrubber::scrubClaims(const KeyList& claimKeys, const Progress& progress) {
     Outcome outcome;
     Transaction tx(m_db);
     if (!m_db.tableExists(QStringLiteral("ScrubMaster")))
@@ -167,12 +171,15 @@ Scrubber::Outcome Scrubber::scrubClaims(const QStringList& claimKeys, const Prog
     try {
         int done = 0;
         QHash<QString, Claim> chunk;
-        for (const QString& key : claimKeys) {
+        QStringList chunkKeys;
+        for (qsizetype i = 0; i < claimKeys.size(); ++i) {
             // Claims are read a chunk at a time, and scrubbed in the order given.
             if (done % kChunk == 0) {
                 chunk.clear();
-                read(claimKeys.mid(done, kChunk), chunk);
+                chunkKeys = claimKeys.mid(done, kChunk);
+                read(chunkKeys, chunk);
             }
+            const QString& key = chunkKeys.at(done % kChunk);
             auto it = chunk.constFind(key);
             if (it != chunk.constEnd()) {
                 const Claim& claim = *it;

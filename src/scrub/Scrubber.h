@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/KeyList.h"
 #include "data/MainDB.h"
 #include "scrub/ScrubRules.h"
 
@@ -42,6 +43,7 @@ public:
     // with an error, its own findings are dropped, those written before it are kept, and the
     // error is passed on.
     Outcome scrubClaims(const QStringList& claimKeys, const Progress& progress = {});
+    Outcome scrubClaims(const KeyList& claimKeys, const Progress& progress = {});
 
     // Rescrub: scrubs again the claims that have findings now (the run empties the table first).
     Outcome rescrub(const Progress& progress = {});

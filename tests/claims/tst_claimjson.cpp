@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QtTest>
 
 using namespace z6;
@@ -29,6 +30,70 @@ class TestClaimJson : public QObject {
         QByteArray out;
         cli({QStringLiteral("claim"), QStringLiteral("export"), QStringLiteral("--all")}, &out);
         return int(QJsonDocument::fromJson(out).array().size());
+    }
+
+    // Claim i of the generated files: every kind of column, texts that need escaping, keys
+    // given to every other claim.
+    static QString givenKey(int i) {
+        return QStringLiteral("{5CA1E000-0000-4000-8000-%1}").arg(i, 12, 10, QLatin1Char('0'));
+    }
+    static QString storedKey() { return QStringLiteral("{5CA1E000-1111-4000-8000-000000000001}"); }
+    static QJsonObject claim(int i) {
+        QJsonObject o;
+        if (i % 2 == 0)
+            o.insert("ID_Claim", givenKey(i));
+        o.insert("edt_2", QStringLiteral("O'NEIL-%1, \"KATE\" \u00c9L").arg(i));
+        o.insert("edt_26", QStringLiteral("ACCT%1").arg(i));
+        o.insert("edtD_3", QStringLiteral("%1/%2/19%3")
+                               .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                               .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                               .arg(40 + i % 60));
+        o.insert("chk_3", 1 + i % 2);
+        o.insert("edt_28", QStringLiteral("%1.%2").arg(i).arg(i % 100, 2, 10, QLatin1Char('0')));
+        o.insert("edt_notes", QStringLiteral("line one\nline\ttwo \\ %1").arg(i));
+        if (i % 3 == 0)
+            o.insert("CreateDate",
+                     QStringLiteral("01/02/2025 10:%1:00").arg(i % 60, 2, 10, QLatin1Char('0')));
+        return o;
+    }
+    // Writes the claims as one array, with fault in place of claim at (none when at < 0).
+    static void writeClaims(const QString& path, int count, int at, const QByteArray& fault) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[\n");
+        for (int i = 0; i < count; ++i) {
+            if (i > 0)
+                f.write(i % 7 == 0 ? "," : ",\n  ");
+            f.write(i == at ? fault
+                            : QJsonDocument(claim(i)).toJson(i % 2 ? QJsonDocument::Compact
+                                                                   : QJsonDocument::Indented));
+        }
+        f.write("\n]\n");
+    }
+    static QByteArray fileBytes(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Runs the tool with standard output going to a file.
+    static int cliToFile(const QString& dataDir, const QStringList& args, const QString& path) {
+        QProcess p;
+        p.setStandardOutputFile(path);
+        p.start(QStringLiteral(ZENTRIX6_CLI),
+                QStringList{QStringLiteral("--data-dir"), dataDir} + args);
+        p.waitForFinished(600000);
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+    // The export's lines but the audit stamps, which an import sets anew.
+    static QByteArrayList withoutStamps(const QByteArray& json) {
+        QByteArrayList lines;
+        for (const QByteArray& line : json.split('\n'))
+            if (!line.startsWith("    \"ChangeDate\"") && !line.startsWith("    \"ChangeUser\""))
+                lines << (line.endsWith(',') ? line.chopped(1) : line);
+        return lines;
+    }
+    static bool isStored(const QString& dir, const QString& key) {
+        return test::runCli({QStringLiteral("--data-dir"), dir, QStringLiteral("claim"),
+                             QStringLiteral("export"), key}) == 0;
     }
 
 private Q_SLOTS:
@@ -148,6 +213,102 @@ private Q_SLOTS:
                      nullptr, &err, json),
                  1);
         QVERIFY2(QString::fromUtf8(err).contains(message), err.constData());
+        QCOMPARE(claimCount(), before);
+    }
+
+    // A large file goes through the streaming reader and writer: every claim comes back as it
+    // was given, and the export of the copy holds the same rows as the export it was read from.
+    void manyClaimsRoundTrip() {
+        constexpr int Claims = 20000;
+        QTemporaryDir from, to;
+        QVERIFY(from.isValid() && to.isValid());
+        const QString file = from.filePath(QStringLiteral("many.json"));
+        writeClaims(file, Claims, -1, {});
+
+        QByteArray out, err;
+        QCOMPARE(test::runCli({QStringLiteral("--data-dir"), from.path(), QStringLiteral("claim"),
+                               QStringLiteral("import"), file},
+                              &out, &err),
+                 0);
+        const QList<QByteArray> keys = out.trimmed().split('\n');
+        QCOMPARE(keys.size(), Claims);
+        for (int i = 0; i < Claims; i += 2) // the claims that were given a key keep it
+            QCOMPARE(keys[i], givenKey(i).toLatin1());
+
+        const QString first = from.filePath(QStringLiteral("first.json"));
+        QCOMPARE(
+            cliToFile(from.path(),
+                      {QStringLiteral("claim"), QStringLiteral("export"), QStringLiteral("--all")},
+                      first),
+            0);
+        // Every claim as it was written into the file.
+        const QJsonArray exported = QJsonDocument::fromJson(fileBytes(first)).array();
+        QCOMPARE(exported.size(), Claims);
+        QHash<QString, QJsonObject> byAccount;
+        for (const QJsonValue& v : exported)
+            byAccount.insert(v.toObject().value("edt_26").toString(), v.toObject());
+        for (int i = 0; i < Claims; ++i) {
+            const QJsonObject given = claim(i);
+            const QJsonObject stored = byAccount.value(given.value("edt_26").toString());
+            for (auto it = given.constBegin(); it != given.constEnd(); ++it)
+                QVERIFY2(stored.value(it.key()) == it.value(),
+                         qPrintable(QStringLiteral("claim %1, %2").arg(i).arg(it.key())));
+        }
+
+        QCOMPARE(test::runCli({QStringLiteral("--data-dir"), to.path(), QStringLiteral("claim"),
+                               QStringLiteral("import"), first},
+                              nullptr, &err),
+                 0);
+        const QString second = to.filePath(QStringLiteral("second.json"));
+        QCOMPARE(
+            cliToFile(to.path(),
+                      {QStringLiteral("claim"), QStringLiteral("export"), QStringLiteral("--all")},
+                      second),
+            0);
+        // The same rows but for the importer's own audit stamps.
+        QCOMPARE(withoutStamps(fileBytes(second)), withoutStamps(fileBytes(first)));
+    }
+
+    // A fault far into a large file still stores nothing, and names the claim it is in.
+    void faultInLargeFileImportsNothing_data() {
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QByteArray>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("broken JSON")
+            << 12000 << QByteArray(R"({"edt_2": "A",})") << "not valid JSON";
+        QTest::newRow("missing comma")
+            << 12000 << QByteArray(R"({"edt_2": "A"} {"edt_2": "B"})") << "not valid JSON";
+        QTest::newRow("bad date") << 15000 << QByteArray(R"({"edtD_3": "02/30/1980"})")
+                                  << "Claim 15001: edtD_3: \"02/30/1980\" is not a date";
+        QTest::newRow("not an object")
+            << 15000 << QByteArray("42") << "Claim 15001: not a JSON object";
+        QTest::newRow("key given twice")
+            << 19998 << QByteArray(R"({"ID_Claim": ")" + givenKey(2).toLatin1() + R"("})")
+            << "Claim 19999: ID_Claim " + givenKey(2) + " appears twice";
+        QTest::newRow("column given twice")
+            << 17000 << QByteArray(R"({"edt_2": "A", "EDT_2": "B"})")
+            << "Claim 17001: the column \"EDT_2\"";
+        QTest::newRow("stored key")
+            << 16000 << QByteArray(R"({"ID_Claim": ")" + storedKey().toLatin1() + R"("})")
+            << "Claim 16001: claim " + storedKey() + " already exists";
+    }
+    void faultInLargeFileImportsNothing() {
+        QFETCH(int, at);
+        QFETCH(QByteArray, fault);
+        QFETCH(QString, message);
+        QByteArray out, err;
+        // One claim is stored already under the key the "stored key" case repeats.
+        if (!isStored(m_dir.path(), storedKey()))
+            QCOMPARE(cli({QStringLiteral("claim"), QStringLiteral("import"), QStringLiteral("-")},
+                         nullptr, &err, R"({"ID_Claim": ")" + storedKey().toLatin1() + R"("})"),
+                     0);
+        const int before = claimCount();
+        const QString file = m_dir.filePath(QStringLiteral("faulty.json"));
+        writeClaims(file, 20000, at, fault);
+        QCOMPARE(cli({QStringLiteral("claim"), QStringLiteral("import"), file}, &out, &err), 1);
+        QVERIFY2(QString::fromUtf8(err).contains(message), err.constData());
+        QVERIFY(err.contains("Nothing was imported"));
+        QVERIFY(out.isEmpty());
         QCOMPARE(claimCount(), before);
     }
 

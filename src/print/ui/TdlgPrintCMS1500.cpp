@@ -285,10 +285,10 @@ bool TdlgPrintCMS1500::run() {
     const WorkerRun::Result result = WorkerRun::run(
         this, options,
         [&](JobContext& context) {
-            const std::vector<ClaimValues> claims =
-                job.alignTest ? std::vector<ClaimValues>{}
-                              : ClaimPrintRun::loadClaims(context.db(), keys);
-            if (claims.empty() && !job.alignTest)
+            // Read as their pages are painted: a run of any length in little memory.
+            ClaimReader claims(context.db(), job.alignTest ? KeyList() : KeyList::fromList(keys));
+            claims.checkAll();
+            if (claims.size() == 0 && !job.alignTest)
                 throw Error(QStringLiteral("There are no claims to print."));
             const int pages = (job.alignTest ? 1 : int(claims.size())) * qMax(1, job.copies);
             context.setMaximum(pages);
@@ -310,11 +310,11 @@ bool TdlgPrintCMS1500::run() {
             if (!painter.begin(&device))
                 throw Error(QStringLiteral("The printer \"%1\" could not be started.")
                                 .arg(printer.printerName()));
-            m_lastResult = ClaimPrintRun::paintClaims(painter, device, layout, claims, job,
-                                                      [&](int done) {
-                context.setProgress(done);
-                return !context.cancelRequested();
-            });
+            m_lastResult =
+                ClaimPrintRun::paintClaims(painter, device, layout, claims, job, [&](int done) {
+                    context.setProgress(done);
+                    return !context.cancelRequested();
+                });
             if (context.cancelRequested()) {
                 // Nothing of a stopped run reaches the printer.
                 device.abort();
