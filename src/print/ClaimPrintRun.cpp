@@ -176,29 +176,6 @@ PrintJob jobFromSettings(MainDB& db) {
     return job;
 }
 
-std::vector<ClaimValues> loadClaims(MainDB& db, const QStringList& keys) {
-    std::vector<ClaimValues> claims;
-    claims.reserve(keys.size());
-    // One prepared statement for the whole run; the claim's columns go straight into a hash.
-    QSqlQuery q(db.database());
-    q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("Select * From Claim Where ID_Claim = :ClaimID")))
-        throw DbError(q.lastError().text());
-    for (const QString& key : keys) {
-        q.bindValue(QStringLiteral(":ClaimID"), key);
-        if (!q.exec())
-            throw DbError(q.lastError().text());
-        if (!q.next())
-            throw Error(QStringLiteral("There is no claim with the key %1.").arg(key));
-        const QSqlRecord rec = q.record();
-        ClaimValues claim;
-        for (int i = 0; i < rec.count(); ++i)
-            claim.set(rec.fieldName(i), rec.value(i));
-        claims.push_back(std::move(claim));
-    }
-    return claims;
-}
-
 std::jthread preparePicture(const PrintJob& job) {
     const FormLayout layout = FormLayout::forPrint(job.edition, job.printOn);
     if (layout.picture().isEmpty())

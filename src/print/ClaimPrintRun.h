@@ -79,9 +79,6 @@ namespace ClaimPrintRun {
 // rest.
 PrintJob jobFromSettings(MainDB& db);
 
-// The claims with these keys, in the order given. Throws for a key that names no claim.
-std::vector<ClaimValues> loadClaims(MainDB& db, const QStringList& keys);
-
 // The layout of the job with its flags and settings applied.
 FormLayout makeLayout(const PrintJob& job);
 
