@@ -226,7 +226,8 @@ private Q_SLOTS:
         QString shown;
         QTimer closer;
         connect(&closer, &QTimer::timeout, [&shown] {
-            if (auto* dlg = qobject_cast<TdlgStatus*>(QApplication::activeModalWidget())) {
+            auto* dlg = qobject_cast<TdlgStatus*>(QApplication::activeModalWidget());
+            if (dlg && dlg->closeButton()->isVisible()) {
                 shown = dlg->message();
                 dlg->closeButton()->click();
             }

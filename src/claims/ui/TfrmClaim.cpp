@@ -127,7 +127,9 @@ void ClaimsListModel::dropEdits() {
 TfrmClaim::TfrmClaim(QWidget* parent)
     : TfrmBaseSDIGridDetailPermanent(QStringLiteral("frmClaim"), parent) {
     setWindowTitle(QStringLiteral("Claims List"));
+    // No detail pane: the list shows its rows whenever it has any, so keep the pane at no width.
     detailPane()->hide();
+    detailPane()->setMaximumWidth(0);
 
     // The filter strip under the find panel.
     auto* strip = new QWidget(this);
