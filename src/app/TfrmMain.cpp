@@ -431,6 +431,20 @@ void TfrmMain::openClaimAsNewCopy(const QString& claimKey) {
     openModule(0);
 }
 
+void TfrmMain::openClaim(const QString& key, ClaimOpening how) {
+    switch (how) {
+    case ClaimOpening::Edit:
+        openClaimForEditing(key);
+        break;
+    case ClaimOpening::NewCopy:
+        openClaimAsNewCopy(key);
+        break;
+    case ClaimOpening::MakeSecondary:
+        openClaimAndMakeSecondary(key);
+        break;
+    }
+}
+
 void TfrmMain::openClaimAndMakeSecondary(const QString& claimKey) {
     m_claimToOpen = claimKey;
     if (openModule(0) && moduleNumber() == 0) {

@@ -86,6 +86,11 @@ public:
     void dataRestored() override;
     QString lastClaimInList() const { return m_lastClaimInList; }
     void setLastClaimInList(const QString& v) { m_lastClaimInList = v; }
+    QString rememberedClaim() const override { return m_lastClaimInList; }
+    void setRememberedClaim(const QString& v) override { m_lastClaimInList = v; }
+    bool includeInactiveClaims() const override { return m_includeInactiveClaims; }
+    void setIncludeInactiveClaims(bool v) override { m_includeInactiveClaims = v; }
+    void openClaim(const QString& key, ClaimOpening how) override;
     bool includeInactive() const override { return m_includeInactive; }
     void setIncludeInactive(bool v) override { m_includeInactive = v; }
     // The template used last, kept with the database in use.
@@ -184,6 +189,7 @@ private:
     QString m_claimToOpen = QStringLiteral("0");
     QString m_lastClaimInList = QStringLiteral("0");
     bool m_includeInactive = false;
+    bool m_includeInactiveClaims = false;
     bool m_alignPrinter = false;
     QString m_floatingPurpose;
     QString m_osName;

@@ -89,6 +89,7 @@ void ListQuery::setFindEquals(int column, const QVariant& value) {
 
 void ListQuery::followFilterAndOrder(const ListQuery& list) {
     m_condition = list.m_condition;
+    m_conditionParams = list.m_conditionParams;
     m_findEquals = list.m_findEquals;
     m_findValue = list.m_findValue;
     m_findText = list.m_findText;
@@ -131,8 +132,11 @@ QString ListQuery::likePattern(const QString& text) {
 
 QString ListQuery::whereClause(QVariantMap* params) const {
     QStringList parts;
-    if (!m_condition.isEmpty())
+    if (!m_condition.isEmpty()) {
         parts << QLatin1Char('(') + m_condition + QLatin1Char(')');
+        for (auto it = m_conditionParams.cbegin(); it != m_conditionParams.cend(); ++it)
+            params->insert(it.key(), it.value());
+    }
     if (hasFind()) {
         const QString expression =
             m_findExpression.isEmpty() ? m_columns[m_findColumn].expression : m_findExpression;

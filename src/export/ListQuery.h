@@ -62,8 +62,17 @@ public:
 
     // A condition the program itself writes (never text from outside), applied together with
     // the find, e.g. "IsActive = 'Y'". An empty text removes it.
-    void setCondition(const QString& sql) { m_condition = sql; }
+    void setCondition(const QString& sql) {
+        m_condition = sql;
+        m_conditionParams.clear();
+    }
+    // The same with values bound by name (":name" in the text); values from outside go here.
+    void setCondition(const QString& sql, const QVariantMap& params) {
+        m_condition = sql;
+        m_conditionParams = params;
+    }
     const QString& condition() const { return m_condition; }
+    const QVariantMap& conditionParams() const { return m_conditionParams; }
 
     // Lets this query through the same rows in the same order as `list`, a query over the same
     // source with other columns (an export that shows descriptions in place of codes): the
@@ -100,6 +109,7 @@ private:
     bool m_findEquals = false;
     QVariant m_findValue;
     QString m_condition;
+    QVariantMap m_conditionParams;
     // Set by followFilterAndOrder: expressions that take the place of the own columns'.
     QString m_findExpression;
     QString m_sortExpression;

@@ -81,7 +81,7 @@ void TfrmBaseSDIGridDetail::openList(MainDB& db, ListQuery query) {
     m_opener = nullptr;
     m_pickOpener = nullptr;
     query.setSort(0, true); // the list opens sorted on its first column
-    m_model = new SqlListModel(db, std::move(query), this);
+    m_model = createListModel(db, std::move(query));
     connect(m_model, &SqlListModel::loadFailed, this,
             [this](const QString& message) { Prompts::error(this, message); });
     m_grid->setModel(m_model);
@@ -184,6 +184,10 @@ RecordEditor* TfrmBaseSDIGridDetail::openRecords(MainDB& db, const QString& tabl
     openList(db, std::move(query));
     SetBtnState();
     return m_editor;
+}
+
+SqlListModel* TfrmBaseSDIGridDetail::createListModel(MainDB& db, ListQuery query) {
+    return new SqlListModel(db, std::move(query), this);
 }
 
 void TfrmBaseSDIGridDetail::NewRecordDefaults(Row&) {}

@@ -89,6 +89,9 @@ protected:
     // to the returned editor.
     RecordEditor* openRecords(MainDB& db, const QString& table, ListQuery query);
 
+    // The model openList puts under the grid; descendants may give their own kind.
+    virtual SqlListModel* createListModel(MainDB& db, ListQuery query);
+
     // The values a new row starts with.
     virtual void NewRecordDefaults(Row& row);
     // Before every post, after the boxes were read: may change the row or throw Error.

@@ -77,6 +77,18 @@ public:
     // shows.
     virtual void dataRestored() {}
 
+    // --- the claims list -----------------------------------------------------------------------
+    // The claim the claims list selects: the row focused when it closed, the claim saved last,
+    // the row an action started from.
+    virtual QString rememberedClaim() const { return {}; }
+    virtual void setRememberedClaim(const QString&) {}
+    // "Include Inactive Claims", kept for the whole run.
+    virtual bool includeInactiveClaims() const { return false; }
+    virtual void setIncludeInactiveClaims(bool) {}
+    // Opens the claim screen of the current edition on a stored claim.
+    enum class ClaimOpening { Edit, NewCopy, MakeSecondary };
+    virtual void openClaim(const QString&, ClaimOpening) {}
+
 protected:
     // The implementing window registers itself once built and unregisters when it goes.
     static void setCurrent(Workspace* workspace);

@@ -1,0 +1,336 @@
+// The claims list screen: colours, the legend, the date range and inactive claims, finds
+// with their message, the actions that open claims, Delete, Archive/Restore, the quick copy,
+// cell edits kept until Save, and module 1 of the main window.
+//
+// The picture goes to $ZENTRIX6_SHOTS_DIR when set:
+//   ZENTRIX6_SHOTS_DIR=/tmp/shots build/tests/claims_tst_claimslistui picture
+#include "../app/AppTestSupport.h"
+#include "TestSupport.h"
+
+#include "app/TfrmMain.h"
+#include "claims/ClaimsList.h"
+#include "claims/ui/TdlgStatus.h"
+#include "claims/ui/TfrmClaim.h"
+#include "claims/ui/TfrmColorCode.h"
+#include "data/DataFolder.h"
+#include "data/DateText.h"
+#include "data/MainDB.h"
+#include "data/Session.h"
+#include "screens/FindPanel.h"
+#include "screens/Workspace.h"
+
+#include <QtTest>
+
+using namespace z6;
+
+namespace {
+
+// The main window as the claims list sees it: what it remembers and which claims it opens.
+class TestWorkspace : public Workspace {
+public:
+    TestWorkspace() { setCurrent(this); }
+    ~TestWorkspace() override { setCurrent(nullptr); }
+    QString floatingPurpose() const override { return {}; }
+    bool includeInactive() const override { return false; }
+    void setIncludeInactive(bool) override {}
+    void addRecordListsToMenu(QMenu*) override {}
+    std::shared_ptr<const DatabaseState> databaseState() const override {
+        return std::make_shared<DatabaseState>();
+    }
+    QString rememberedClaim() const override { return remembered; }
+    void setRememberedClaim(const QString& k) override { remembered = k; }
+    bool includeInactiveClaims() const override { return inactiveClaims; }
+    void setIncludeInactiveClaims(bool on) override { inactiveClaims = on; }
+    void openClaim(const QString& key, ClaimOpening how) override {
+        opened << QStringLiteral("%1:%2").arg(int(how)).arg(key);
+    }
+    QString remembered;
+    bool inactiveClaims = false;
+    QStringList opened;
+};
+
+struct Fake {
+    const char* key;
+    const char* patient;
+    int daysAgo;
+    const char* active;
+    const char* paid;
+    const char* status;
+    int box11d;
+    const char* primary;
+};
+
+const Fake kClaims[] = {
+    {"{A}", "Adams, Ann", 3, "Y", "Y", "FORM", 1, ""},   // paid: green
+    {"{B}", "Baker, Bob", 10, "Y", "N", "FORM", 1, ""},  // printed: red
+    {"{C}", "Clark, Cy", 20, "Y", "N", "ECH", 2, ""},    // sent: blue
+    {"{D}", "Dunn, Di", 30, "Y", "N", "SAVE", 1, "{A}"}, // saved: black; a secondary
+    {"{E}", "Evans, Eve", 40, "N", "N", "SAVE", 1, ""},  // archived: grey
+    {"{F}", "O'Neil, Pat", 50, "Y", "N", "SAVE", 1, ""},
+    {"{G}", "Old, Olga", 500, "Y", "N", "SAVE", 1, ""}, // last year's
+};
+
+QStringList names(const TfrmClaim& s) {
+    QStringList out;
+    for (int r = 0; r < s.model()->rowCount(); ++r)
+        out << s.model()->index(r, 0).data().toString();
+    return out;
+}
+
+int rowOf(TfrmClaim& s, const char* key) {
+    return s.model()->rowOfKey(QString::fromLatin1(key));
+}
+
+} // namespace
+
+class TestClaimsListUi : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        Session::setUserName(QStringLiteral("tester"));
+    }
+
+    void init() {
+        m_db = std::make_unique<test::TempDatabase>();
+        m_ws = std::make_unique<TestWorkspace>();
+        const QDate today = QDate::currentDate();
+        for (const Fake& f : kClaims)
+            m_db->db().exec(
+                QStringLiteral("INSERT INTO Claim (ID_Claim, edt_2, ServiceDate, IsActive, "
+                               "isPaid, Status, chk_11d, ID_Claim_Primary, edt_28, edt_29, "
+                               "edt_26, edt_Title_1, CreateDate) VALUES (:k, :n, :d, :a, :p, :s, "
+                               ":b, :pr, '120.00', '20.00', 'ACC1', 'Blue Payer', :c)"),
+                {{QStringLiteral(":k"), QString::fromLatin1(f.key)},
+                 {QStringLiteral(":n"), QString::fromLatin1(f.patient)},
+                 {QStringLiteral(":d"), DateText::toIso(today.addDays(-f.daysAgo))},
+                 {QStringLiteral(":a"), QString::fromLatin1(f.active)},
+                 {QStringLiteral(":p"), QString::fromLatin1(f.paid)},
+                 {QStringLiteral(":s"), QString::fromLatin1(f.status)},
+                 {QStringLiteral(":b"), f.box11d},
+                 {QStringLiteral(":pr"), QString::fromLatin1(f.primary)},
+                 {QStringLiteral(":c"), QStringLiteral("2024-05-06 08:00:00")}});
+    }
+    void cleanup() {
+        m_ws.reset();
+        m_db.reset();
+    }
+
+    void opensOnTwelveMonthsActive() {
+        TfrmClaim s;
+        QCOMPARE(s.windowTitle(), QStringLiteral("Claims List"));
+        QCOMPARE(s.rangeBox()->currentText(), QStringLiteral("12 months"));
+        QCOMPARE(names(s),
+                 (QStringList{"Adams, Ann", "Baker, Bob", "Clark, Cy", "Dunn, Di", "O'Neil, Pat"}));
+        s.inactiveBox()->setChecked(true);
+        QVERIFY(m_ws->inactiveClaims);
+        QVERIFY(names(s).contains(QStringLiteral("Evans, Eve")));
+        s.rangeBox()->setCurrentIndex(1);
+        QVERIFY(names(s).contains(QStringLiteral("Old, Olga")));
+        QCOMPARE(s.grid()->selectionMode(), QAbstractItemView::ExtendedSelection);
+    }
+
+    void colours() {
+        m_ws->inactiveClaims = true;
+        TfrmClaim s;
+        const int status = s.model()->query().columnByCaption(QStringLiteral("Status"));
+        auto fg = [&](const char* key) {
+            return s.model()->index(rowOf(s, key), status).data(Qt::ForegroundRole).value<QColor>();
+        };
+        QCOMPARE(fg("{A}"), TfrmColorCode::paidText());
+        QCOMPARE(fg("{B}"), TfrmColorCode::printedText());
+        QCOMPARE(fg("{C}"), TfrmColorCode::sentText());
+        QVERIFY(!fg("{D}").isValid());
+        QCOMPARE(s.model()->index(rowOf(s, "{E}"), 0).data(Qt::BackgroundRole).value<QColor>(),
+                 TfrmColorCode::inactiveBackground());
+        QVERIFY(!s.model()->index(rowOf(s, "{A}"), 0).data(Qt::BackgroundRole).isValid());
+    }
+
+    void finds() {
+        test::ScriptedPrompts prompts;
+        TfrmClaim s;
+        s.findPanel()->setColumn(QStringLiteral("Patient Name"));
+        s.findPanel()->lookFor()->setText(QStringLiteral("o'neil"));
+        s.runFind();
+        QCOMPARE(names(s), QStringList{"O'Neil, Pat"});
+        // A bad date says so and keeps the find the list had.
+        s.findPanel()->setColumn(QStringLiteral("Date of Service"));
+        s.findPanel()->lookFor()->setText(QStringLiteral("2024-13-01"));
+        s.runFind();
+        QCOMPARE(prompts.told, QStringList{"Date must be in the format MM/DD/YYYY."});
+        QCOMPARE(names(s), QStringList{"O'Neil, Pat"});
+        const QString day = DateText::toDisplay(QDate::currentDate().addDays(-10));
+        s.findPanel()->lookFor()->setText(day);
+        s.runFind();
+        QCOMPARE(names(s), QStringList{"Baker, Bob"});
+        s.clearClaimFind();
+        QCOMPARE(names(s).size(), 5);
+    }
+
+    void openingActions() {
+        m_ws->remembered = QStringLiteral("{D}");
+        TfrmClaim s;
+        // The remembered claim is selected on opening.
+        QCOMPARE(s.actedKeys(), QStringList{"{D}"});
+        QVERIFY(!s.secondaryAllowed()); // it has a primary
+        QVERIFY(s.runAction(Act::FileOpen));
+        QVERIFY(s.runAction(Act::FileNew));
+        s.selectKeys({QStringLiteral("{C}")});
+        QVERIFY(!s.secondaryAllowed()); // box 11d No
+        s.selectKeys({QStringLiteral("{B}")});
+        QVERIFY(s.secondaryAllowed());
+        QVERIFY(s.runAction(Act::FileSecondaryClaim));
+        QCOMPARE(m_ws->opened, (QStringList{"0:{D}", "1:{D}", "2:{B}"}));
+        QCOMPARE(m_ws->remembered, QStringLiteral("{B}"));
+        // Many rows: nothing opens one claim.
+        s.selectKeys({QStringLiteral("{A}"), QStringLiteral("{B}")});
+        QCOMPARE(s.actedKeys().size(), 2);
+        QVERIFY(!s.oneRow());
+        QVERIFY(!s.isActionEnabled(Act::FileNew));
+        QVERIFY(s.isActionEnabled(Act::EditDelete));
+    }
+
+    void deleteAndArchive() {
+        test::ScriptedPrompts prompts;
+        TfrmClaim s;
+        s.selectKeys({QStringLiteral("{A}"), QStringLiteral("{B}")});
+        prompts.answers = {QMessageBox::No};
+        s.deleteSelected();
+        QCOMPARE(prompts.asked.last(),
+                 QStringLiteral("Are you sure that you want to delete these 2 records?"));
+        QCOMPARE(names(s).size(), 5);
+        prompts.answers = {QMessageBox::Yes};
+        s.deleteSelected();
+        QCOMPARE(names(s), (QStringList{"Clark, Cy", "Dunn, Di", "O'Neil, Pat"}));
+        // The secondary keeps its link to the deleted primary.
+        QSqlQuery q = m_db->db().exec(
+            QStringLiteral("SELECT ID_Claim_Primary FROM Claim WHERE ID_Claim = '{D}'"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("{A}"));
+
+        s.selectKeys({QStringLiteral("{C}")});
+        s.archiveSelected(false);
+        QVERIFY(!names(s).contains(QStringLiteral("Clark, Cy")));
+        s.inactiveBox()->setChecked(true);
+        s.selectKeys({QStringLiteral("{C}"), QStringLiteral("{E}")});
+        s.archiveSelected(true);
+        s.inactiveBox()->setChecked(false);
+        QVERIFY(names(s).contains(QStringLiteral("Clark, Cy")));
+        QVERIFY(names(s).contains(QStringLiteral("Evans, Eve")));
+    }
+
+    void quickCopyFromTheList() {
+        TfrmClaim s;
+        s.selectKeys({QStringLiteral("{B}"), QStringLiteral("{C}")});
+        // The status window waits for Close.
+        QString shown;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&shown] {
+            auto* dlg = qobject_cast<TdlgStatus*>(QApplication::activeModalWidget());
+            if (dlg && dlg->closeButton()->isVisible()) {
+                shown = dlg->message();
+                dlg->closeButton()->click();
+            }
+        });
+        closer.start(20);
+        s.quickCopy(ClaimsList::CopyDates::Today);
+        closer.stop();
+        QCOMPARE(shown, QStringLiteral("2 Claims"));
+        QCOMPARE(names(s).count(QStringLiteral("Baker, Bob")), 2);
+        QCOMPARE(names(s).count(QStringLiteral("Clark, Cy")), 2);
+        // The copies are selected and the last is remembered.
+        const QStringList copies = s.actedKeys();
+        QCOMPARE(copies.size(), 2);
+        QVERIFY(!copies.contains(QStringLiteral("{B}")));
+        QCOMPARE(m_ws->remembered, copies.last());
+    }
+
+    void cellEditsWaitForSave() {
+        test::ScriptedPrompts prompts;
+        TfrmClaim s;
+        auto* m = s.claimsModel();
+        const int paidCol = m->query().columnByCaption(QStringLiteral("Paid"));
+        const int amountCol = m->query().columnByCaption(QStringLiteral("Amount Paid"));
+        const int notesCol = m->query().columnByCaption(QStringLiteral("Notes"));
+        const int statusCol = m->query().columnByCaption(QStringLiteral("Status"));
+        const int b = rowOf(s, "{B}");
+        QVERIFY(!(m->flags(m->index(b, statusCol)) & Qt::ItemIsEditable));
+        // Paid is posted at once.
+        QVERIFY(m->setData(m->index(b, paidCol), Qt::Checked, Qt::CheckStateRole));
+        auto stored = [&](const char* column) {
+            QSqlQuery q = m_db->db().exec(
+                QStringLiteral("SELECT %1 FROM Claim WHERE ID_Claim = '{B}'").arg(column));
+            q.next();
+            return q.value(0).toString();
+        };
+        QCOMPARE(stored("isPaid"), QStringLiteral("Y"));
+        QVERIFY(m->setData(m->index(b, amountCol), QStringLiteral("99.5")));
+        QVERIFY(m->setData(m->index(b, notesCol), QStringLiteral("called")));
+        QVERIFY(s.isActionEnabled(Act::EditCommit));
+        QVERIFY(!s.isActionEnabled(Act::FileNew)); // nothing opens while cells are edited
+        QCOMPARE(stored("edt_29"), QStringLiteral("20.00"));
+        QVERIFY(s.runAction(Act::EditCommit));
+        QCOMPARE(stored("edt_29"), QStringLiteral("99.50"));
+        QCOMPARE(stored("edt_Notes"), QStringLiteral("called"));
+        QVERIFY(!s.isActionEnabled(Act::EditCommit));
+        // Cancel drops them.
+        QVERIFY(m->setData(m->index(rowOf(s, "{B}"), amountCol), QStringLiteral("1")));
+        QVERIFY(s.runAction(Act::EditCancel));
+        QCOMPARE(stored("edt_29"), QStringLiteral("99.50"));
+        QCOMPARE(m->index(rowOf(s, "{B}"), amountCol).data().toString(), QStringLiteral("99.50"));
+    }
+
+    void legend() {
+        TfrmColorCode dlg;
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("Status Color Code"));
+        auto* green = dlg.findChild<QLabel*>(QStringLiteral("lblGreen"));
+        QVERIFY(green);
+        QCOMPARE(green->palette().color(QPalette::WindowText), TfrmColorCode::paidText());
+    }
+
+    void moduleOneInTheMainWindow() {
+        m_ws.reset();
+        m_db.reset();
+        QTemporaryDir dir;
+        DataFolder::setPath(dir.path());
+        {
+            TfrmMain w{QString()};
+            w.setStartOnShow(false);
+            w.setGoodbyeDelay(0);
+            w.setTerminator([](int) {});
+            w.resize(1180, 780);
+            w.show();
+            QVERIFY(w.startUp());
+            QVERIFY(w.openModule(1));
+            auto* list = qobject_cast<TfrmClaim*>(w.dockedScreen());
+            QVERIFY(list);
+            QVERIFY(w.openModule(2));
+            QVERIFY(w.openModule(1));
+            QCOMPARE(w.dockedScreen(), list); // the same screen, kept between uses
+        }
+        MainDB::instance().close();
+        DataFolder::setPath({});
+    }
+
+    void picture() {
+        m_ws->inactiveClaims = true;
+        TfrmClaim s;
+        s.resize(1100, 360);
+        s.show();
+        s.selectKeys({QStringLiteral("{F}")});
+        QTest::qWait(50);
+        const QString dir = qEnvironmentVariable("ZENTRIX6_SHOTS_DIR", m_db->dataDir());
+        QVERIFY(s.grab().save(QDir(dir).filePath(QStringLiteral("claims-list.png"))));
+        TfrmColorCode legend;
+        legend.show();
+        QTest::qWait(20);
+        QVERIFY(legend.grab().save(QDir(dir).filePath(QStringLiteral("claims-colorcode.png"))));
+    }
+
+private:
+    std::unique_ptr<test::TempDatabase> m_db;
+    std::unique_ptr<TestWorkspace> m_ws;
+};
+
+QTEST_MAIN(TestClaimsListUi)
+#include "tst_claimslistui.moc"
