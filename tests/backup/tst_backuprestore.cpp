@@ -125,7 +125,8 @@ private Q_SLOTS:
         QSqlQuery q(db.database());
         QVERIFY(q.prepare(QStringLiteral(
             "INSERT INTO Events (ID, Type, Caption, Message, Start, Finish, RecurrenceInfo, "
-            "TaskLinksField, LabelColor) VALUES (7, 1, 'Weekly, team', :m, '2026-01-05 09:00:00', "
+            "TaskLinksField, LabelColor) VALUES ((SELECT COALESCE(MAX(ID), 0) + 1 FROM Events), 1, "
+            "'Weekly, team', :m, '2026-01-05 09:00:00', "
             "'2026-01-05 10:00:00', :r, :e, 255)")));
         q.bindValue(QStringLiteral(":m"), QStringLiteral("Bring \"the\" file,\nthen call."));
         q.bindValue(QStringLiteral(":r"), recurrence);
@@ -185,7 +186,9 @@ private Q_SLOTS:
         const auto patient = RecordTable(other.db, QStringLiteral("Patient")).byKey(patientKey(1));
         QVERIFY(patient);
         QCOMPARE(patient->text(QStringLiteral("Pt_Notes")), note);
-        QCOMPARE(other.db.scalar(QStringLiteral("SELECT RecurrenceInfo FROM Events WHERE ID = 7"))
+        QCOMPARE(other.db
+                     .scalar(QStringLiteral(
+                         "SELECT RecurrenceInfo FROM Events WHERE Caption = 'Weekly, team'"))
                      .toByteArray(),
                  recurrence);
     }
