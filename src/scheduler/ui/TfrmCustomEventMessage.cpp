@@ -57,9 +57,10 @@ TfrmCustomEventMessage::TfrmCustomEventMessage(QWidget* parent)
     messageRow->addWidget(m_message, 1);
     messageRow->addWidget(m_counter);
     form->addRow(QStringLiteral("Message"), messageRow);
-    connect(m_message, &QPlainTextEdit::textChanged, this, [this] {
-        m_counter->setText(counterText(int(m_message->toPlainText().size())));
-    });
+    auto count = [this] { m_counter->setText(counterText(int(m_message->toPlainText().size()))); };
+    connect(m_message, &QPlainTextEdit::textChanged, this, count);
+    connect(ed, &RecordEditor::shown, this, count);
+    count(); // the row shown while the boxes were bound
 
     auto* changedBy = new QLineEdit(detailPane());
     changedBy->setObjectName(QStringLiteral("edtChangeUser"));
