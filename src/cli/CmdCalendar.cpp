@@ -8,13 +8,11 @@
 namespace z6::cli {
 namespace {
 
-const QString Usage = QStringLiteral(
-    "usage: zentrix6-cli calendar export FILE.ics [--foreign]\n"
-    "       zentrix6-cli calendar import FILE.ics");
+const QString Usage = QStringLiteral("usage: zentrix6-cli calendar export FILE.ics [--foreign]\n"
+                                     "       zentrix6-cli calendar import FILE.ics");
 
 void printCounts(Context& ctx, const CalendarExchange::Result& r, bool exporting) {
-    ctx.out << (exporting ? CalendarExchange::exportMessage(r)
-                          : CalendarExchange::importMessage(r))
+    ctx.out << (exporting ? CalendarExchange::exportMessage(r) : CalendarExchange::importMessage(r))
             << "\n";
     ctx.out << r.created << (exporting ? " added to the file, " : " added to the scheduler, ")
             << r.updated << " updated, " << r.unchanged << " unchanged";

@@ -206,8 +206,7 @@ int Exporter::writeTable(const QStringList& names, const std::vector<QVariantLis
     return writeFile(rows, format, path, {});
 }
 
-int Exporter::writeFile(Rows& query, Format format, const QString& path,
-                        const Progress& progress) {
+int Exporter::writeFile(Rows& query, Format format, const QString& path, const Progress& progress) {
     int rows = 0;
     if (format == Format::Excel) {
         writeXlsx(query, path, &rows, progress);
@@ -270,8 +269,7 @@ int Exporter::writeFile(Rows& query, Format format, const QString& path,
     return rows;
 }
 
-void Exporter::writeXlsx(Rows& query, const QString& path, int* rows,
-                         const Progress& progress) {
+void Exporter::writeXlsx(Rows& query, const QString& path, int* rows, const Progress& progress) {
     // The workbook is made beside the target and copied into place through a checked,
     // atomic write once complete: a failure leaves any earlier file as it was.
     OutputFile::checkTarget(path, OutputFile::Existing::Replace);

@@ -79,10 +79,10 @@ bool apply(const CalendarItem& item, SchedulerEvent& e) {
         }
     }
     return e.caption != before.caption || e.location != before.location ||
-           e.message != before.message || e.start != before.start ||
-           e.finish != before.finish || e.options != before.options ||
-           e.state != before.state || e.reminderMinutes != before.reminderMinutes ||
-           e.type != before.type || e.recurrence != before.recurrence;
+           e.message != before.message || e.start != before.start || e.finish != before.finish ||
+           e.options != before.options || e.state != before.state ||
+           e.reminderMinutes != before.reminderMinutes || e.type != before.type ||
+           e.recurrence != before.recurrence;
 }
 
 // Index of the series' occurrence starting at `at`; -1 when it has none there.
@@ -93,9 +93,8 @@ int occurrenceIndex(const SchedulerEvent& series, const QDateTime& at) {
 }
 
 // The changed and removed occurrences of a paired series, as the file gives them.
-void applyOccurrences(EventStore& store, const SchedulerEvent& series,
-                      const CalendarItem& master, const std::vector<const CalendarItem*>& changed,
-                      Result& r) {
+void applyOccurrences(EventStore& store, const SchedulerEvent& series, const CalendarItem& master,
+                      const std::vector<const CalendarItem*>& changed, Result& r) {
     for (const QDateTime& x : master.exdates) {
         const int index = occurrenceIndex(series, x);
         if (index < 0)
@@ -290,7 +289,8 @@ void setChosenFile(const QString& path) {
 
 bool foreignAllowed(const QString& path) {
     QSettings ini(DataFolder::appSettingsIni(), QSettings::IniFormat);
-    return !path.isEmpty() && ini.value(kForeignKey).toString() == QFileInfo(path).absoluteFilePath();
+    return !path.isEmpty() &&
+           ini.value(kForeignKey).toString() == QFileInfo(path).absoluteFilePath();
 }
 
 void allowForeign(const QString& path) {

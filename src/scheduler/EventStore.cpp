@@ -187,7 +187,8 @@ int EventStore::eventCount() const {
 
 std::vector<SchedulerEvent> EventStore::allStored() const {
     std::vector<SchedulerEvent> out;
-    for (const Row& r : m_db.select(QStringLiteral("SELECT %1 FROM Events ORDER BY ID").arg(kColumns)))
+    for (const Row& r :
+         m_db.select(QStringLiteral("SELECT %1 FROM Events ORDER BY ID").arg(kColumns)))
         out.push_back(fromRow(r));
     return out;
 }

@@ -368,8 +368,8 @@ ICalendarFile::Contents ICalendarFile::parse(const QByteArray& data) {
 ICalendarFile::Contents ICalendarFile::read(const QString& path) {
     QFile f(path);
     if (!f.exists())
-        throw Error(
-            QStringLiteral("The calendar file %1 does not exist.").arg(QDir::toNativeSeparators(path)));
+        throw Error(QStringLiteral("The calendar file %1 does not exist.")
+                        .arg(QDir::toNativeSeparators(path)));
     if (!f.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Cannot read %1: %2")
                         .arg(QDir::toNativeSeparators(path), f.errorString()));
@@ -394,8 +394,8 @@ QStringList ICalendarFile::validate(const QByteArray& data) {
         for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); p;
              p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY))
             out << QStringLiteral("%1: %2").arg(
-                       fromUtf8(icalcomponent_kind_to_string(icalcomponent_isa(c))),
-                       fromUtf8(icalproperty_get_xlicerror(p)));
+                fromUtf8(icalcomponent_kind_to_string(icalcomponent_isa(c))),
+                fromUtf8(icalproperty_get_xlicerror(p)));
         for (icalcomponent* k = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); k;
              k = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT))
             walk(k);
@@ -452,8 +452,7 @@ LocalZone localZone() {
 
 // A date-time property in local time with the zone's TZID, or in UTC without one.
 icalproperty* timeProperty(icalproperty* p, const QDateTime& t, bool dateOnly,
-                           const LocalZone& zone,
-                           void (*set)(icalproperty*, icaltimetype)) {
+                           const LocalZone& zone, void (*set)(icalproperty*, icaltimetype)) {
     if (dateOnly) {
         set(p, icalFrom(t, true));
     } else if (zone.tzid.isEmpty()) {
@@ -512,10 +511,9 @@ void setText(icalcomponent* c, icalproperty_kind kind, const QString& text) {
 icalproperty* ruleProperty(const QString& rule) {
     icalrecurrencetype r = icalrecurrencetype_from_string(rule.trimmed().toUtf8().constData());
     if (!icaltime_is_null_time(r.until) && !r.until.is_date && !icaltime_is_utc(r.until)) {
-        const QDateTime utc =
-            QDateTime(QDate(r.until.year, r.until.month, r.until.day),
-                      QTime(r.until.hour, r.until.minute, r.until.second))
-                .toUTC();
+        const QDateTime utc = QDateTime(QDate(r.until.year, r.until.month, r.until.day),
+                                        QTime(r.until.hour, r.until.minute, r.until.second))
+                                  .toUTC();
         icaltimetype u = icalFrom(utc, false);
         u.zone = icaltimezone_get_utc_timezone();
         r.until = u;
@@ -529,9 +527,8 @@ void fill(icalcomponent* ev, const CalendarItem& item, const LocalZone& zone) {
     removeAll(ev, ICAL_UID_PROPERTY);
     icalcomponent_add_property(ev, icalproperty_new_uid(uid.constData()));
     removeAll(ev, ICAL_DTSTAMP_PROPERTY);
-    icalcomponent_add_property(
-        ev, icalproperty_new_dtstamp(icaltime_from_timet_with_zone(
-                time(nullptr), 0, icaltimezone_get_utc_timezone())));
+    icalcomponent_add_property(ev, icalproperty_new_dtstamp(icaltime_from_timet_with_zone(
+                                       time(nullptr), 0, icaltimezone_get_utc_timezone())));
     setText(ev, ICAL_SUMMARY_PROPERTY, item.summary);
     setText(ev, ICAL_LOCATION_PROPERTY, item.location);
     setText(ev, ICAL_DESCRIPTION_PROPERTY, item.description);
@@ -578,9 +575,8 @@ void fill(icalcomponent* ev, const CalendarItem& item, const LocalZone& zone) {
     if (item.reminder) {
         icalcomponent* a = icalcomponent_new(ICAL_VALARM_COMPONENT);
         icalcomponent_add_property(a, icalproperty_new_action(ICAL_ACTION_DISPLAY));
-        const QByteArray text = (item.summary.isEmpty() ? QStringLiteral("Reminder")
-                                                        : item.summary)
-                                    .toUtf8();
+        const QByteArray text =
+            (item.summary.isEmpty() ? QStringLiteral("Reminder") : item.summary).toUtf8();
         icalcomponent_add_property(a, icalproperty_new_description(text.constData()));
         icaltriggertype trig;
         trig.time = icaltime_null_time();
@@ -662,8 +658,8 @@ QByteArray CalendarDocument::text() {
     for (icalcomponent* cal : calendars(d->root.get())) {
         removeAll(cal, ICAL_PRODID_PROPERTY);
         removeAll(cal, ICAL_VERSION_PROPERTY);
-        icalcomponent_add_property(cal,
-                                   icalproperty_new_prodid(ICalendarFile::productId().toUtf8().constData()));
+        icalcomponent_add_property(
+            cal, icalproperty_new_prodid(ICalendarFile::productId().toUtf8().constData()));
         icalcomponent_add_property(cal, icalproperty_new_version("2.0"));
     }
     if (zone.vtimezone) {

@@ -24,9 +24,9 @@ struct CalendarItem {
     int showAs = 2; // SchedulerEvent::ShowAs
     bool reminder = false;
     int reminderMinutes = 15;
-    QString rrule;              // RRULE text with UNTIL in local time; empty when not a series
-    QList<QDateTime> exdates;   // left-out occurrences, local starts
-    int line = 0;               // line of the file where its BEGIN:VEVENT stands
+    QString rrule;            // RRULE text with UNTIL in local time; empty when not a series
+    QList<QDateTime> exdates; // left-out occurrences, local starts
+    int line = 0;             // line of the file where its BEGIN:VEVENT stands
 };
 
 // Reading and writing of iCalendar files through libical.

@@ -38,15 +38,14 @@ QString proposedName(Format f) {
 
 QString targetPath(const QString& chosen, Format f) {
     const QFileInfo info(chosen);
-    const QString base = info.suffix().isEmpty()
-                             ? chosen
-                             : chosen.left(chosen.size() - info.suffix().size() - 1);
+    const QString base =
+        info.suffix().isEmpty() ? chosen : chosen.left(chosen.size() - info.suffix().size() - 1);
     return base + QLatin1Char('.') + extension(f);
 }
 
 QStringList header() {
-    return {QStringLiteral("Event"),    QStringLiteral("Subject"),   QStringLiteral("Start"),
-            QStringLiteral("Finish"),   QStringLiteral("All Day"),   QStringLiteral("Location"),
+    return {QStringLiteral("Event"),     QStringLiteral("Subject"), QStringLiteral("Start"),
+            QStringLiteral("Finish"),    QStringLiteral("All Day"), QStringLiteral("Location"),
             QStringLiteral("Physician"), QStringLiteral("Show As"), QStringLiteral("Label"),
             QStringLiteral("Recurring"), QStringLiteral("Message")};
 }
@@ -64,14 +63,14 @@ std::vector<QVariantList> rows(const std::vector<SchedulerEvent>& events,
                     doctor = p.name;
         const QDateTime finish =
             e.allDay() ? e.finish.addDays(-1) : e.finish; // the last day an all-day event covers
-        out.push_back({QStringLiteral("Event %1").arg(++n), e.caption,
-                       e.allDay() ? e.start.toString(QStringLiteral("MM/dd/yyyy"))
-                                  : timeText(e.start),
-                       e.allDay() ? finish.toString(QStringLiteral("MM/dd/yyyy")) : timeText(finish),
-                       e.allDay() ? QStringLiteral("Yes") : QStringLiteral("No"), e.location,
-                       doctor, settings.showAsCaption(e.state),
-                       e.label >= 0 ? settings.labelCaption(e.label) : QString(),
-                       e.inSeries() ? QStringLiteral("Yes") : QStringLiteral("No"), e.message});
+        out.push_back(
+            {QStringLiteral("Event %1").arg(++n), e.caption,
+             e.allDay() ? e.start.toString(QStringLiteral("MM/dd/yyyy")) : timeText(e.start),
+             e.allDay() ? finish.toString(QStringLiteral("MM/dd/yyyy")) : timeText(finish),
+             e.allDay() ? QStringLiteral("Yes") : QStringLiteral("No"), e.location, doctor,
+             settings.showAsCaption(e.state),
+             e.label >= 0 ? settings.labelCaption(e.label) : QString(),
+             e.inSeries() ? QStringLiteral("Yes") : QStringLiteral("No"), e.message});
     }
     return out;
 }

@@ -58,8 +58,8 @@ QStringList shown(EventStore& store, const QDateTime& from, const QDateTime& to)
     QStringList out;
     for (const SchedulerEvent& e : store.eventsBetween(from, to))
         out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9|%10")
-                   .arg(e.caption, e.location, e.message,
-                        e.start.toString(Qt::ISODate), e.finish.toString(Qt::ISODate))
+                   .arg(e.caption, e.location, e.message, e.start.toString(Qt::ISODate),
+                        e.finish.toString(Qt::ISODate))
                    .arg(e.allDay())
                    .arg(e.state)
                    .arg(e.hasReminder())
@@ -87,8 +87,8 @@ class TestCalendarExchange : public QObject {
     // A practice's calendar: a weekly series with one occurrence moved and one left out, an
     // all-day event, an event with a reminder, text with commas, semicolons and line breaks.
     void fillPractice(EventStore& store) {
-        SchedulerEvent series = plain(QStringLiteral("Physio, group"), at(2026, 2, 2, 9, 0),
-                                      at(2026, 2, 2, 9, 45));
+        SchedulerEvent series =
+            plain(QStringLiteral("Physio, group"), at(2026, 2, 2, 9, 0), at(2026, 2, 2, 9, 45));
         series.type = SchedulerEvent::Pattern;
         series.recurrence = QStringLiteral("FREQ=WEEKLY;COUNT=6;BYDAY=MO");
         series.location = QStringLiteral("Room 2; east wing");
@@ -198,7 +198,8 @@ private Q_SLOTS:
 
         QStringList therapy;
         for (const SchedulerEvent& e : store.eventsBetween(at(2026, 1, 1), at(2026, 2, 1)))
-            therapy << e.caption + QLatin1Char('@') + e.start.toString(QStringLiteral("MM/dd hh:mm"));
+            therapy << e.caption + QLatin1Char('@') +
+                           e.start.toString(QStringLiteral("MM/dd hh:mm"));
         QCOMPARE(therapy, (QStringList{QStringLiteral("Group therapy@01/05 09:00"),
                                        QStringLiteral("Group therapy (moved)@01/20 10:00"),
                                        QStringLiteral("Group therapy@01/26 09:00")}));
@@ -232,7 +233,8 @@ private Q_SLOTS:
     // A change on either side travels to the other; a deletion on either side does not.
     void changesTravelDeletionsStay() {
         EventStore store(tmp->db());
-        SchedulerEvent a = plain(QStringLiteral("Kept"), at(2026, 4, 1, 8, 0), at(2026, 4, 1, 9, 0));
+        SchedulerEvent a =
+            plain(QStringLiteral("Kept"), at(2026, 4, 1, 8, 0), at(2026, 4, 1, 9, 0));
         SchedulerEvent b =
             plain(QStringLiteral("Deleted here"), at(2026, 4, 2, 8, 0), at(2026, 4, 2, 9, 0));
         store.insert(a);
@@ -255,7 +257,8 @@ private Q_SLOTS:
         QCOMPARE(store.byId(a.id)->caption, QStringLiteral("Kept and renamed"));
 
         // An empty calendar there deletes nothing here.
-        writeAll(path, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nEND:VCALENDAR\r\n");
+        writeAll(path,
+                 "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nEND:VCALENDAR\r\n");
         const int count = store.eventCount();
         const auto none = CalendarExchange::importFrom(store, path);
         QCOMPARE(none.eventsAfter - none.eventsBefore, 0);
@@ -297,10 +300,10 @@ private Q_SLOTS:
         QTest::newRow("truncated VEVENT")
             << head + good + "BEGIN:VEVENT\r\nUID:cut@x\r\nDTSTART:20260602T10"
             << QStringLiteral("cut short");
-        QTest::newRow("bad DTSTART")
-            << head + good +
-                   "BEGIN:VEVENT\r\nUID:bad@x\r\nDTSTART:2026-13-45\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"
-            << QStringLiteral("line 9");
+        QTest::newRow("bad DTSTART") << head + good +
+                                            "BEGIN:VEVENT\r\nUID:bad@x\r\nDTSTART:2026-13-"
+                                            "45\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"
+                                     << QStringLiteral("line 9");
         QTest::newRow("no UID") << head + "BEGIN:VEVENT\r\nDTSTART:20260601T100000Z\r\n"
                                           "END:VEVENT\r\nEND:VCALENDAR\r\n"
                                 << QStringLiteral("no UID");
@@ -381,7 +384,8 @@ private Q_SLOTS:
         QCOMPARE(test::runCli(dataDir + QStringList{"calendar", "import", path}, &out, &err), 0);
         QVERIFY2(out.contains("Completed. 0 Events exported"), out);
 
-        QCOMPARE(test::runCli(dataDir + QStringList{"calendar", "import", fixture()}, &out, &err), 0);
+        QCOMPARE(test::runCli(dataDir + QStringList{"calendar", "import", fixture()}, &out, &err),
+                 0);
         QVERIFY2(out.contains("Completed. 6 Events exported"), out);
         QCOMPARE(store.eventCount(), events + 6);
 
@@ -390,12 +394,12 @@ private Q_SLOTS:
         QCOMPARE(test::runCli(dataDir + QStringList{"calendar", "export", desk}, &out, &err), 1);
         QVERIFY2(err.contains("--foreign"), err);
         QCOMPARE(readAll(desk), readAll(fixture()));
-        QCOMPARE(
-            test::runCli(dataDir + QStringList{"calendar", "export", desk, "--foreign"}, &out, &err),
-            0);
-        QCOMPARE(test::runCli(dataDir + QStringList{"calendar", "import", file("none.ics")}, &out,
+        QCOMPARE(test::runCli(dataDir + QStringList{"calendar", "export", desk, "--foreign"}, &out,
                               &err),
-                 1);
+                 0);
+        QCOMPARE(
+            test::runCli(dataDir + QStringList{"calendar", "import", file("none.ics")}, &out, &err),
+            1);
         QVERIFY2(err.contains("does not exist"), err);
     }
 
@@ -408,8 +412,10 @@ private Q_SLOTS:
                                << "report.xlsx";
         QTest::newRow("text") << int(SchedulerExport::Format::Text) << "Scheduler.xls"
                               << "Scheduler.txt";
-        QTest::newRow("html") << int(SchedulerExport::Format::Html) << "week" << "week.html";
-        QTest::newRow("xml") << int(SchedulerExport::Format::Xml) << "a.b.c" << "a.b.xml";
+        QTest::newRow("html") << int(SchedulerExport::Format::Html) << "week"
+                              << "week.html";
+        QTest::newRow("xml") << int(SchedulerExport::Format::Xml) << "a.b.c"
+                             << "a.b.xml";
     }
     void exportShown() {
         QFETCH(int, format);

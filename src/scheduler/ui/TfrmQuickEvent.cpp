@@ -64,14 +64,14 @@ bool runEditor(QWidget* parent, const SchedulerEvent& event) {
 ListQuery patientQuery() {
     auto col = [](const char* field, const char* caption, int width,
                   ColumnKind kind = ColumnKind::Text) {
-        return ListColumn{QLatin1String(field), QLatin1String(field), QLatin1String(caption), kind,
-                          width, true};
+        return ListColumn{
+            QLatin1String(field), QLatin1String(field), QLatin1String(caption), kind, width, true};
     };
     std::vector<ListColumn> cols{
-        col("Pt_Name", "Name", 170),   col("Pt_Street", "Street", 150),
-        col("Pt_City", "City", 100),   col("Pt_State", "State", 45),
+        col("Pt_Name", "Name", 170),      col("Pt_Street", "Street", 150),
+        col("Pt_City", "City", 100),      col("Pt_State", "State", 45),
         col("Pt_ZipCode", "ZipCode", 70), col("Pt_Phone", "Phone", 95),
-        col("Pt_Cell", "Cell", 95),    col("Pt_DOB", "Date of Birth", 90, ColumnKind::Date),
+        col("Pt_Cell", "Cell", 95),       col("Pt_DOB", "Date of Birth", 90, ColumnKind::Date),
     };
     return ListQuery(QStringLiteral("Patient"), QStringLiteral("ID_Patient"), std::move(cols));
 }
@@ -143,16 +143,16 @@ TfrmQuickEvent::TfrmQuickEvent(QWidget* parent)
         m_prefix->setFocus(Qt::OtherFocusReason);
     });
     connect(m_prefix, &QLineEdit::textEdited, this, [this] {
-        m_subject->setText(
-            QuickEvents::subject(QuickEvents::SubjectForm::Custom, m_prefix->text(), patientName()));
+        m_subject->setText(QuickEvents::subject(QuickEvents::SubjectForm::Custom, m_prefix->text(),
+                                                patientName()));
     });
 
     label(QStringLiteral("Location"));
     m_location = new QComboBox(pane);
     m_location->setObjectName(QStringLiteral("cboLocation"));
     m_location->setEditable(true);
-    m_location->addItems({QStringLiteral("Office"), QStringLiteral("In Patient"),
-                          QStringLiteral("Out Patient")});
+    m_location->addItems(
+        {QStringLiteral("Office"), QStringLiteral("In Patient"), QStringLiteral("Out Patient")});
     m_location->setCurrentIndex(0);
     grid->addWidget(m_location, row++, 1, 1, 3);
 
@@ -294,8 +294,8 @@ void TfrmQuickEvent::composeSubject() {
 
 void TfrmQuickEvent::finishFromStart() {
     const int minutes = SchedulerSettings::load(MainDB::instance()).defaultSpanMinutes();
-    const QDateTime finish = QuickEvents::finishAfter(
-        QDateTime(m_startDate->date(), m_startTime->time()), minutes);
+    const QDateTime finish =
+        QuickEvents::finishAfter(QDateTime(m_startDate->date(), m_startTime->time()), minutes);
     m_finishTime->setTime(finish.time());
     // Past midnight the finish falls on the next day, as the time box alone cannot show.
     m_finishDate->setDate(finish.date());
@@ -396,14 +396,14 @@ void TfrmQuickEvent::FloatingShown(QObject*) {
 
 namespace {
 
-const FloatingLists::Registrar floatingRegistration(
-    {FloatingLists::Kind::QuickEvent, QStringLiteral("TfrmQuickEvent"),
-     [](QWidget* main, QObject* opener) -> TfrmBase* {
-         auto* w = new TfrmQuickEvent(main);
-         w->showFloatingList(main, opener, QStringLiteral("QuickEvent"));
-         w->resize(1000, 520);
-         return w;
-     }});
+const FloatingLists::Registrar
+    floatingRegistration({FloatingLists::Kind::QuickEvent, QStringLiteral("TfrmQuickEvent"),
+                          [](QWidget* main, QObject* opener) -> TfrmBase* {
+                              auto* w = new TfrmQuickEvent(main);
+                              w->showFloatingList(main, opener, QStringLiteral("QuickEvent"));
+                              w->resize(1000, 520);
+                              return w;
+                          }});
 
 } // namespace
 } // namespace z6

@@ -47,9 +47,9 @@ QString TfrmScheduler::chooseExchangeFile() {
     const QString proposed =
         before.isEmpty() ? QDir(DataFolder::path()).filePath(QStringLiteral("Scheduler.ics"))
                          : before;
-    QString path = askFileName(this, QStringLiteral("Calendar File"), proposed,
-                               QStringLiteral("iCalendar files (*.ics)"), false,
-                               QStringLiteral("ics"));
+    QString path =
+        askFileName(this, QStringLiteral("Calendar File"), proposed,
+                    QStringLiteral("iCalendar files (*.ics)"), false, QStringLiteral("ics"));
     if (path.isEmpty())
         return {};
     if (QFileInfo(path).suffix().isEmpty())
@@ -73,12 +73,11 @@ bool TfrmScheduler::exchangeExport(bool message) {
             r = CalendarExchange::exportTo(m_model->store(), path,
                                            CalendarExchange::foreignAllowed(path));
         } catch (const CalendarExchange::ForeignFile& f) {
-            if (Prompts::current().ask(this, windowTitle(),
-                                       f.message() + QStringLiteral(
-                                                         "\n\nAdd them? Its own events stay "
-                                                         "as they are."),
-                                       QMessageBox::Question, QMessageBox::Yes | QMessageBox::No) !=
-                QMessageBox::Yes)
+            if (Prompts::current().ask(
+                    this, windowTitle(),
+                    f.message() + QStringLiteral("\n\nAdd them? Its own events stay "
+                                                 "as they are."),
+                    QMessageBox::Question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
                 return false;
             CalendarExchange::allowForeign(path);
             r = CalendarExchange::exportTo(m_model->store(), path, true);
@@ -113,9 +112,9 @@ bool TfrmScheduler::exportShown(int format) {
     const auto f = SchedulerExport::Format(format);
     static const char* const filters[] = {"Excel files (*.xlsx)", "Text files (*.txt)",
                                           "HTML files (*.html)", "XML files (*.xml)"};
-    const QString chosen = askFileName(
-        this, QStringLiteral("Export"), SchedulerExport::proposedName(f),
-        QLatin1String(filters[format]), true, SchedulerExport::extension(f));
+    const QString chosen =
+        askFileName(this, QStringLiteral("Export"), SchedulerExport::proposedName(f),
+                    QLatin1String(filters[format]), true, SchedulerExport::extension(f));
     if (chosen.isEmpty())
         return false;
     const QString target = SchedulerExport::targetPath(chosen, f);

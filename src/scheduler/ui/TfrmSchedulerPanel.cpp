@@ -213,8 +213,9 @@ void TfrmScheduler::buildToolPanel(QWidget* panel) {
         auto* b = new QToolButton(outlook);
         b->setObjectName(QStringLiteral("btnOutlook") + QLatin1String(text));
         b->setText(QLatin1String(text));
-        b->setToolTip(*text == 'E' ? QStringLiteral("The scheduler's events to the calendar file")
-                                   : QStringLiteral("The calendar file's events into the scheduler"));
+        b->setToolTip(*text == 'E'
+                          ? QStringLiteral("The scheduler's events to the calendar file")
+                          : QStringLiteral("The calendar file's events into the scheduler"));
         outlookLayout->addWidget(b);
         const bool exporting = *text == 'E';
         connect(b, &QToolButton::clicked, this, [this, exporting] {
