@@ -80,7 +80,7 @@ int addPractice(LegacyBackup& b) {
                 {"TaxIDType", "1"},
                 {"POS_24B", "11"},
                 {"SignatureOnFile", "SIGNATURE ON FILE"}});
-    return 8;
+    return 7;
 }
 
 Values claimOf(const LegacyBackup& b, const QString& name, const QString& dob) {
@@ -611,6 +611,12 @@ private Q_SLOTS:
         QVERIFY2(batch.contains("PATIENT, N0500") || batch.contains("PATIENT N0500"),
                  batch.left(2000).constData());
         QVERIFY(batch.contains("99213"));
+        // Kept for a look when asked (ZENTRIX6_SHOTS names the folder).
+        const QString shots = qEnvironmentVariable("ZENTRIX6_SHOTS");
+        if (!shots.isEmpty()) {
+            QFile::copy(pdf, QDir(shots).filePath(QStringLiteral("legacy-claim.pdf")));
+            QFile::copy(ech, QDir(shots).filePath(QStringLiteral("legacy-claim.ech")));
+        }
         QVERIFY(batch.contains("25 59") || batch.contains("2559"));
     }
 };

@@ -40,6 +40,7 @@ TfrmMainDBConv::TfrmMainDBConv(const backup::RestoreResult& result, QWidget* par
     tables->setHeaderLabels({QStringLiteral("Converted"), QStringLiteral("Records")});
     tables->setRootIsDecorated(false);
     tables->setSelectionMode(QAbstractItemView::NoSelection);
+    tables->setFocusPolicy(Qt::NoFocus);
     for (const QString& line : result.converted) {
         const qsizetype colon = line.lastIndexOf(QLatin1Char(':'));
         auto* item = new QTreeWidgetItem(tables, {line.left(colon), line.mid(colon + 1).trimmed()});
