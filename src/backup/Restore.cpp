@@ -41,11 +41,16 @@ RestoreResult restoreLegacy(MainDB& db, const LegacyRequest& request, JobContext
         throw Error(legacyNotAvailableMessage(request.version));
     RestoreResult result;
     result.version = request.version;
-    result.records = fn(db, request, job);
     Transaction tx(db, MainDB::Lock::Immediate);
+    LegacyOutcome outcome = fn(db, request, job);
     applyOlderVersionCorrections(db);
     tx.commit();
+    result.records = outcome.records;
+    result.skippedValues = outcome.skippedValues;
+    result.converted = outcome.converted;
     result.corrected = true;
+    if (outcome.afterCommit)
+        outcome.afterCommit(result);
     return result;
 }
 

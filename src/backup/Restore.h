@@ -4,6 +4,7 @@
 #include "data/MainDB.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -32,6 +33,13 @@ struct RestoreResult {
     int records = 0;        // data lines read: written, skipped or ignored
     QString version;        // the file's stamp
     bool corrected = false; // the corrections for older versions ran
+    // Previous-generation backups only: values the conversion could not store, the report
+    // that lists them (empty when none or when it could not be written, see reportError) and
+    // a line per table of what was converted.
+    int skippedValues = 0;
+    QString reportPath;
+    QString reportError;
+    QStringList converted;
 };
 
 // Restores a current-format backup into the database in one transaction: either every row
@@ -54,11 +62,22 @@ struct LegacyRequest {
     QString version;        // the stamp that marked it
     bool overwrite = false; // empty the current tables first ("Overwrite"), else append
 };
-// Returns the count of data rows read. Throws z6::Error; changes nothing when it throws.
-using LegacyRestoreFn = std::function<int(MainDB& db, const LegacyRequest&, JobContext* job)>;
+struct LegacyOutcome {
+    int records = 0; // data rows read
+    int skippedValues = 0;
+    QStringList converted; // "Claims: 1000", one line per table
+    // Runs once the caller's transaction is committed (writes the report of skipped values);
+    // fills reportPath or reportError.
+    std::function<void(RestoreResult&)> afterCommit;
+};
+// Runs inside the caller's transaction on db. Throws z6::Error (Cancelled); the caller's
+// transaction then changes nothing.
+using LegacyRestoreFn =
+    std::function<LegacyOutcome(MainDB& db, const LegacyRequest&, JobContext* job)>;
 LegacyRestoreFn& legacyRestore();
 // Hands a previous-generation backup to the legacy restore, then runs the corrections for
-// older versions. Throws z6::Error (legacyNotAvailableMessage while none is linked in).
+// older versions, all in one transaction. Throws z6::Error (legacyNotAvailableMessage while
+// none is linked in); nothing is changed then.
 RestoreResult restoreLegacy(MainDB& db, const LegacyRequest& request, JobContext* job = nullptr);
 // The text shown while no legacy restore is linked in.
 QString legacyNotAvailableMessage(const QString& version);

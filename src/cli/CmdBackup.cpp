@@ -5,6 +5,7 @@
 #include "cli/CliCommand.h"
 #include "data/DbError.h"
 #include "data/MainDB.h"
+#include "legacy/LegacyRestore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,7 +15,7 @@ namespace {
 
 const QString BackupUsage = QStringLiteral("usage: zentrix6-cli backup FILE [--overwrite]");
 const QString RestoreUsage =
-    QStringLiteral("usage: zentrix6-cli restore FILE --mode append|restore|replace");
+    QStringLiteral("usage: zentrix6-cli restore FILE --mode append|restore|replace|overwrite");
 
 void refuseUnknownOptions(const QStringList& args, const QString& usage) {
     for (const QString& a : args)
@@ -44,7 +45,11 @@ int runRestore(Context& ctx) {
     refuseUnknownOptions(args, RestoreUsage);
     if (args.size() != 1 || modeName.isEmpty())
         throw Error(RestoreUsage);
-    const std::optional<backup::RestoreMode> mode = backup::restoreModeFromName(modeName);
+    // "overwrite" is how the previous generation's restore called "replace".
+    const std::optional<backup::RestoreMode> mode =
+        modeName.compare(QLatin1String("overwrite"), Qt::CaseInsensitive) == 0
+            ? std::optional(backup::RestoreMode::Replace)
+            : backup::restoreModeFromName(modeName);
     if (!mode)
         throw Error(QStringLiteral("Unknown restore mode \"%1\".\n%2").arg(modeName, RestoreUsage));
     const QString path = args.first();
@@ -60,6 +65,8 @@ int runRestore(Context& ctx) {
                             .arg(info.version));
         r = backup::restoreLegacy(db, {path, info.version, *mode == backup::RestoreMode::Replace},
                                   nullptr);
+        ctx.out << legacy::closingMessage(r) << "\n";
+        return 0;
     } else {
         r = backup::restoreBackup(db, path, *mode);
     }
@@ -73,7 +80,8 @@ const Registrar backupReg(
     runBackup);
 const Registrar restoreReg(
     QStringLiteral("restore"),
-    QStringLiteral("restore FILE --mode append|restore|replace   read a backup file back"),
+    QStringLiteral("restore FILE --mode append|restore|replace|overwrite   read a backup file "
+                   "back (a previous generation's backup: append or overwrite)"),
     runRestore);
 
 } // namespace

@@ -150,6 +150,9 @@ private Q_SLOTS:
     void unreadableFilesSayWhy() {
         QFETCH(QByteArrayList, lines);
         QFETCH(QString, reason);
+        // As without the legacy restore linked in: an earlier generation's file is refused.
+        const LegacyRestoreFn linked = std::exchange(legacyRestore(), nullptr);
+        const auto relink = qScopeGuard([&] { legacyRestore() = linked; });
         test::TempDatabase temp;
         const QString file = temp.dataDir() + QStringLiteral("/x.tsd");
         test::writeLines(file, lines);

@@ -415,6 +415,8 @@ private Q_SLOTS:
     }
 
     void legacyBackupsAreHandedOver() {
+        // The hand-over itself, without the legacy restore that is linked in.
+        const LegacyRestoreFn linked = std::exchange(legacyRestore(), nullptr);
         test::TempDatabase temp;
         MainDB& db = temp.db();
         const QString file = temp.dataDir() + QStringLiteral("/old42.tsd");
@@ -439,10 +441,12 @@ private Q_SLOTS:
             seen = r;
             target.exec(QStringLiteral("INSERT INTO Patient (ID_Patient, Pt_Name) VALUES "
                                        "('{L1}', 'LEGACY')"));
-            return 1;
+            LegacyOutcome outcome;
+            outcome.records = 1;
+            return outcome;
         };
         const RestoreResult r = restoreLegacy(db, {file, info.version, false});
-        legacyRestore() = nullptr;
+        legacyRestore() = linked;
         QCOMPARE(seen.path, file);
         QCOMPARE(seen.version, QStringLiteral("4.2_20080620"));
         QCOMPARE(r.records, 1);

@@ -58,6 +58,11 @@ void runBackup(QWidget* main, bool automatic) {
 
 namespace BackupCommands {
 
+LegacyFinished& legacyFinished() {
+    static LegacyFinished finished;
+    return finished;
+}
+
 void dataBackup(QWidget* main) {
     runBackup(main, false);
 }
@@ -86,7 +91,7 @@ void dataRestore(QWidget* main) {
             Prompts::error(main, legacyNotAvailableMessage(info.version));
             return;
         }
-        overwrite = prompts.askLegacyOverwrite(main);
+        overwrite = prompts.askLegacy(main, path, info.version);
         if (!overwrite)
             return;
     } else {
@@ -121,7 +126,10 @@ void dataRestore(QWidget* main) {
         Prompts::info(main, QStringLiteral("The restore was cancelled; nothing was restored."));
         return;
     }
-    tellCount(main, QStringLiteral("%1 Records Restored.").arg(result.records));
+    if (info.legacy && legacyFinished())
+        legacyFinished()(main, result);
+    else
+        tellCount(main, QStringLiteral("%1 Records Restored.").arg(result.records));
     if (workspace)
         workspace->dataRestored();
 }

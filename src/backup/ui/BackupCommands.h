@@ -1,5 +1,9 @@
 #pragma once
 
+#include "backup/Restore.h"
+
+#include <functional>
+
 class QWidget;
 
 namespace z6::backup {
@@ -15,6 +19,12 @@ void dataBackup(QWidget* mainWindow);
 void automaticBackup(QWidget* mainWindow);
 // "Data Restore": the open dialog, the options, the restore, the count, the home screen.
 void dataRestore(QWidget* mainWindow);
+
+// Shows the end of a previous-generation restore (the count, what was converted, the values
+// left out and their report); set by the legacy screens when linked in. Without it the count
+// is told in a message box.
+using LegacyFinished = std::function<void(QWidget* mainWindow, const RestoreResult& result)>;
+LegacyFinished& legacyFinished();
 
 } // namespace BackupCommands
 } // namespace z6::backup

@@ -79,6 +79,18 @@ std::optional<bool> BackupPrompts::askLegacyOverwrite(QWidget* parent) {
     return std::nullopt;
 }
 
+std::optional<bool> BackupPrompts::askLegacy(QWidget* parent, const QString& path,
+                                             const QString& version) {
+    if (legacyQuestion() && !nobodyToAsk())
+        return legacyQuestion()(parent, path, version);
+    return askLegacyOverwrite(parent);
+}
+
+BackupPrompts::LegacyQuestion& BackupPrompts::legacyQuestion() {
+    static LegacyQuestion question;
+    return question;
+}
+
 BackupPrompts& BackupPrompts::current() {
     static BackupPrompts real;
     return installed() ? *installed() : real;

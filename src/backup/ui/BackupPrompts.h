@@ -3,6 +3,7 @@
 #include "backup/Restore.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -25,6 +26,14 @@ public:
     // The question of a previous-generation backup: true to overwrite, false to append,
     // nullopt for Cancel.
     virtual std::optional<bool> askLegacyOverwrite(QWidget* parent);
+    // The same question about a given file: the legacy restore's own screen when it is linked
+    // in and someone can answer it, else askLegacyOverwrite.
+    virtual std::optional<bool> askLegacy(QWidget* parent, const QString& path,
+                                          const QString& version);
+    // The screen asking that question, set by the legacy screens when linked in.
+    using LegacyQuestion = std::function<std::optional<bool>(QWidget* parent, const QString& path,
+                                                             const QString& version)>;
+    static LegacyQuestion& legacyQuestion();
 
     static BackupPrompts& current();
     // Installs other answers (nullptr: the dialogs again). Not owned.
