@@ -113,14 +113,14 @@ private Q_SLOTS:
         const x12::X837Settings s = x12::X837Settings::read(m_db->db());
         QCOMPARE(s.submitterName, QStringLiteral("TARSEL PRACTICE"));
         QCOMPARE(s.submitterId, QStringLiteral("SUB01"));
-        QCOMPARE(s.nextControlNumber, 77);
+        QCOMPARE(s.nextControlNumber, qint64(77));
         QVERIFY(s.production);
         keepPicture(&screen, QStringLiteral("settings-electronic-claims.png"));
 
         // A control number that is no number is refused and nothing is stored.
         group->controlNumberEdit()->setText(QStringLiteral("0"));
         QVERIFY_THROWS_EXCEPTION(Error, screen.save());
-        QCOMPARE(x12::X837Settings::read(m_db->db()).nextControlNumber, 77);
+        QCOMPARE(x12::X837Settings::read(m_db->db()).nextControlNumber, qint64(77));
         // A screen opened later shows what is stored.
         TfrmSettings again;
         QCOMPARE(again.electronicClaims()->edit(QStringLiteral("X12SubmitterID"))->text(),
@@ -180,7 +180,7 @@ private Q_SLOTS:
                  QStringLiteral("ECH"));
         QCOMPARE(ClaimStore::readClaim(db, bad)->text(QStringLiteral("Status")),
                  QStringLiteral("SAVE"));
-        QCOMPARE(x12::X837Settings::read(db).nextControlNumber, 6);
+        QCOMPARE(x12::X837Settings::read(db).nextControlNumber, qint64(6));
     }
 
     void createRunStopsOnIncompleteSettings() {

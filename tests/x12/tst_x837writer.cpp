@@ -12,6 +12,7 @@
 #include "x12/X12Reader.h"
 #include "x12/X837Checks.h"
 #include "x12/X837Run.h"
+#include "x12/X837Settings.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -244,7 +245,7 @@ class TstX837Writer : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TempDatabase> m_db;
-    QTemporaryDir m_dir;
+    std::unique_ptr<QTemporaryDir> m_files;
 
     MainDB& db() { return m_db->db(); }
 
@@ -272,7 +273,7 @@ class TstX837Writer : public QObject {
     }
 
     x12::X837Outcome write(const QStringList& keys, const QString& name) {
-        return x12::writeFile(db(), KeyList::fromList(keys, true), m_dir.filePath(name),
+        return x12::writeFile(db(), KeyList::fromList(keys, true), m_files->filePath(name),
                               OutputFile::Existing::Refuse, nullptr,
                               QDateTime(QDate(2024, 3, 10), QTime(9, 30)));
     }
@@ -280,6 +281,7 @@ class TstX837Writer : public QObject {
 private Q_SLOTS:
     void init() {
         m_db = std::make_unique<TempDatabase>();
+        m_files = std::make_unique<QTemporaryDir>();
         setSettings(41);
         RecordTable(db(), QStringLiteral("RenProvider"))
             .insert(Row{{QStringLiteral("Name"), QStringLiteral("SMITH, ANNA")},
@@ -295,7 +297,7 @@ private Q_SLOTS:
         m_db.reset();
         m_db = std::make_unique<TempDatabase>();
         const x12::X837Settings s = x12::X837Settings::read(db());
-        QCOMPARE(s.nextControlNumber, 1);
+        QCOMPARE(s.nextControlNumber, qint64(1));
         QCOMPARE(s.senderQualifier, QStringLiteral("ZZ"));
         QVERIFY(!s.production);
         QVERIFY(!s.problems().isEmpty()); // names and IDs are the practice's to fill in
@@ -320,7 +322,7 @@ private Q_SLOTS:
                  qPrintable(x12::findingLines(outcome.leftOut).join(QLatin1Char('\n'))));
         QCOMPARE(outcome.written, QStringList{key});
 
-        const auto records = x12::readClaims(readAll(m_dir.filePath(QStringLiteral("one.837"))));
+        const auto records = x12::readClaims(readAll(m_files->filePath(QStringLiteral("one.837"))));
         QCOMPARE(int(records.size()), 1);
         const auto rows = Import837::claimRows(records.front(), formType);
         QCOMPARE(int(rows.size()), 1);
@@ -344,9 +346,9 @@ private Q_SLOTS:
                                        base));
         const auto outcome = write({a, b, c}, QStringLiteral("three.837"));
         QCOMPARE(outcome.written, (QStringList{a, b, c}));
-        QCOMPARE(outcome.controlNumber, 41);
+        QCOMPARE(outcome.controlNumber, qint64(41));
 
-        const x12::Document doc = x12::read(readAll(m_dir.filePath(QStringLiteral("three.837"))));
+        const x12::Document doc = x12::read(readAll(m_files->filePath(QStringLiteral("three.837"))));
         const auto& segs = doc.segments;
         QCOMPARE(el(segs.front(), 0), QByteArray("ISA"));
         QCOMPARE(el(segs.front(), 13), QByteArray("000000041"));
@@ -397,18 +399,18 @@ private Q_SLOTS:
 
         for (const QString& k : {a, b, c})
             QCOMPARE(status(k), QStringLiteral("ECH"));
-        QCOMPARE(nextControl(), 42);
+        QCOMPARE(nextControl(), qint64(42));
         // The next file takes the next number.
         const QString d = insert(boxes(QStringLiteral("edt_26=ACC10"), base));
-        QCOMPARE(write({d}, QStringLiteral("next.837")).controlNumber, 42);
-        QCOMPARE(nextControl(), 43);
+        QCOMPARE(write({d}, QStringLiteral("next.837")).controlNumber, qint64(42));
+        QCOMPARE(nextControl(), qint64(43));
     }
 
     void controlNumberWrapsAfterNineDigits() {
         setSettings(999999999);
         const QString k = insert(boxes(QString::fromLatin1(kSelf)));
-        QCOMPARE(write({k}, QStringLiteral("last.837")).controlNumber, 999999999);
-        QCOMPARE(nextControl(), 1);
+        QCOMPARE(write({k}, QStringLiteral("last.837")).controlNumber, qint64(999999999));
+        QCOMPARE(nextControl(), qint64(1));
     }
 
     void npiCheckDigit_data() {
@@ -481,7 +483,7 @@ private Q_SLOTS:
         QVERIFY2(codes.contains(code), qPrintable(codes.join(QLatin1Char(','))));
 
         QStringList accounts;
-        for (const auto& r : x12::readClaims(readAll(m_dir.filePath(QStringLiteral("some.837")))))
+        for (const auto& r : x12::readClaims(readAll(m_files->filePath(QStringLiteral("some.837")))))
             accounts << r[x12::ClaimRecord::AccountNumber];
         QCOMPARE(accounts, (QStringList{QStringLiteral("ACC1"), QStringLiteral("ACC7")}));
         QCOMPARE(status(first), QStringLiteral("ECH"));
@@ -495,14 +497,14 @@ private Q_SLOTS:
         const auto outcome = write({bad}, QStringLiteral("none.837"));
         QVERIFY(outcome.written.isEmpty());
         QCOMPARE(int(outcome.leftOut.size()), 1);
-        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("none.837"))));
-        QCOMPARE(nextControl(), 41);
+        QVERIFY(!QFile::exists(m_files->filePath(QStringLiteral("none.837"))));
+        QCOMPARE(nextControl(), qint64(41));
         QCOMPARE(status(bad), QStringLiteral("SAVE"));
     }
 
     void existingFileAndIncompleteSettingsRefused() {
         const QString k = insert(boxes(QString::fromLatin1(kSelf)));
-        const QString path = m_dir.filePath(QStringLiteral("old.837"));
+        const QString path = m_files->filePath(QStringLiteral("old.837"));
         {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -517,9 +519,9 @@ private Q_SLOTS:
         } catch (const Error& e) {
             QVERIFY2(e.message().contains(QLatin1String("submitter ID")), qPrintable(e.message()));
         }
-        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("new.837"))));
+        QVERIFY(!QFile::exists(m_files->filePath(QStringLiteral("new.837"))));
         QCOMPARE(status(k), QStringLiteral("SAVE"));
-        QCOMPARE(nextControl(), 41);
+        QCOMPARE(nextControl(), qint64(41));
     }
 
     void secondaryClaimCarriesPrimaryPayer() {
@@ -535,7 +537,7 @@ private Q_SLOTS:
         const auto outcome = write({s}, QStringLiteral("secondary.837"));
         QCOMPARE(outcome.written, QStringList{s});
         const x12::Document doc =
-            x12::read(readAll(m_dir.filePath(QStringLiteral("secondary.837"))));
+            x12::read(readAll(m_files->filePath(QStringLiteral("secondary.837"))));
         // What follows the claim segment up to the first line: 2320, then 2330A and 2330B.
         QByteArrayList trail;
         bool inClaim = false;
@@ -570,7 +572,7 @@ private Q_SLOTS:
         QCOMPARE(write({k}, QStringLiteral("facility.837")).written, QStringList{k});
         QByteArrayList segs;
         for (const auto& s :
-             x12::read(readAll(m_dir.filePath(QStringLiteral("facility.837")))).segments)
+             x12::read(readAll(m_files->filePath(QStringLiteral("facility.837")))).segments)
             segs << segText(s);
         const QByteArray all = segs.join('~');
         // The pay-to address follows the billing provider; the facility and the referring
@@ -594,7 +596,7 @@ private Q_SLOTS:
         const QString a = insert(boxes(QString::fromLatin1(kSelf)));
         const QString bad = insert(boxes(QStringLiteral("edt_33_a=1234567890\nedt_26=BAD"),
                                          boxes(QString::fromLatin1(kSelf))));
-        const QString out = m_dir.filePath(QStringLiteral("cli.837"));
+        const QString out = m_files->filePath(QStringLiteral("cli.837"));
         const QStringList head{QStringLiteral("--data-dir"), m_db->dataDir(),
                                QStringLiteral("x837"), QStringLiteral("--out"), out};
         QByteArray stdOut, stdErr;
@@ -605,14 +607,14 @@ private Q_SLOTS:
         QCOMPARE(int(x12::readClaims(readAll(out)).size()), 1);
         QCOMPARE(status(a), QStringLiteral("ECH"));
         QCOMPARE(status(bad), QStringLiteral("SAVE"));
-        QCOMPARE(nextControl(), 42);
+        QCOMPARE(nextControl(), qint64(42));
 
         // An existing file is refused unless --overwrite is given.
         const QByteArray before = readAll(out);
         QCOMPARE(runCli(head + QStringList{a}, &stdOut, &stdErr), 1);
         QVERIFY2(stdErr.contains("--overwrite"), stdErr.constData());
         QCOMPARE(readAll(out), before);
-        QCOMPARE(nextControl(), 42);
+        QCOMPARE(nextControl(), qint64(42));
 
         // Keys from standard input, replacing the file.
         QCOMPARE(runCli(head + QStringList{QStringLiteral("--overwrite"),
@@ -621,7 +623,7 @@ private Q_SLOTS:
                  0);
         const x12::Document doc = x12::read(readAll(out));
         QCOMPARE(el(doc.segments.front(), 13), QByteArray("000000042"));
-        QCOMPARE(nextControl(), 43);
+        QCOMPARE(nextControl(), qint64(43));
     }
 };
 
