@@ -161,18 +161,24 @@ TdlgX837Findings::TdlgX837Findings(const std::vector<ClaimFindings>& leftOut, in
             const QStringList cells{c.patientName, c.accountNumber, f.code, f.description};
             for (int col = 0; col < cells.size(); ++col) {
                 auto* item = new QTableWidgetItem(cells.at(col));
+                item->setToolTip(cells.at(col));
                 item->setData(Qt::UserRole, c.claimKey);
                 m_table->setItem(row, col, item);
             }
             ++row;
         }
     m_table->resizeColumnsToContents();
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    // Long problems wrap in their column rather than running off to the right.
+    m_table->setWordWrap(true);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, m_table,
+            [this] { m_table->resizeRowsToContents(); });
     layout->addWidget(m_table, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-    resize(760, 360);
+    resize(820, 360);
 }
 
 } // namespace z6::x12
