@@ -10,14 +10,20 @@ namespace {
 
 // Credentials written after a provider's name; they are no part of it in an NM1 segment.
 bool isCredential(const QString& word) {
-    static const QStringList known = {
-        QStringLiteral("MD"),   QStringLiteral("DO"),   QStringLiteral("PHD"),
-        QStringLiteral("DPM"),  QStringLiteral("DC"),   QStringLiteral("DDS"),
-        QStringLiteral("NP"),   QStringLiteral("PA"),   QStringLiteral("RN"),
-        QStringLiteral("LCSW"), QStringLiteral("PT"),   QStringLiteral("OD"),
-        QStringLiteral("PSYD"), QStringLiteral("LMFT"), QStringLiteral("CRNA")};
+    static const QStringList known = [] {
+        QStringList l;
+        for (const char* c :
+             {"MD",  "DO",   "PHD",  "DPM", "DC",   "DDS",  "DMD", "NP",   "FNP",    "ARNP",
+              "DNP", "PA",   "PAC",  "RN",  "LCSW", "MSW",  "LPC", "LCPC", "LMHC",   "LMFT",
+              "PT",  "DPT",  "MPT",  "OT",  "OTR",  "OTRL", "SLP", "CCC",  "CCCSLP", "AUD",
+              "OD",  "PSYD", "CRNA", "RD",  "LD",   "CNM",  "LAC", "DACM"})
+            l << QLatin1String(c);
+        return l;
+    }();
     QString w = word.toUpper();
     w.remove(QLatin1Char('.'));
+    w.remove(QLatin1Char('-'));
+    w.remove(QLatin1Char('/'));
     return known.contains(w);
 }
 

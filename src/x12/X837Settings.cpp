@@ -85,6 +85,7 @@ QStringList X837Settings::problems() const {
     need(submitterName, "submitter name");
     need(submitterId, "submitter ID");
     need(contactName, "contact name");
+    need(contactPhone, "contact phone");
     need(receiverName, "receiver name");
     need(receiverId, "receiver ID");
     need(senderId, "sender ID (ISA06)");

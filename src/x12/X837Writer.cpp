@@ -365,7 +365,7 @@ void X837Writer::claimLoop(const X837Claim& c, const X837Claim* primary,
     // 2310C service facility, when the service was not at the billing provider's address.
     if (!c.facilityName.isEmpty() &&
         (c.facilityStreet != c.billingStreet || c.facilityCity != c.billingCity ||
-         digitsOf(c.facilityZip) != digitsOf(c.billingZip))) {
+         digitsOf(c.facilityZip).left(5) != digitsOf(c.billingZip).left(5))) {
         Seg nm("NM1");
         nm.e("77").e("2").e(c.facilityName);
         if (!c.facilityNpi.isEmpty())

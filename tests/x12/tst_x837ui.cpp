@@ -132,7 +132,8 @@ private Q_SLOTS:
         MainDB& db = m_db->db();
         db.exec(QStringLiteral(
             "UPDATE Setting SET X12SubmitterName = 'P', X12SubmitterID = 'S1', X12ContactName = "
-            "'C', X12ReceiverName = 'R', X12ReceiverID = 'R1', X12SenderID = 'S1', "
+            "'C', X12ContactPhone = '2175550199', X12ReceiverName = 'R', X12ReceiverID = 'R1', "
+            "X12SenderID = 'S1', "
             "X12InterchangeReceiverID = 'R1', X12NextControlNumber = 5"));
         RecordTable claims(db, QStringLiteral("Claim"));
         const QString good =

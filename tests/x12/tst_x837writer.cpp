@@ -348,7 +348,8 @@ private Q_SLOTS:
         QCOMPARE(outcome.written, (QStringList{a, b, c}));
         QCOMPARE(outcome.controlNumber, qint64(41));
 
-        const x12::Document doc = x12::read(readAll(m_files->filePath(QStringLiteral("three.837"))));
+        const x12::Document doc =
+            x12::read(readAll(m_files->filePath(QStringLiteral("three.837"))));
         const auto& segs = doc.segments;
         QCOMPARE(el(segs.front(), 0), QByteArray("ISA"));
         QCOMPARE(el(segs.front(), 13), QByteArray("000000041"));
@@ -436,6 +437,30 @@ private Q_SLOTS:
         QCOMPARE(x12::isValidNpi(npi), valid);
     }
 
+    // Names are kept as typed on the form; NM1 wants them in parts.
+    void namesSplitForNm1_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("parts"); // last|first|middle|suffix
+        QTest::newRow("box 2 style")
+            << QStringLiteral("DOE,JOHN,Q") << QStringLiteral("DOE|JOHN|Q|");
+        QTest::newRow("comma and blank")
+            << QStringLiteral("SMITH, JOHN") << QStringLiteral("SMITH|JOHN||");
+        QTest::newRow("two-word last name")
+            << QStringLiteral("VAN DYKE, JOHN A") << QStringLiteral("VAN DYKE|JOHN|A|");
+        QTest::newRow("first last credential")
+            << QStringLiteral("ROBERT KING MD") << QStringLiteral("KING|ROBERT||");
+        QTest::newRow("credential after comma")
+            << QStringLiteral("Karen Foster, CCC-SLP") << QStringLiteral("Foster|Karen||");
+        QTest::newRow("suffix") << QStringLiteral("JOHN SMITH JR")
+                                << QStringLiteral("SMITH|JOHN||JR");
+    }
+    void namesSplitForNm1() {
+        QFETCH(QString, name);
+        QFETCH(QString, parts);
+        const x12::PersonName p = x12::splitName(name);
+        QCOMPARE(QStringList({p.last, p.first, p.middle, p.suffix}).join(QLatin1Char('|')), parts);
+    }
+
     void failingClaimLeftOutRestWritten_data() {
         QTest::addColumn<QString>("defect");
         QTest::addColumn<QString>("code");
@@ -483,7 +508,8 @@ private Q_SLOTS:
         QVERIFY2(codes.contains(code), qPrintable(codes.join(QLatin1Char(','))));
 
         QStringList accounts;
-        for (const auto& r : x12::readClaims(readAll(m_files->filePath(QStringLiteral("some.837")))))
+        for (const auto& r :
+             x12::readClaims(readAll(m_files->filePath(QStringLiteral("some.837")))))
             accounts << r[x12::ClaimRecord::AccountNumber];
         QCOMPARE(accounts, (QStringList{QStringLiteral("ACC1"), QStringLiteral("ACC7")}));
         QCOMPARE(status(first), QStringLiteral("ECH"));
