@@ -12,6 +12,7 @@
 #include "screens/AppHooks.h"
 #include "screens/ModuleRegistry.h"
 #include "screens/Prompts.h"
+#include "x12/ui/X837SettingsGroup.h"
 
 #include <QButtonGroup>
 #include <QFileInfo>
@@ -132,6 +133,9 @@ TfrmSettings::TfrmSettings(QWidget* parent) : TfrmBaseSDI(parent) {
     right->addWidget(addOption(
         page, "FormType", QStringLiteral("Default Form Type"),
         {{1, QStringLiteral("CMS 1500 - 08/05")}, {2, QStringLiteral("CMS 1500 - 02/12")}}));
+    m_electronic = new x12::X837SettingsGroup(page);
+    connect(m_electronic, &x12::X837SettingsGroup::changed, this, [this] { optionChanged(); });
+    right->addWidget(m_electronic);
     right->addStretch(1);
 
     m_scroll->setWidget(page);
@@ -215,6 +219,7 @@ void TfrmSettings::showRow() {
     const QDateTime when = m_row.timestamp(QStringLiteral("ChangeDate"));
     m_changeDate->setText(when.isValid() ? DateText::toAuditDisplay(when)
                                          : m_row.text(QStringLiteral("ChangeDate")));
+    m_electronic->showRow(m_row);
     m_filling = false;
     fillPassword();
     fillLocation();
@@ -250,6 +255,7 @@ void TfrmSettings::save() {
         if (it.value()->checkedId() != -1)
             values.set(it.key(), it.value()->checkedId());
     values.set(QLatin1String(kPassword), m_row.text(QLatin1String(kPassword)));
+    m_electronic->store(values);
     SettingsRow(db).set(values); // stamps ChangeUser and ChangeDate
     const int newForm = values.integer(QStringLiteral("FormType"), oldForm);
     loadRow();

@@ -15,6 +15,9 @@ class QScrollArea;
 namespace z6 {
 
 class TfrmSetPassword;
+namespace x12 {
+class X837SettingsGroup;
+}
 
 // The settings screen (module 9): the program-wide options of the settings row, the program
 // password and the database location.
@@ -51,6 +54,7 @@ public:
     QRadioButton* remoteButton() const { return m_remote; }
     QGroupBox* backupGroup() const { return m_backupBox; }
     QScrollArea* scrollBox() const { return m_scroll; }
+    x12::X837SettingsGroup* electronicClaims() const { return m_electronic; }
 
 protected:
     void SetToolbarActions() override;
@@ -83,6 +87,7 @@ private:
     QLabel* m_changedBy;
     QLabel* m_changeDate;
     TfrmSetPassword* m_passwordDialog;
+    x12::X837SettingsGroup* m_electronic;
     Row m_row;
     bool m_filling = false;
 };

@@ -6,10 +6,28 @@ namespace z6 {
 
 const std::vector<SettingsRow::Option>& SettingsRow::options() {
     static const std::vector<Option> list = {
-        {"FormType", 2, 2},       {"TotalChargesType", 1, 1}, {"PrintType", 1, 1},
-        {"ShowWindow1", 0, 0},    {"ShowWindow3", 2, 2},      {"ShowWindow4", 2, 2},
-        {"ShowWindow5", 0, 0},    {"ShowWindow9", 2, 2},      {"ICDDecimalPrint", 1, 0},
-        {"BalanceDueType", 1, 1}, {"ECHType", 1, 1},          {"AssignmentType", 1, 1},
+        {"FormType", 2, 2},
+        {"TotalChargesType", 1, 1},
+        {"PrintType", 1, 1},
+        {"ShowWindow1", 0, 0},
+        {"ShowWindow3", 2, 2},
+        {"ShowWindow4", 2, 2},
+        {"ShowWindow5", 0, 0},
+        {"ShowWindow9", 2, 2},
+        {"ICDDecimalPrint", 1, 0},
+        {"BalanceDueType", 1, 1},
+        {"ECHType", 1, 1},
+        {"AssignmentType", 1, 1},
+        {"X12NextControlNumber", 1, 1},
+    };
+    return list;
+}
+
+const std::vector<std::pair<const char*, const char*>>& SettingsRow::textOptions() {
+    static const std::vector<std::pair<const char*, const char*>> list = {
+        {"X12SenderQualifier", "ZZ"},
+        {"X12ReceiverQualifier", "ZZ"},
+        {"X12Production", "N"},
     };
     return list;
 }
@@ -30,6 +48,9 @@ QString SettingsRow::insertWith(bool startup) const {
         if (table.hasColumn(QLatin1String(o.column)))
             row.set(QLatin1String(o.column), startup ? o.startupDefault : o.screenDefault);
     }
+    for (const auto& [column, value] : textOptions())
+        if (table.hasColumn(QLatin1String(column)))
+            row.set(QLatin1String(column), QLatin1String(value));
     row.set(QStringLiteral("ProgPassword"), QString());
     row.set(QStringLiteral("ID_ClaimDefault"), QString());
     return table.insert(row);

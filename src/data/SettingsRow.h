@@ -17,6 +17,8 @@ public:
         int screenDefault;  // given to a row added on the settings screen
     };
     static const std::vector<Option>& options();
+    // Text columns and the value a new row gets in them.
+    static const std::vector<std::pair<const char*, const char*>>& textOptions();
 
     explicit SettingsRow(MainDB& db);
 

@@ -42,6 +42,23 @@ void step20220613(MainDB& db) {
     addColumns(db, QStringLiteral("ClaimDefault"), {QStringLiteral("edt_9b VARCHAR(64)")});
 }
 
+// The submitter and receiver of electronic claim files, shared by every workstation.
+void step20261216(MainDB& db) {
+    addColumns(
+        db, QStringLiteral("Setting"),
+        {QStringLiteral("X12SubmitterName VARCHAR(60)"),
+         QStringLiteral("X12SubmitterID VARCHAR(80)"), QStringLiteral("X12ContactName VARCHAR(60)"),
+         QStringLiteral("X12ContactPhone VARCHAR(20)"),
+         QStringLiteral("X12ReceiverName VARCHAR(60)"), QStringLiteral("X12ReceiverID VARCHAR(80)"),
+         QStringLiteral("X12SenderQualifier VARCHAR(2)"), QStringLiteral("X12SenderID VARCHAR(15)"),
+         QStringLiteral("X12ReceiverQualifier VARCHAR(2)"),
+         QStringLiteral("X12InterchangeReceiverID VARCHAR(15)"),
+         QStringLiteral("X12Production VARCHAR(1)"),
+         QStringLiteral("X12NextControlNumber INTEGER")});
+    db.exec(QStringLiteral("UPDATE Setting SET X12SenderQualifier = 'ZZ', X12ReceiverQualifier = "
+                           "'ZZ', X12Production = 'N', X12NextControlNumber = 1"));
+}
+
 void recordVersion(MainDB& db, const QString& version) {
     // With no row yet, the first applied step creates it.
     if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM Version")).toInt() == 0)
@@ -60,6 +77,7 @@ const std::vector<Step>& steps() {
         {QStringLiteral("6.8_20151105"), step20151105},
         {QStringLiteral("6.8_20180803"), step20180803},
         {QStringLiteral("6.8_20220613"), step20220613},
+        {QStringLiteral("6.8_20261216"), step20261216},
     };
     return list;
 }

@@ -1,6 +1,9 @@
 #include "x12/Claim837.h"
 
+#include "x12/X837Codes.h"
+
 #include <QDate>
+#include <algorithm>
 
 namespace z6::x12 {
 
@@ -69,22 +72,9 @@ QString amount(const Segment& seg, int i, bool required) {
 }
 
 QString relationshipText(QByteArrayView code) {
-    if (code == "01")
-        return QStringLiteral("SPOUSE");
-    if (code == "18")
-        return QStringLiteral("SELF");
-    if (code == "19")
-        return QStringLiteral("CHILD");
-    if (code == "20")
-        return QStringLiteral("EMPLOYEE");
-    if (code == "21")
-        return QStringLiteral("UNKNOWN");
-    if (code == "39")
-        return QStringLiteral("ORGAN DONOR");
-    if (code == "40")
-        return QStringLiteral("CADAVER DONOR");
-    if (code == "53")
-        return QStringLiteral("LIFE PARTNER");
+    for (const codes::Relationship& r : codes::relationships)
+        if (code == r.code)
+            return QLatin1String(r.text);
     return code.isEmpty() ? QString() : QStringLiteral("OTHER");
 }
 
@@ -303,11 +293,12 @@ private:
 
     void reference(const Segment& s) {
         const QByteArrayView q = s.element(1);
-        if (m_entity == Entity::Billing && (q == "EI" || q == "SY")) {
+        const auto kind =
+            std::find_if(codes::taxIdKinds.begin(), codes::taxIdKinds.end(),
+                         [&q](const codes::TaxIdKind& k) { return q == k.qualifier; });
+        if (m_entity == Entity::Billing && kind != codes::taxIdKinds.end()) {
             m_billing.set(F::BillingTaxId, s.element(2));
-            m_billing.set(F::BillingTaxIdKind,
-                          q == "EI" ? QStringLiteral("Employers Identification Number")
-                                    : QStringLiteral("Social Security Number"));
+            m_billing.set(F::BillingTaxIdKind, QString::fromLatin1(kind->text));
         } else if (m_entity == Entity::Rendering && q == "G2" &&
                    m_claim[F::RenderingOtherId].isEmpty()) {
             m_claim[F::RenderingOtherId] = text(s.element(2));

@@ -4,6 +4,7 @@
 #include "data/ClaimColumns.h"
 #include "data/RecordTable.h"
 #include "data/SettingsRow.h"
+#include "x12/X837Codes.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,7 @@ using x12::ClaimRecord;
 using F = ClaimRecord::Field;
 using L = ClaimRecord::LineField;
 
-const QString kSignatureOnFile = QStringLiteral("Signature On File");
+const QString& kSignatureOnFile = x12::codes::signatureOnFile;
 
 QVariant dateOf(const QString& ccyymmdd) {
     if (ccyymmdd.size() != 8)
@@ -84,7 +85,7 @@ Row mapOne(const ClaimRecord& r, int formType) {
     put("edt_Title_Zip", f(F::PayerZip));
     const QString filing = f(F::ClaimFilingCode).toUpper();
     const bool medicare = f(F::PayerName).trimmed().toUpper() == QLatin1String("MEDICARE") ||
-                          filing == QLatin1String("MA") || filing == QLatin1String("MB");
+                          x12::codes::isMedicareFiling(filing);
     put("chk_1", medicare ? 1 : 7);
     put("edt_1a", f(F::SubscriberId));
 
@@ -135,11 +136,8 @@ Row mapOne(const ClaimRecord& r, int formType) {
     put("chk_11a", f(F::SubscriberSex).toUpper() == QLatin1String("M") ? 1 : 2);
     put("edt_11c", f(F::PayerName));
 
-    static const char* const diagnosisColumns[] = {"edt_21_1", "edt_21_2", "edt_21_3", "edt_21_4",
-                                                   "edt_21_e", "edt_21_f", "edt_21_g", "edt_21_h",
-                                                   "edt_21_i", "edt_21_j", "edt_21_k", "edt_21_l"};
     for (int i = 0; i < r.diagnoses.size() && i < ClaimRecord::MaxDiagnoses; ++i)
-        put(diagnosisColumns[i], diagnosis(r.diagnoses.at(i)));
+        put(x12::codes::diagnosisColumns[size_t(i)], diagnosis(r.diagnoses.at(i)));
     if (!r.icdIndicator.isEmpty())
         put("edt_21_icd_ind", r.icdIndicator);
 
@@ -166,10 +164,11 @@ Row mapOne(const ClaimRecord& r, int formType) {
         line("edt_rendprov_nonnpi_", f(F::RenderingOtherId));
     }
 
-    if (f(F::BillingTaxIdKind) == QLatin1String("Employers Identification Number")) {
-        put("chk_25", 2);
-        put("edt_25", f(F::BillingTaxId));
-    }
+    for (const auto& kind : x12::codes::taxIdKinds)
+        if (kind.box25 == 2 && f(F::BillingTaxIdKind) == QLatin1String(kind.text)) {
+            put("chk_25", kind.box25);
+            put("edt_25", f(F::BillingTaxId));
+        }
     put("edt_26", f(F::AccountNumber));
     if (!f(F::TotalCharge).isEmpty()) {
         const Money total = Money::parseOrZero(f(F::TotalCharge));

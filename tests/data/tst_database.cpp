@@ -33,7 +33,7 @@ private Q_SLOTS:
                 continue; // made at start-up
             QVERIFY2(db.tableExists(table), qPrintable(table));
         }
-        QCOMPARE(Upgrades::currentVersion(db), QStringLiteral("6.8_20220613"));
+        QCOMPARE(Upgrades::currentVersion(db), QStringLiteral("6.8_20261216"));
         // Every claim column, in both claim tables, including those added by upgrades.
         for (const auto& c : ClaimColumns::all()) {
             const QString name =
@@ -79,12 +79,13 @@ private Q_SLOTS:
     void upgradesFromEveryOlderVersion_data() {
         QTest::addColumn<QString>("from");
         QTest::addColumn<int>("stepsRun");
-        QTest::newRow("no version row") << QStringLiteral("<none>") << 4;
-        QTest::newRow("empty version") << QString() << 4;
-        QTest::newRow("6.8_20130724") << QStringLiteral("6.8_20130724") << 3;
-        QTest::newRow("6.8_20151105") << QStringLiteral("6.8_20151105") << 2;
-        QTest::newRow("6.8_20180803") << QStringLiteral("6.8_20180803") << 1;
-        QTest::newRow("current") << QStringLiteral("6.8_20220613") << 0;
+        QTest::newRow("no version row") << QStringLiteral("<none>") << 5;
+        QTest::newRow("empty version") << QString() << 5;
+        QTest::newRow("6.8_20130724") << QStringLiteral("6.8_20130724") << 4;
+        QTest::newRow("6.8_20151105") << QStringLiteral("6.8_20151105") << 3;
+        QTest::newRow("6.8_20180803") << QStringLiteral("6.8_20180803") << 2;
+        QTest::newRow("6.8_20220613") << QStringLiteral("6.8_20220613") << 1;
+        QTest::newRow("current") << QStringLiteral("6.8_20261216") << 0;
         QTest::newRow("newer release") << QStringLiteral("7.0_20300101") << 0;
     }
 
@@ -127,6 +128,15 @@ private Q_SLOTS:
             // The step sets every existing settings row to 0.
             QCOMPARE(db.scalar(QStringLiteral("SELECT ICDDecimalPrint FROM Setting")).toInt(), 0);
             QVERIFY(stepsRun >= 3);
+        }
+        if (stepsRun >= 1 && !newer) {
+            // The settings row gets the electronic claims columns with their defaults.
+            const auto row = db.select(QStringLiteral(
+                "SELECT X12SenderQualifier, X12Production, X12NextControlNumber FROM Setting"));
+            QCOMPARE(row.size(), size_t(1));
+            QCOMPARE(row.front().text(QStringLiteral("X12SenderQualifier")), QStringLiteral("ZZ"));
+            QCOMPARE(row.front().text(QStringLiteral("X12Production")), QStringLiteral("N"));
+            QCOMPARE(row.front().integer(QStringLiteral("X12NextControlNumber")), 1);
         }
         // Running again changes nothing.
         QCOMPARE(Upgrades::run(db), expected);

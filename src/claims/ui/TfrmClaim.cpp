@@ -13,6 +13,7 @@
 #include "screens/Workspace.h"
 #include "scrub/ui/ScrubRunner.h"
 #include "scrub/ui/TfrmscrubList.h"
+#include "x12/ui/X837Create.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -152,6 +153,9 @@ TfrmClaim::TfrmClaim(QWidget* parent)
     m_colorCode = new QPushButton(QStringLiteral("Color Code"), strip);
     m_colorCode->setObjectName(QStringLiteral("btnColorCode"));
     row->addWidget(m_colorCode);
+    x12::X837Create::addButton(
+        strip, row, [this] { return actedKeys(); },
+        [this](const QStringList& keys) { reloadKeeping(keys); });
     if (auto* layout = qobject_cast<QVBoxLayout*>(centralWidget()->layout()))
         layout->insertWidget(1, strip);
 

@@ -1,0 +1,365 @@
+#include "x12/X837Checks.h"
+
+#include <QDate>
+
+namespace z6::x12 {
+
+using ScrubRules::Finding;
+
+bool isValidNpi(QStringView npi) {
+    if (npi.size() != 10)
+        return false;
+    for (QChar c : npi)
+        if (!c.isDigit() || c.unicode() > '9')
+            return false;
+    // Luhn over the prefix 80840 and the first nine digits, counted from the right: every
+    // second digit, starting with the rightmost of those fourteen, is doubled.
+    const QString digits = QStringLiteral("80840") + npi.first(9).toString();
+    int sum = 0;
+    bool twice = true;
+    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
+        int d = digits.at(i).digitValue();
+        if (twice) {
+            d *= 2;
+            if (d > 9)
+                d -= 9;
+        }
+        sum += d;
+        twice = !twice;
+    }
+    const int check = (10 - sum % 10) % 10;
+    return npi.at(9).digitValue() == check;
+}
+
+namespace {
+
+bool isZip(const QString& zip) {
+    QString z = zip;
+    z.remove(QLatin1Char('-'));
+    if (z.size() != 5 && z.size() != 9)
+        return false;
+    for (QChar c : z)
+        if (!c.isDigit())
+            return false;
+    return true;
+}
+
+bool isState(const QString& s) {
+    return s.size() == 2 && s.at(0).isLetter() && s.at(1).isLetter();
+}
+
+bool isNineDigits(const QString& id) {
+    QString d = id;
+    d.remove(QLatin1Char('-'));
+    d.remove(QLatin1Char(' '));
+    return d.size() == 9 && digitsOf(d) == d;
+}
+
+bool isDiagnosisCode(const QString& code) {
+    if (code.size() < 3 || code.size() > 7)
+        return false;
+    for (QChar c : code)
+        if (!c.isLetterOrNumber() || c.unicode() > 127)
+            return false;
+    return true;
+}
+
+class Checker {
+public:
+    Checker(const X837Claim& c, const X837Claim* primary, const ProviderNames& names)
+        : m_c(c), m_primary(primary), m_names(names) {}
+
+    std::vector<Finding> run() {
+        billingProvider();
+        payerAndSubscriber();
+        patient();
+        claim();
+        diagnoses();
+        referring();
+        facility();
+        serviceLines();
+        secondary();
+        return std::move(m_out);
+    }
+
+private:
+    void add(const QString& code, const QString& text) { m_out.push_back({code, text}); }
+
+    void npi(const QString& code, const QString& value, const QString& whose, bool required) {
+        if (value.isEmpty()) {
+            if (required)
+                add(code, QStringLiteral("The %1 NPI is missing.").arg(whose));
+        } else if (!isValidNpi(value)) {
+            add(code, QStringLiteral("The %1 NPI \"%2\" is not a valid NPI (ten digits with "
+                                     "the right check digit).")
+                          .arg(whose, value));
+        }
+    }
+
+    void address(const QString& code, const QString& whose, const QString& street,
+                 const QString& city, const QString& state, const QString& zip) {
+        if (street.isEmpty())
+            add(code, QStringLiteral("The %1 street is missing.").arg(whose));
+        if (city.isEmpty())
+            add(code, QStringLiteral("The %1 city is missing.").arg(whose));
+        if (!isState(state))
+            add(code, QStringLiteral("The %1 state \"%2\" is not a two-letter state code.")
+                          .arg(whose, state));
+        if (!isZip(zip))
+            add(code, QStringLiteral("The %1 ZIP code \"%2\" does not have 5 or 9 digits.")
+                          .arg(whose, zip));
+    }
+
+    void personName(const QString& code, const QString& whose, const QString& name) {
+        const PersonName p = splitName(name);
+        if (p.last.isEmpty() || p.first.isEmpty())
+            add(code, QStringLiteral("The %1 name \"%2\" needs a last and a first name "
+                                     "(LAST,FIRST).")
+                          .arg(whose, name));
+    }
+
+    void billingProvider() {
+        if (m_c.billingName.isEmpty())
+            add(QStringLiteral("33"), QStringLiteral("The billing provider name is missing."));
+        npi(QStringLiteral("33a"), m_c.billingNpi, QStringLiteral("billing provider"), true);
+        address(QStringLiteral("33"), QStringLiteral("billing provider"), m_c.billingStreet,
+                m_c.billingCity, m_c.billingState, m_c.billingZip);
+        if (m_c.taxIdKind != 1 && m_c.taxIdKind != 2)
+            add(QStringLiteral("25"), QStringLiteral("Box 25 does not say whether the tax ID is "
+                                                     "an SSN or an EIN."));
+        else if (!isNineDigits(m_c.taxId))
+            add(QStringLiteral("25"),
+                QStringLiteral("The %1 \"%2\" is not nine digits.")
+                    .arg(m_c.taxIdKind == 1 ? QStringLiteral("SSN") : QStringLiteral("EIN"),
+                         m_c.taxId));
+        if (m_c.taxIdKind == 1 && !m_c.billingName.isEmpty() &&
+            splitName(m_c.billingName).first.isEmpty())
+            add(QStringLiteral("33"), QStringLiteral("A billing provider with an SSN is a person: "
+                                                     "the name needs a first and a last name."));
+        if (!m_c.poStreet.isEmpty())
+            address(QStringLiteral("33"), QStringLiteral("pay-to (PO box)"), m_c.poStreet,
+                    m_c.poCity, m_c.poState, m_c.poZip);
+    }
+
+    void payerAndSubscriber() {
+        if (m_c.payerName.isEmpty())
+            add(QStringLiteral("Payer"), QStringLiteral("The insurance company name is missing."));
+        if (m_c.payerId.isEmpty())
+            add(QStringLiteral("Payer"), QStringLiteral("The payer ID of the insurance company "
+                                                        "is missing."));
+        if (m_c.insuredId.isEmpty())
+            add(QStringLiteral("1a"), QStringLiteral("The insured's ID number is missing."));
+        personName(QStringLiteral("4"), QStringLiteral("insured's"),
+                   m_c.isSelf() && m_c.insuredName.isEmpty() ? m_c.patientName : m_c.insuredName);
+        if (m_c.isSelf())
+            address(QStringLiteral("7"), QStringLiteral("insured's"),
+                    m_c.insuredStreet.isEmpty() ? m_c.patientStreet : m_c.insuredStreet,
+                    m_c.insuredStreet.isEmpty() ? m_c.patientCity : m_c.insuredCity,
+                    m_c.insuredStreet.isEmpty() ? m_c.patientState : m_c.insuredState,
+                    m_c.insuredStreet.isEmpty() ? m_c.patientZip : m_c.insuredZip);
+    }
+
+    void patient() {
+        if (m_c.relationship < 1 || m_c.relationship > 4)
+            add(QStringLiteral("6"), QStringLiteral("The patient's relationship to the insured "
+                                                    "is not ticked."));
+        personName(QStringLiteral("2"), QStringLiteral("patient's"), m_c.patientName);
+        if (!m_c.patientBirth.isValid() || m_c.patientBirth > QDate::currentDate() ||
+            m_c.patientBirth.year() < 1880)
+            add(QStringLiteral("3"), QStringLiteral("The patient's birth date is missing or not "
+                                                    "a possible date."));
+        if (m_c.patientSex != 1 && m_c.patientSex != 2)
+            add(QStringLiteral("3"), QStringLiteral("The patient's sex is not ticked."));
+        address(QStringLiteral("5"), QStringLiteral("patient's"), m_c.patientStreet,
+                m_c.patientCity, m_c.patientState, m_c.patientZip);
+    }
+
+    void claim() {
+        if (m_c.accountNumber.isEmpty())
+            add(QStringLiteral("26"), QStringLiteral("The patient's account number is missing."));
+        else if (m_c.accountNumber.size() > 38)
+            add(QStringLiteral("26"), QStringLiteral("The patient's account number has more "
+                                                     "than 38 characters."));
+        if (!m_c.totalText.isEmpty()) {
+            const auto total = Money::parse(m_c.totalText);
+            if (!total || *total != m_c.lineTotal())
+                add(QStringLiteral("28"),
+                    QStringLiteral("The total charge %1 is not the sum of the line charges, %2.")
+                        .arg(m_c.totalText, m_c.lineTotal().toString()));
+        }
+        if (!m_c.paidText.isEmpty() && !Money::parse(m_c.paidText))
+            add(QStringLiteral("29"),
+                QStringLiteral("The amount paid \"%1\" is not an amount.").arg(m_c.paidText));
+        const auto dateOrder = [&](const char* code, const QDate& from, const QDate& to,
+                                   const char* what) {
+            if (from.isValid() && to.isValid() && to < from)
+                add(QLatin1String(code),
+                    QStringLiteral("The %1 end before they begin.").arg(QLatin1String(what)));
+            if (!from.isValid() && to.isValid())
+                add(QLatin1String(code), QStringLiteral("The %1 have an end but no beginning.")
+                                             .arg(QLatin1String(what)));
+        };
+        dateOrder("16", m_c.disabledFrom, m_c.disabledTo, "dates the patient was unable to work");
+        dateOrder("18", m_c.admitted, m_c.discharged, "hospitalization dates");
+        if (!m_c.resubmissionCode.isEmpty()) {
+            const QString freq = m_c.resubmissionCode.left(1);
+            if (freq != QLatin1String("1") && freq != QLatin1String("7") &&
+                freq != QLatin1String("8"))
+                add(QStringLiteral("22"),
+                    QStringLiteral("The resubmission code \"%1\" is not 7 (replacement) or 8 "
+                                   "(void).")
+                        .arg(m_c.resubmissionCode));
+            else if (freq != QLatin1String("1") && m_c.originalReference.isEmpty())
+                add(QStringLiteral("22"), QStringLiteral("A replacement or void needs the "
+                                                         "original reference number."));
+        }
+        if (m_c.autoAccident == 1 && !isState(m_c.accidentState))
+            add(QStringLiteral("10b"), QStringLiteral("An auto accident needs the state where it "
+                                                      "happened."));
+    }
+
+    void diagnoses() {
+        bool any = false;
+        for (size_t i = 0; i < m_c.diagnoses.size(); ++i) {
+            const QString& d = m_c.diagnoses[i];
+            if (d.isEmpty())
+                continue;
+            any = true;
+            if (!isDiagnosisCode(d))
+                add(QStringLiteral("21"),
+                    QStringLiteral("Diagnosis %1 \"%2\" is not a diagnosis code.")
+                        .arg(QChar(QLatin1Char(char('A' + i))))
+                        .arg(d));
+        }
+        if (!any)
+            add(QStringLiteral("21"), QStringLiteral("The claim has no diagnosis."));
+    }
+
+    void referring() {
+        if (m_c.referringName.isEmpty() && m_c.referringNpi.isEmpty())
+            return;
+        npi(QStringLiteral("17b"), m_c.referringNpi, QStringLiteral("referring provider"), true);
+        personName(QStringLiteral("17"), QStringLiteral("referring provider's"), m_c.referringName);
+    }
+
+    void facility() {
+        if (m_c.facilityName.isEmpty())
+            return;
+        npi(QStringLiteral("32a"), m_c.facilityNpi, QStringLiteral("service facility"), false);
+        address(QStringLiteral("32"), QStringLiteral("service facility"), m_c.facilityStreet,
+                m_c.facilityCity, m_c.facilityState, m_c.facilityZip);
+    }
+
+    void serviceLines() {
+        if (m_c.lines.empty()) {
+            add(QStringLiteral("24"), QStringLiteral("The claim has no service line with a date "
+                                                     "of service."));
+            return;
+        }
+        const QString claimRendering = claimRenderingNpi(m_c);
+        for (const X837Line& l : m_c.lines) {
+            const QString n = QString::number(l.number);
+            const auto code = [&n](char box) {
+                return QStringLiteral("24%1 (%2)").arg(QLatin1Char(box)).arg(n);
+            };
+            const QString line = QStringLiteral("Line %1: ").arg(n);
+            if (l.from > QDate::currentDate())
+                add(code('A'), line + QStringLiteral("the date of service is in the future."));
+            if (l.to.isValid() && l.to < l.from)
+                add(code('A'), line + QStringLiteral("the service ends before it begins."));
+            if (l.procedure.size() != 5)
+                add(code('D'), line + QStringLiteral("\"%1\" is not a procedure code (five "
+                                                     "characters).")
+                                          .arg(l.procedure));
+            if (!l.charge || l.charge->units() <= 0)
+                add(code('F'), line + QStringLiteral("the charge \"%1\" is not an amount above "
+                                                     "zero.")
+                                          .arg(l.chargeText));
+            bool unitsOk = false;
+            const double units = l.units.toDouble(&unitsOk);
+            if (!unitsOk || units <= 0)
+                add(code('G'), line + QStringLiteral("the units \"%1\" are not a number above "
+                                                     "zero.")
+                                          .arg(l.units));
+            const QString pos = l.placeOfService.isEmpty() && l.number != m_c.lines.front().number
+                                    ? m_c.lines.front().placeOfService
+                                    : l.placeOfService;
+            if (pos.size() != 2 || digitsOf(pos) != pos)
+                add(code('B'), line + QStringLiteral("the place of service \"%1\" is not a "
+                                                     "two-digit code.")
+                                          .arg(l.placeOfService));
+            if (!l.pointersReadable || l.pointers.empty() || l.pointers.size() > 4) {
+                add(code('E'), line + QStringLiteral("the diagnosis pointer \"%1\" does not name "
+                                                     "one to four diagnoses.")
+                                          .arg(l.pointerText));
+            } else {
+                for (int p : l.pointers)
+                    if (p < 1 || p > 12 || m_c.diagnoses[size_t(p - 1)].isEmpty())
+                        add(code('E'),
+                            line + QStringLiteral("the diagnosis pointer \"%1\" names diagnosis "
+                                                  "%2, which is empty.")
+                                       .arg(l.pointerText)
+                                       .arg(m_c.form0212
+                                                ? QString(QChar(QLatin1Char(char('A' + p - 1))))
+                                                : QString::number(p)));
+            }
+            if (!l.renderingNpi.isEmpty()) {
+                npi(code('J'), l.renderingNpi, QStringLiteral("line %1 rendering provider").arg(n),
+                    false);
+                const bool written =
+                    l.renderingNpi != m_c.billingNpi &&
+                    (claimRendering.isEmpty() || l.number == m_c.lines.front().number);
+                if (written && isValidNpi(l.renderingNpi) && !m_names.contains(l.renderingNpi))
+                    add(code('J'),
+                        line + QStringLiteral("the rendering provider with NPI %1 is not in the "
+                                              "rendering provider list, which gives the name "
+                                              "the file needs.")
+                                   .arg(l.renderingNpi));
+            }
+        }
+    }
+
+    void secondary() {
+        if (!m_c.isSecondary())
+            return;
+        if (!m_primary) {
+            add(QStringLiteral("11d"), QStringLiteral("The primary claim of this secondary claim "
+                                                      "no longer exists."));
+            return;
+        }
+        if (m_primary->payerName.isEmpty() || m_primary->payerId.isEmpty())
+            add(QStringLiteral("11d"), QStringLiteral("The primary claim's insurance company "
+                                                      "name or payer ID is missing."));
+        if (m_primary->insuredId.isEmpty())
+            add(QStringLiteral("11d"), QStringLiteral("The primary claim's insured ID is "
+                                                      "missing."));
+        personName(QStringLiteral("9"), QStringLiteral("other insured's"),
+                   m_c.otherInsuredName.isEmpty() ? m_primary->insuredName : m_c.otherInsuredName);
+    }
+
+    const X837Claim& m_c;
+    const X837Claim* m_primary;
+    const ProviderNames& m_names;
+    std::vector<Finding> m_out;
+};
+
+} // namespace
+
+QString claimRenderingNpi(const X837Claim& claim) {
+    if (claim.lines.empty())
+        return {};
+    const QString first = claim.lines.front().renderingNpi;
+    if (first.isEmpty() || first == claim.billingNpi)
+        return {};
+    for (const X837Line& l : claim.lines)
+        if (l.renderingNpi != first)
+            return {};
+    return first;
+}
+
+std::vector<Finding> checkClaim(const X837Claim& claim, const X837Claim* primary,
+                                const ProviderNames& names) {
+    return Checker(claim, primary, names).run();
+}
+
+} // namespace z6::x12

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "scrub/ScrubRules.h"
+#include "x12/X837Claim.h"
+
+#include <QHash>
+#include <QString>
+#include <vector>
+
+namespace z6::x12 {
+
+// Whether the text is a National Provider Identifier: ten digits whose last is the Luhn
+// check digit over "80840" and the first nine.
+bool isValidNpi(QStringView npi);
+
+// Names of providers by NPI, for rendering providers (the claim keeps only their NPI).
+using ProviderNames = QHash<QString, QString>;
+
+// What keeps a claim out of an 837P file, in the form of scrub findings (box code and
+// message). primary is the primary claim of a secondary claim (nullptr when it is gone or the
+// claim is not one). An empty list means the claim can be written.
+std::vector<ScrubRules::Finding> checkClaim(const X837Claim& claim, const X837Claim* primary,
+                                            const ProviderNames& names);
+
+// The rendering provider of the whole claim (loop 2310B): the NPI every line names, when it
+// is not the billing provider's; empty otherwise (then lines name their own, 2420A).
+QString claimRenderingNpi(const X837Claim& claim);
+
+} // namespace z6::x12

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "common/Money.h"
+#include "data/Row.h"
+
+#include <QDate>
+#include <QString>
+#include <array>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace z6::x12 {
+
+// Finds the columns of claim rows by position, once per row header, so that writing many
+// claims does not look every name up again for each claim.
+class ClaimColumnCache {
+public:
+    // Position of the column in rows of this header; -1 when they have none. name must be a
+    // string that lives as long as the cache (a literal or a static table entry).
+    int at(const std::shared_ptr<Row::Header>& header, const QString& name);
+    int at(const std::shared_ptr<Row::Header>& header, const char* name);
+
+private:
+    std::shared_ptr<Row::Header> m_header;
+    std::unordered_map<const void*, int> m_positions;
+};
+
+// A person's name split for an NM1 segment.
+struct PersonName {
+    QString last, first, middle, suffix;
+};
+// "LAST,FIRST,MIDDLE" (box 2 and 4 style) or "FIRST MIDDLE LAST, MD" (free style).
+PersonName splitName(const QString& name);
+
+// One used service line (its from date is filled).
+struct X837Line {
+    int number = 0; // 1..6
+    QDate from, to;
+    QString placeOfService, emergency, procedure;
+    std::array<QString, 4> modifiers;
+    QString pointerText;       // as the box holds it ("AB", "12")
+    std::vector<int> pointers; // diagnosis boxes 1..12 it names
+    bool pointersReadable = true;
+    QString chargeText;
+    std::optional<Money> charge;
+    QString units;
+    QString renderingQualifier, renderingOtherId, renderingNpi;
+    QString epsdt, familyPlan;
+};
+
+// The boxes of a stored claim that an 837P file carries, read once from its row.
+struct X837Claim {
+    QString key;
+    bool form0212 = true;
+
+    QString payerName, payerStreet1, payerStreet2, payerCity, payerState, payerZip, payerId;
+    int insuranceType = 0; // box 1
+    QString insuredId;     // 1a
+    QString patientName;
+    QDate patientBirth;
+    int patientSex = 0;
+    QString insuredName;
+    QString patientStreet, patientCity, patientState, patientZip;
+    int relationship = 0; // box 6
+    QString insuredStreet, insuredCity, insuredState, insuredZip;
+    QString otherInsuredName, otherPolicy, otherPlan;
+    int employment = 0, autoAccident = 0, otherAccident = 0;
+    QString accidentState;
+    QString insuredGroup;
+    QDate insuredBirth;
+    int insuredSex = 0;
+    QString insuredPlan;
+    int otherPlanFlag = 0; // 11d
+    QString patientSignature, insuredSignature;
+    QDate date14, date15, disabledFrom, disabledTo, admitted, discharged;
+    QString qualifier14, qualifier15;
+    QString referringQualifier, referringName, referringOtherQualifier, referringOtherId,
+        referringNpi;
+    QString note1, note2;
+    QString icdIndicator;
+    std::array<QString, 12> diagnoses; // box 21 by position, without point
+    QString resubmissionCode, originalReference, priorAuthorization;
+    QString taxId;
+    int taxIdKind = 0; // box 25: 1 SSN, 2 EIN
+    QString accountNumber;
+    int assignment = 0;
+    QString totalText, paidText;
+    QString providerSignature;
+    QString facilityName, facilityStreet, facilityCity, facilityState, facilityZip, facilityNpi,
+        facilityOtherId;
+    QString billingName, billingStreet, billingCity, billingState, billingZip, billingPhone,
+        billingNpi, billingOtherId;
+    QString poStreet, poCity, poState, poZip;
+    QString primaryKey; // ID_Claim_Primary: set on a secondary claim
+    std::vector<X837Line> lines;
+
+    static X837Claim fromRow(const Row& row, bool form0212, ClaimColumnCache& cache);
+
+    bool isSelf() const { return relationship == 1; }
+    bool isSecondary() const { return !primaryKey.isEmpty(); }
+    // ICD-10 unless the claim says ICD-9 (indicator "9"); a claim without an indicator is read
+    // by its first date of service (ICD-10 from October 1, 2015).
+    bool icd10() const;
+    // Sum of the line charges.
+    Money lineTotal() const;
+    // The diagnosis boxes in use, in order, and the HI position (1-based) of each box (0 when
+    // the box is empty).
+    std::array<int, 12> diagnosisPositions() const;
+};
+
+// Digits only (tax IDs, phones, ZIP codes are kept with hyphens and spaces now and then).
+QString digitsOf(const QString& text);
+
+} // namespace z6::x12

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "x12/X837Checks.h"
+#include "x12/X837Claim.h"
+#include "x12/X837Settings.h"
+
+#include <QByteArray>
+#include <QDateTime>
+
+namespace z6::x12 {
+
+// Builds one 837P (005010X222A1) interchange from checked claims: ISA/GS/ST envelopes with
+// their trailers, the submitter and receiver, and per claim the billing provider (reused while
+// claims in a row share it), subscriber, patient, claim and service line loops. Claims must
+// have passed checkClaim(); the writer does not judge them again.
+class X837Writer {
+public:
+    X837Writer(const X837Settings& settings, const QDateTime& when);
+
+    // Appends the loops of a claim. primary is the primary claim of a secondary claim.
+    void addClaim(const X837Claim& claim, const X837Claim* primary, const ProviderNames& names);
+
+    // The whole interchange, trailers counted; one segment a line.
+    QByteArray finish();
+
+    int claimCount() const { return m_claims; }
+    qint64 controlNumber() const { return m_settings.nextControlNumber; }
+
+    static constexpr char Element = '*';
+    static constexpr char Component = ':';
+    static constexpr char Repetition = '^';
+    static constexpr char Terminator = '~';
+
+private:
+    class Seg;
+    void put(Seg& s);
+    void billingProvider(const X837Claim& c);
+    void subscriber(const X837Claim& c, bool patientFollows);
+    void patientLevel(const X837Claim& c);
+    void claimLoop(const X837Claim& c, const X837Claim* primary, const ProviderNames& names);
+    void otherPayer(const X837Claim& c, const X837Claim& primary);
+    void serviceLine(const X837Claim& c, const X837Line& l, int lx, const QString& claimRendering,
+                     const ProviderNames& names);
+    void personNm1(const char* entity, const QString& name, const char* idQualifier,
+                   const QString& id);
+    void addressSegs(const QString& street1, const QString& street2, const QString& city,
+                     const QString& state, const QString& zip);
+
+    X837Settings m_settings;
+    QDateTime m_when;
+    QByteArray m_body; // ST to the last segment before SE
+    int m_segments = 0;
+    int m_hl = 0;
+    int m_billingHl = 0;
+    QString m_billingKey;
+    int m_claims = 0;
+};
+
+} // namespace z6::x12
