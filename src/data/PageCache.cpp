@@ -1,0 +1,35 @@
+#include "data/PageCache.h"
+
+#include "data/DbError.h"
+#include "data/MainDB.h"
+
+namespace z6 {
+
+PageCache::PageCache(MainDB& db, int kib, bool memoryScratch) : m_db(db) {
+    try {
+        m_size = db.scalar(QStringLiteral("PRAGMA cache_size"));
+        m_temp = db.scalar(QStringLiteral("PRAGMA temp_store"));
+        if (!m_size.isValid() || !m_temp.isValid())
+            return;
+        m_set = true;
+        // A negative size is in KiB.
+        db.exec(QStringLiteral("PRAGMA cache_size = %1").arg(-qint64(kib)));
+        if (memoryScratch)
+            db.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+    } catch (const Error&) {
+        // Only speed depends on it.
+    }
+}
+
+PageCache::~PageCache() {
+    if (!m_set)
+        return;
+    try {
+        m_db.exec(QStringLiteral("PRAGMA cache_size = %1").arg(m_size.toLongLong()));
+        m_db.exec(QStringLiteral("PRAGMA temp_store = %1").arg(m_temp.toLongLong()));
+    } catch (const Error&) {
+        // Only speed depends on it.
+    }
+}
+
+} // namespace z6
