@@ -46,7 +46,7 @@ int runEch(Context& ctx) {
     openDatabase();
     MainDB& db = MainDB::instance();
     // Claims are read and marked in the order named, not as they are stored.
-    const PageCache cache(db);
+    const PageCache cache(db, 65536, false, qint64(64) << 20);
     // A claim named twice is written once, in the place it was first named: a payer paid
     // twice is worse than a claim left out.
     KeyList repeated(true);

@@ -5,7 +5,7 @@
 
 namespace z6 {
 
-PageCache::PageCache(MainDB& db, int kib, bool memoryScratch) : m_db(db) {
+PageCache::PageCache(MainDB& db, int kib, bool memoryScratch, qint64 mapBytes) : m_db(db) {
     try {
         m_size = db.scalar(QStringLiteral("PRAGMA cache_size"));
         m_temp = db.scalar(QStringLiteral("PRAGMA temp_store"));
@@ -16,6 +16,11 @@ PageCache::PageCache(MainDB& db, int kib, bool memoryScratch) : m_db(db) {
         db.exec(QStringLiteral("PRAGMA cache_size = %1").arg(-qint64(kib)));
         if (memoryScratch)
             db.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+        if (mapBytes > 0) {
+            m_map = db.scalar(QStringLiteral("PRAGMA mmap_size"));
+            if (m_map.isValid())
+                db.exec(QStringLiteral("PRAGMA mmap_size = %1").arg(mapBytes));
+        }
     } catch (const Error&) {
         // Only speed depends on it.
     }
@@ -27,6 +32,8 @@ PageCache::~PageCache() {
     try {
         m_db.exec(QStringLiteral("PRAGMA cache_size = %1").arg(m_size.toLongLong()));
         m_db.exec(QStringLiteral("PRAGMA temp_store = %1").arg(m_temp.toLongLong()));
+        if (m_map.isValid())
+            m_db.exec(QStringLiteral("PRAGMA mmap_size = %1").arg(m_map.toLongLong()));
     } catch (const Error&) {
         // Only speed depends on it.
     }

@@ -13,7 +13,11 @@ class MainDB;
 // are left as they are.
 class PageCache {
 public:
-    explicit PageCache(MainDB& db, int kib = 65536, bool memoryScratch = false);
+    // mapBytes > 0 also reads up to that many bytes of the file through a memory map: no copy
+    // and no cache page per page read (the map counts towards the memory in use, so keep it
+    // bounded).
+    explicit PageCache(MainDB& db, int kib = 65536, bool memoryScratch = false,
+                       qint64 mapBytes = 0);
     ~PageCache();
     PageCache(const PageCache&) = delete;
     PageCache& operator=(const PageCache&) = delete;
@@ -23,6 +27,7 @@ private:
     bool m_set = false;
     QVariant m_size;
     QVariant m_temp;
+    QVariant m_map;
 };
 
 } // namespace z6
