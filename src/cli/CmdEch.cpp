@@ -46,7 +46,8 @@ int runEch(Context& ctx) {
     openDatabase();
     MainDB& db = MainDB::instance();
     // Claims are read and marked in the order named, not as they are stored.
-    const PageCache cache(db, 65536, false, qint64(64) << 20);
+    // Bounded so that a run over a million claims stays small: 32 MB of cache, 32 MB mapped.
+    const PageCache cache(db, 32768, false, qint64(32) << 20);
     // A claim named twice is written once, in the place it was first named: a payer paid
     // twice is worse than a claim left out.
     KeyList repeated(true);
