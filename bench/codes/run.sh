@@ -34,6 +34,7 @@ with open(path, "w", newline="") as f:
 PY
 
 # The database exists before the timed runs, as it does for a practice.
+"$CLI" --data-dir "$DIR/data" init >/dev/null
 "$CLI" --data-dir "$DIR/data" import-codes icd10 "$CSV" >/dev/null
 
 median() { sort -n | sed -n 2p; }

@@ -86,7 +86,11 @@ public:
     void dataRestored() override;
     QString lastClaimInList() const { return m_lastClaimInList; }
     void setLastClaimInList(const QString& v) { m_lastClaimInList = v; }
-    QString rememberedClaim() const override { return m_lastClaimInList; }
+    // "0" stands for no claim yet: nothing to look for in the claims list (a key it lacks
+    // would have the list read to its end).
+    QString rememberedClaim() const override {
+        return m_lastClaimInList == QLatin1String("0") ? QString() : m_lastClaimInList;
+    }
     void setRememberedClaim(const QString& v) override { m_lastClaimInList = v; }
     bool includeInactiveClaims() const override { return m_includeInactiveClaims; }
     void setIncludeInactiveClaims(bool v) override { m_includeInactiveClaims = v; }

@@ -188,18 +188,25 @@ void EchBatch::writeClaimsTo(MainDB& db, EchWriter& writer, const QStringList& c
     };
     std::vector<QByteArray> utf8;
     std::vector<QByteArrayView> values;
-    QHash<QString, QByteArray> blocks;
+    // The blocks of one statement's rows, back to back, and where each claim's lies: one
+    // buffer that keeps its room from statement to statement.
+    QByteArray rows;
+    struct Span {
+        qsizetype at, size;
+    };
+    QHash<QString, Span> blocks;
     for (qsizetype from = 0; from < claimIds.size(); from += KeysPerStatement) {
         const qsizetype n = std::min(KeysPerStatement, claimIds.size() - from);
         QStringList distinct = claimIds.mid(from, n);
         distinct.removeDuplicates();
         keyTexts(distinct, 0, distinct.size(), utf8, values);
         blocks.clear();
+        rows.resize(0);
         db.selectTexts(select.arg(marks(distinct.size())), values,
                        [&](const std::vector<QStringView>& row) {
-                           QByteArray& block = blocks[row[0].toString()];
-                           block.reserve(4096);
-                           writer.appendBlock(block, {row.begin() + 1, row.end()});
+                           const qsizetype at = rows.size();
+                           writer.appendBlock(rows, std::span(row).subspan(1));
+                           blocks.insert(row[0].toString(), {at, rows.size() - at});
                        });
         for (qsizetype i = from; i < from + n; ++i) {
             const auto it = blocks.constFind(claimIds[i]);
@@ -207,7 +214,7 @@ void EchBatch::writeClaimsTo(MainDB& db, EchWriter& writer, const QStringList& c
                 flush(int(i));
                 throw Error(notFound(claimIds[i]));
             }
-            pending += *it;
+            pending.append(rows.constData() + it->at, it->size);
             if (pending.size() >= FlushAt)
                 flush(int(i + 1));
         }

@@ -2,10 +2,10 @@
 
 #include "batch/EchFormat.h"
 #include "batch/EchLine.h"
+#include "common/TextFormat.h"
 #include "data/DateText.h"
 #include "data/MainDB.h"
 #include "data/SettingsRow.h"
-#include "common/TextFormat.h"
 
 #include <QHash>
 
@@ -99,7 +99,7 @@ QStringList EchWriter::columnsUsed() const {
     return names;
 }
 
-void EchWriter::appendBlock(QByteArray& out, const std::vector<QStringView>& values) const {
+void EchWriter::appendBlock(QByteArray& out, std::span<const QStringView> values) const {
     const int count = int(values.size());
     auto view = [&](int i) { return i >= 0 && i < count ? values[size_t(i)] : QStringView(); };
     // Texts outside plain ASCII are converted into this buffer (rare).

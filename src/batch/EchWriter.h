@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QStringList>
 #include <QStringView>
+#include <span>
 #include <vector>
 
 namespace z6 {
@@ -35,7 +36,7 @@ public:
 
     // Appends the block of the claim whose stored texts, in bound column order, are given
     // (empty for null; dates as ISO or MM/DD/YYYY text; see storedText).
-    void appendBlock(QByteArray& out, const std::vector<QStringView>& values) const;
+    void appendBlock(QByteArray& out, std::span<const QStringView> values) const;
     QByteArray block(const std::vector<QStringView>& values) const;
     // The block of a claim row (binds to the row's columns first when they differ).
     QByteArray block(const Row& claim);

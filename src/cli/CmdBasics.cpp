@@ -88,16 +88,16 @@ int runClaim(Context& ctx) {
         openDatabase();
         MainDB& db = MainDB::instance();
         KeyList keys;
-        if (!source.all()) {
+        if (!source.everyClaim()) {
             keys = source.read(db, args, false);
-            if (keys.isEmpty())
+            if (keys.isEmpty() && !source.all())
                 throw Error(usage);
         }
         // Written as the rows are read, straight to standard output.
         ctx.out.flush();
         QIODevice& out = *ctx.out.device();
         try {
-            if (source.all())
+            if (source.everyClaim())
                 ClaimJson::exportAll(db, out); // every claim, in key order
             else
                 ClaimJson::exportKeys(db, keys, out);
@@ -167,7 +167,8 @@ const Registrar r1(QStringLiteral("init"),
                    runInit);
 const Registrar r2(QStringLiteral("claim"),
                    QStringLiteral("claim import [--write-back [--on-differ update|create|leave]] "
-                                  "FILE.json | claim export KEY... | --keys-file F|- | --all"),
+                                  "FILE.json | claim export ") +
+                       ClaimKeys::usage(),
                    runClaim);
 const Registrar r3(QStringLiteral("encipher"),
                    QStringLiteral("encipher [--key KEY] [TEXT]  encipher a text (else stdin)"),

@@ -7,6 +7,7 @@
 #include "common/OutputFile.h"
 #include "data/DbError.h"
 #include "data/MainDB.h"
+#include "data/PageCache.h"
 #include "data/RecordTable.h"
 
 #include <QDir>
@@ -15,8 +16,8 @@
 namespace z6::cli {
 namespace {
 
-const QString Usage = QStringLiteral("usage: zentrix6-cli ech --out FILE [--append|--overwrite] "
-                                     "KEY... | --keys-file FILE|- | --all");
+const QString Usage = QStringLiteral("usage: zentrix6-cli ech --out FILE [--append|--overwrite] ") +
+                      ClaimKeys::usage();
 
 // Claims written and marked per round: the rows of one round are all that is held.
 constexpr qsizetype KeysPerRound = 5000;
@@ -44,6 +45,9 @@ int runEch(Context& ctx) {
 
     openDatabase();
     MainDB& db = MainDB::instance();
+    // Claims are read and marked in the order named, not as they are stored.
+    // Bounded so that a run over a million claims stays small: 32 MB of cache, 32 MB mapped.
+    const PageCache cache(db, 32768, false, qint64(32) << 20);
     // A claim named twice is written once, in the place it was first named: a payer paid
     // twice is worse than a claim left out.
     KeyList repeated(true);
@@ -109,8 +113,8 @@ int runEch(Context& ctx) {
 }
 
 const Registrar r(QStringLiteral("ech"),
-                  QStringLiteral("ech --out FILE [--append|--overwrite] KEY... | --keys-file F|- | "
-                                 "--all  write claims to a batch file"),
+                  QStringLiteral("ech --out FILE [--append|--overwrite] ") + ClaimKeys::usage() +
+                      QStringLiteral("  write claims to a batch file"),
                   runEch);
 
 } // namespace

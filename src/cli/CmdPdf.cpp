@@ -14,10 +14,10 @@
 namespace z6::cli {
 namespace {
 
-const char* const Usage =
-    "usage: zentrix6-cli pdf --out FILE [--overwrite] [--print-type 1|2|3] [--copies N] "
-    "[--punctuation] [--align-test] [--back-colour|--back-black] "
-    "KEY... | --keys-file FILE|- | --all";
+const QString Usage =
+    QStringLiteral("usage: zentrix6-cli pdf --out FILE [--overwrite] [--print-type 1|2|3] "
+                   "[--copies N] [--punctuation] [--align-test] [--back-colour|--back-black] ") +
+    ClaimKeys::usage();
 
 int runPdf(Context& ctx) {
     QStringList args = ctx.args;
@@ -33,13 +33,13 @@ int runPdf(Context& ctx) {
     const ClaimKeys source = ClaimKeys::take(args);
     for (const QString& a : args) {
         if (a.startsWith(QLatin1String("--")))
-            throw Error(QString::fromLatin1(Usage));
+            throw Error(Usage);
     }
     const bool back = backColour || backBlack;
     const bool keysGiven = !args.isEmpty() || source.given();
     if (out.isEmpty() || (backColour && backBlack) || (!back && !alignTest && !keysGiven) ||
         ((back || alignTest) && keysGiven))
-        throw Error(QString::fromLatin1(Usage));
+        throw Error(Usage);
     int copies = 1;
     if (!copiesText.isEmpty()) {
         bool ok = false;
@@ -87,7 +87,7 @@ int runPdf(Context& ctx) {
         // The claims are read as their pages are painted; every key is checked first.
         print::ClaimReader claims(db, alignTest ? KeyList() : source.read(db, args, false));
         if (claims.size() == 0 && !alignTest && !source.all())
-            throw Error(QString::fromLatin1(Usage));
+            throw Error(Usage);
         claims.checkAll();
         // The document is named after the last claim's account number, as the claims list does.
         info.title = QStringLiteral("Claim");
@@ -115,8 +115,8 @@ int runPdf(Context& ctx) {
 const Registrar r(
     QStringLiteral("pdf"),
     QStringLiteral("pdf --out FILE [--overwrite] [--print-type 1|2|3] [--copies N] [--punctuation] "
-                   "[--align-test] [--back-colour|--back-black] KEY... | --keys-file F|- | --all  "
-                   "claims to PDF"),
+                   "[--align-test] [--back-colour|--back-black] ") +
+        ClaimKeys::usage() + QStringLiteral("  claims to PDF"),
     runPdf, true);
 
 } // namespace

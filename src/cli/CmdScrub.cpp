@@ -10,8 +10,7 @@ namespace z6::cli {
 namespace {
 
 int runScrub(Context& ctx) {
-    const QString usage =
-        QStringLiteral("usage: zentrix6-cli scrub KEY... | --keys-file FILE|- | --all");
+    const QString usage = QStringLiteral("usage: zentrix6-cli scrub ") + ClaimKeys::usage();
     QStringList args = ctx.args;
     const ClaimKeys source = ClaimKeys::take(args);
     if (args.isEmpty() && !source.given())
@@ -38,11 +37,10 @@ int runScrub(Context& ctx) {
     return 0;
 }
 
-const Registrar
-    r(QStringLiteral("scrub"),
-      QStringLiteral("scrub KEY... | --keys-file F|- | --all  check claims, print their "
-                     "findings"),
-      runScrub);
+const Registrar r(QStringLiteral("scrub"),
+                  QStringLiteral("scrub ") + ClaimKeys::usage() +
+                      QStringLiteral("  check claims, print their findings"),
+                  runScrub);
 
 } // namespace
 } // namespace z6::cli

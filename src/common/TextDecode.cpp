@@ -19,6 +19,15 @@ QString unreadable(const QString& fileName, const QString& why) {
     return QStringLiteral("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(fileName), why);
 }
 
+// Plain ASCII, the common case for code lists and other exchange files: read as it is, far
+// faster than through the UTF-8 decoder (the result is the same).
+bool isAscii(const QByteArray& bytes) {
+    unsigned char any = 0;
+    for (const char c : bytes)
+        any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
 } // namespace
 
 QString fromWindows1252(const QByteArray& bytes, bool* ok) {
@@ -54,6 +63,8 @@ QString decodeFile(const QByteArray& bytes, const QString& fileName) {
                                                      QStringConverter::nameForEncoding(*marked)))));
         if (text.startsWith(QChar(0xFEFF)))
             text.remove(0, 1);
+    } else if (isAscii(bytes)) {
+        text = QString::fromLatin1(bytes);
     } else {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
         text = utf8.decode(bytes);

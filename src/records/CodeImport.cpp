@@ -1,11 +1,12 @@
 #include "records/CodeImport.h"
 
-#include "common/TextDecode.h"
 #include "common/Log.h"
 #include "common/Money.h"
+#include "common/TextDecode.h"
 #include "data/DateText.h"
 #include "data/DbError.h"
 #include "data/Keys.h"
+#include "data/PageCache.h"
 #include "data/Session.h"
 
 #include <QDateTime>
@@ -425,24 +426,8 @@ int importViews(MainDB& db, CodeKind kind, const std::vector<QStringView>& lines
 
     // A page cache that holds the whole new table: the engine writes each page once, at the
     // commit, instead of spilling half-built pages to the file and reading them back. The
-    // setting belongs to this connection alone and is put back afterwards.
-    // The inserts' statement journals stay in memory too instead of going to a scratch file.
-    const QVariant cacheSize = db.scalar(QStringLiteral("PRAGMA cache_size"));
-    const QVariant tempStore = db.scalar(QStringLiteral("PRAGMA temp_store"));
-    struct RestoreCache {
-        MainDB& db;
-        QVariant size, temp;
-        ~RestoreCache() {
-            try {
-                db.exec(QStringLiteral("PRAGMA cache_size = %1").arg(size.toLongLong()));
-                db.exec(QStringLiteral("PRAGMA temp_store = %1").arg(temp.toLongLong()));
-            } catch (const Error&) {
-                // both only affect speed
-            }
-        }
-    } restoreCache{db, cacheSize, tempStore};
-    db.exec(QStringLiteral("PRAGMA cache_size = -65536")); // KiB
-    db.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+    // inserts' statement journals stay in memory too instead of going to a scratch file.
+    const PageCache cache(db, 65536, true);
 
     Transaction tx(db);
     for (const Index& index : indexes)

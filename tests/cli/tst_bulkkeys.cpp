@@ -1,5 +1,6 @@
 // The bulk commands take their claims from the command line, from a keys file or standard
-// input (--keys-file), or all of them (--all), with the same result each way.
+// input (--keys-file), or all of them (--all, narrowed by the claims list's conditions), with
+// the same result each way.
 #include "TestSupport.h"
 
 #include <QDir>
@@ -135,6 +136,10 @@ private Q_SLOTS:
             QSqlQuery(db).exec(QStringLiteral("UPDATE Claim SET edt_24e_1 = '' WHERE ID_Claim IN "
                                               "('%1', '%2', '%3')")
                                    .arg(m_keys[3], m_keys[17], m_keys[39])));
+        // Archived claims, which --all --active leaves out.
+        QVERIFY(QSqlQuery(db).exec(
+            QStringLiteral("UPDATE Claim SET IsActive = 'N' WHERE ID_Claim IN ('%1', '%2')")
+                .arg(m_keys[5], m_keys[22])));
         db.close();
     }
 
@@ -198,6 +203,63 @@ private Q_SLOTS:
         QVERIFY(file.isEmpty());
     }
 
+    // --all narrowed by the claims list's conditions takes the claims the list would show
+    // under them, in key order: the same output as naming exactly those claims.
+    void allTakesListConditions_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("conditions");
+        QTest::addColumn<QString>("where"); // the same rows, written independently
+        const QStringList dates = listIn(
+            m_base + QStringLiteral("/formsdb.abs"),
+            QStringLiteral("SELECT substr(ServiceDate, 1, 10) FROM Claim ORDER BY ServiceDate"));
+        const QString from = dates.value(10), to = dates.value(30);
+        auto typed = [](const QString& iso) {
+            return QDate::fromString(iso, Qt::ISODate).toString(QStringLiteral("MM/dd/yyyy"));
+        };
+        const QString name = listIn(m_base + QStringLiteral("/formsdb.abs"),
+                                    QStringLiteral("SELECT substr(edt_2, 2, 3) FROM Claim "
+                                                   "LIMIT 1 OFFSET 7"))
+                                 .value(0);
+        const QString inRange =
+            QStringLiteral("substr(ServiceDate, 1, 10) BETWEEN '%1' AND '%2'").arg(from, to);
+        const QStringList exportArgs{"claim", "export"};
+        const QStringList echArgs{"ech", "--out", "OUT"};
+        QTest::newRow("export: active claims")
+            << exportArgs << QStringList{"--active"} << "IsActive = 'Y'";
+        QTest::newRow("ech: active claims")
+            << echArgs << QStringList{"--active"} << "IsActive = 'Y'";
+        QTest::newRow("export: service dates")
+            << exportArgs << QStringList{"--from", typed(from), "--to", typed(to)} << inRange;
+        QTest::newRow("ech: service dates, active claims")
+            << echArgs << QStringList{"--active", "--from", typed(from), "--to", typed(to)}
+            << "IsActive = 'Y' AND " + inRange;
+        QTest::newRow("scrub: from a date on")
+            << QStringList{"scrub"} << QStringList{"--from", typed(from)}
+            << QStringLiteral("substr(ServiceDate, 1, 10) >= '%1'").arg(from);
+        QTest::newRow("export: find in a column, any case")
+            << exportArgs << QStringList{"--find", name.toLower(), "--in", "Patient Name"}
+            << QStringLiteral("instr(upper(edt_2), '%1') > 0").arg(name.toUpper());
+    }
+    void allTakesListConditions() {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, conditions);
+        QFETCH(QString, where);
+        const QStringList expected = listIn(
+            m_base + QStringLiteral("/formsdb.abs"),
+            QStringLiteral("SELECT ID_Claim FROM Claim WHERE %1 ORDER BY ID_Claim").arg(where));
+        // The conditions leave some claims out and take some in.
+        QVERIFY(!expected.isEmpty());
+        QVERIFY(expected.size() < m_keys.size());
+        QByteArray allFile, namedFile;
+        const Run all =
+            runOn(args + QStringList{"--all"} + conditions, {}, From::Arguments, &allFile);
+        const Run named = runOn(args, expected, From::Arguments, &namedFile);
+        QVERIFY2(all.code == 0, all.err.constData());
+        QVERIFY2(named.code == 0, named.err.constData());
+        QCOMPARE(all.out, named.out);
+        QCOMPARE(allFile, namedFile);
+    }
+
     void wrongCombinations_data() {
         QTest::addColumn<QStringList>("args");
         QTest::newRow("export: --all and a key")
@@ -210,6 +272,16 @@ private Q_SLOTS:
             << QStringList{"pdf", "--out", "OUT", "--keys-file"};
         QTest::newRow("ech: an empty keys file")
             << QStringList{"ech", "--out", "OUT", "--keys-file", "EMPTY"};
+        QTest::newRow("ech: a list condition without --all")
+            << QStringList{"ech", "--out", "OUT", "--active", "--keys-file", "EMPTY"};
+        QTest::newRow("export: a date range without --all") << QStringList{
+            "claim", "export", "--from", "01/01/2025", "{00000000-0000-0000-0000-000000000001}"};
+        QTest::newRow("ech: --all from a wrong date")
+            << QStringList{"ech", "--out", "OUT", "--all", "--from", "02/30/2025"};
+        QTest::newRow("pdf: --all find without a column")
+            << QStringList{"pdf", "--out", "OUT", "--all", "--find", "Smith"};
+        QTest::newRow("scrub: --all find in a column the list lacks")
+            << QStringList{"scrub", "--all", "--find", "Smith", "--in", "Shoe Size"};
     }
     void wrongCombinations() {
         QFETCH(QStringList, args);
