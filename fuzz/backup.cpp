@@ -1,0 +1,144 @@
+// Backup files from outside ("Data Restore"): a file of any bytes is either restored whole or
+// refused with an error that leaves the database exactly as it was, byte for byte.
+//
+// The first byte picks the restore mode (append, restore, replace); the rest is the file. A
+// file whose first byte is not one of the cipher's letters is taken as plain lines and
+// enciphered here line by line, so that the fuzzer can reach the restore behind the cipher;
+// a plain line "tbl~End~" gets the check of the lines before it, as the backup writes it.
+#include "FuzzSupport.h"
+
+#include "backup/BackupFormat.h"
+#include "backup/NativeDb.h"
+#include "backup/Restore.h"
+#include "data/DbError.h"
+#include "data/TextCipher.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <sqlite3.h>
+
+namespace {
+
+using namespace z6;
+
+// The database as every input finds it: the prepared database with the rows of the seed
+// backup of a small practice, so that appending, restoring over and replacing meet the keys
+// the seeds (and the inputs made from them) hold.
+class Baseline {
+public:
+    Baseline() {
+        MainDB& db = fuzz::database();
+        QFile seed(QStringLiteral(ZENTRIX6_FUZZ_CORPUS "/backup/demo-practice-replace.tsd"));
+        if (!seed.open(QIODevice::ReadOnly))
+            fuzz::fail("cannot read the seed backup the database starts from");
+        const QByteArray bytes = seed.readAll().sliced(1);
+        const QString path = fuzz::writeFile(QStringLiteral("baseline.tsd"),
+                                             reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                             size_t(bytes.size()));
+        try {
+            backup::restoreBackup(db, path, backup::RestoreMode::Replace);
+        } catch (const Error&) {
+            fuzz::fail("the seed backup the database starts from does not restore");
+        }
+        sqlite3* main = backup::nativeHandle(db);
+        if (sqlite3_open(":memory:", &m_copy) != SQLITE_OK || !copy(main, m_copy))
+            fuzz::fail("cannot keep a copy of the scratch database");
+        m_bytes = fileBytes();
+    }
+
+    // Puts the kept rows back after an input that was restored.
+    void reset() {
+        if (!copy(m_copy, backup::nativeHandle(fuzz::database())))
+            fuzz::fail("cannot put the scratch database back");
+        m_bytes = fileBytes();
+    }
+
+    bool unchanged() const { return fileBytes() == m_bytes; }
+
+private:
+    static bool copy(sqlite3* from, sqlite3* to) {
+        sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
+        if (!b)
+            return false;
+        const int rc = sqlite3_backup_step(b, -1);
+        return sqlite3_backup_finish(b) == SQLITE_OK && rc == SQLITE_DONE;
+    }
+
+    static QByteArray fileBytes() {
+        QFile f(fuzz::database().path());
+        if (!f.open(QIODevice::ReadOnly))
+            fuzz::fail("cannot read the scratch database");
+        return f.readAll();
+    }
+
+    sqlite3* m_copy = nullptr;
+    QByteArray m_bytes;
+};
+
+// The plain lines enciphered as the backup writer does; false when a line cannot be (too
+// long, a zero byte): the writer never makes such a line.
+bool encipherLines(QByteArrayView plain, QByteArray& out) {
+    const TextCipher::Key key(fuzz::cipherKey().toLatin1());
+    QCryptographicHash check(QCryptographicHash::Sha256);
+    qsizetype at = 0;
+    while (at < plain.size()) {
+        qsizetype end = plain.indexOf('\n', at);
+        if (end < 0)
+            end = plain.size();
+        QByteArrayView line = plain.sliced(at, end - at);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        QByteArray text = line.toByteArray();
+        if (text == backup::Format::EndSection)
+            text += check.result().toHex();
+        const qsizetype from = out.size();
+        try {
+            TextCipher::encipherAppend(text, key, out);
+        } catch (const Error&) {
+            return false;
+        }
+        out.append("\r\n");
+        check.addData(QByteArrayView(out).sliced(from));
+        at = end + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::startQt();
+    if (size < 1)
+        return 0;
+    static Baseline baseline;
+    const backup::RestoreMode modes[] = {backup::RestoreMode::Append, backup::RestoreMode::Restore,
+                                         backup::RestoreMode::Replace};
+    const backup::RestoreMode mode = modes[data[0] % 3];
+    const QByteArrayView file(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    QByteArray stored;
+    if (!file.isEmpty() && (file[0] < 'a' || file[0] > 'p')) {
+        if (!encipherLines(file, stored))
+            return 0;
+    } else {
+        stored = file.toByteArray();
+    }
+    const QString path = fuzz::writeFile(QStringLiteral("backup.tsd"),
+                                         reinterpret_cast<const uint8_t*>(stored.constData()),
+                                         size_t(stored.size()));
+    MainDB& db = fuzz::database();
+    try {
+        backup::inspectBackup(path);
+        const backup::RestoreResult r = backup::restoreBackup(db, path, mode);
+        if (r.records <= 0)
+            fuzz::fail("a restore reported success without a row");
+        if (db.transactionDepth() != 0)
+            fuzz::fail("the restore left a transaction open");
+        baseline.reset();
+    } catch (const Error&) {
+        if (db.transactionDepth() != 0)
+            fuzz::fail("the restore left a transaction open");
+        if (!baseline.unchanged())
+            fuzz::fail("a refused backup changed the database");
+    }
+    return 0;
+}
