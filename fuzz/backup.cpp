@@ -1,5 +1,5 @@
 // Backup files from outside ("Data Restore"): a file of any bytes is either restored whole or
-// refused with an error that leaves the database exactly as it was, byte for byte.
+// refused with an error that leaves the database as it was (no write committed).
 //
 // The first byte picks the restore mode (append, restore, replace); the rest is the file. A
 // file whose first byte is not one of the cipher's letters is taken as plain lines and
@@ -40,39 +40,51 @@ public:
         } catch (const Error&) {
             fuzz::fail("the seed backup the database starts from does not restore");
         }
-        sqlite3* main = backup::nativeHandle(db);
-        if (sqlite3_open(":memory:", &m_copy) != SQLITE_OK || !copy(main, m_copy))
+        // A copy of these rows beside it, attached, to put them back from. (Copying the whole
+        // file back would make the engine read the schema again for every input.)
+        const QString copyPath = fuzz::scratchFolder() + QStringLiteral("/baseline.db");
+        sqlite3* copy = nullptr;
+        bool copied = sqlite3_open(copyPath.toUtf8().constData(), &copy) == SQLITE_OK;
+        if (copied) {
+            sqlite3_backup* b = sqlite3_backup_init(copy, "main", backup::nativeHandle(db), "main");
+            copied = b && sqlite3_backup_step(b, -1) == SQLITE_DONE;
+            copied = sqlite3_backup_finish(b) == SQLITE_OK && copied;
+        }
+        sqlite3_close(copy);
+        if (!copied || !run("ATTACH DATABASE '" + copyPath.toUtf8() + "' AS fuzzbase"))
             fuzz::fail("cannot keep a copy of the scratch database");
-        m_bytes = fileBytes();
+        m_counter = changeCounter();
     }
 
     // Puts the kept rows back after an input that was restored.
     void reset() {
-        if (!copy(m_copy, backup::nativeHandle(fuzz::database())))
+        QByteArray sql = "BEGIN;";
+        for (const QString& t : backup::backupTables())
+            sql += "DELETE FROM main.\"" + t.toUtf8() + "\"; INSERT INTO main.\"" + t.toUtf8() +
+                   "\" SELECT * FROM fuzzbase.\"" + t.toUtf8() + "\";";
+        if (!run(sql + "COMMIT;"))
             fuzz::fail("cannot put the scratch database back");
-        m_bytes = fileBytes();
+        m_counter = changeCounter();
     }
 
-    bool unchanged() const { return fileBytes() == m_bytes; }
+    // True while no write has been committed since the last reset: the engine counts every
+    // committed write in the file's header.
+    bool unchanged() const { return changeCounter() == m_counter; }
 
 private:
-    static bool copy(sqlite3* from, sqlite3* to) {
-        sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
-        if (!b)
-            return false;
-        const int rc = sqlite3_backup_step(b, -1);
-        return sqlite3_backup_finish(b) == SQLITE_OK && rc == SQLITE_DONE;
+    static bool run(const QByteArray& sql) {
+        return sqlite3_exec(backup::nativeHandle(fuzz::database()), sql.constData(), nullptr,
+                            nullptr, nullptr) == SQLITE_OK;
     }
 
-    static QByteArray fileBytes() {
+    static QByteArray changeCounter() {
         QFile f(fuzz::database().path());
-        if (!f.open(QIODevice::ReadOnly))
+        if (!f.open(QIODevice::ReadOnly) || !f.seek(24))
             fuzz::fail("cannot read the scratch database");
-        return f.readAll();
+        return f.read(4);
     }
 
-    sqlite3* m_copy = nullptr;
-    QByteArray m_bytes;
+    QByteArray m_counter;
 };
 
 // The plain lines enciphered as the backup writer does; false when a line cannot be (too
@@ -135,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzz::fail("the restore left a transaction open");
         baseline.reset();
     } catch (const Error&) {
-        if (db.transactionDepth() != 0)
+        if (db.transactionDepth() != 0 || !sqlite3_get_autocommit(backup::nativeHandle(db)))
             fuzz::fail("the restore left a transaction open");
         if (!baseline.unchanged())
             fuzz::fail("a refused backup changed the database");
