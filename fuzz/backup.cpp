@@ -116,13 +116,24 @@ bool encipherLines(QByteArrayView plain, QByteArray& out) {
     return true;
 }
 
+Baseline& baseline() {
+    static Baseline b;
+    return b;
+}
+
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// The database and its rows are made before the first input: on a busy machine that takes
+// longer than the time one input may take.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::startQt();
+    baseline();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1)
         return 0;
-    static Baseline baseline;
     const backup::RestoreMode modes[] = {backup::RestoreMode::Append, backup::RestoreMode::Restore,
                                          backup::RestoreMode::Replace};
     const backup::RestoreMode mode = modes[data[0] % 3];
@@ -145,11 +156,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzz::fail("a restore reported success without a row");
         if (db.transactionDepth() != 0)
             fuzz::fail("the restore left a transaction open");
-        baseline.reset();
+        baseline().reset();
     } catch (const Error&) {
         if (db.transactionDepth() != 0 || !sqlite3_get_autocommit(backup::nativeHandle(db)))
             fuzz::fail("the restore left a transaction open");
-        if (!baseline.unchanged())
+        if (!baseline().unchanged())
             fuzz::fail("a refused backup changed the database");
     }
     return 0;

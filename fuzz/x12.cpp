@@ -8,6 +8,14 @@
 #include "x12/Import837.h"
 #include "x12/X12Reader.h"
 
+// The database is made before the first input: on a busy machine that takes longer than the
+// time one input may take.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    z6::fuzz::startQt();
+    z6::fuzz::database();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace z6;
     fuzz::startQt();
