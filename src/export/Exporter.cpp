@@ -62,6 +62,36 @@ void ensureActive(QSqlQuery& query) {
         throw DbError(query.lastError().text());
 }
 
+// The rows of a query.
+class QueryRows : public Exporter::Rows {
+public:
+    explicit QueryRows(QSqlQuery& q) : m_q(q) { ensureActive(m_q); }
+    QStringList names() const override { return headerNames(m_q); }
+    bool next() override { return m_q.next(); }
+    QVariant value(int column) const override { return m_q.value(column); }
+
+private:
+    QSqlQuery& m_q;
+};
+
+// Rows held in memory.
+class TableRows : public Exporter::Rows {
+public:
+    TableRows(const QStringList& names, const std::vector<QVariantList>& rows)
+        : m_names(names), m_rows(rows) {}
+    QStringList names() const override { return m_names; }
+    bool next() override { return ++m_at < int(m_rows.size()); }
+    QVariant value(int column) const override {
+        const QVariantList& r = m_rows[size_t(m_at)];
+        return column < r.size() ? r[column] : QVariant();
+    }
+
+private:
+    const QStringList& m_names;
+    const std::vector<QVariantList>& m_rows;
+    int m_at = -1;
+};
+
 } // namespace
 
 const std::vector<Exporter::Format>& Exporter::formats() {
@@ -166,7 +196,17 @@ QString Exporter::footerText() const {
 
 int Exporter::writeFile(QSqlQuery& query, Format format, const QString& path,
                         const Progress& progress) {
-    ensureActive(query);
+    QueryRows rows(query);
+    return writeFile(rows, format, path, progress);
+}
+
+int Exporter::writeTable(const QStringList& names, const std::vector<QVariantList>& table,
+                         Format format, const QString& path) {
+    TableRows rows(names, table);
+    return writeFile(rows, format, path, {});
+}
+
+int Exporter::writeFile(Rows& query, Format format, const QString& path, const Progress& progress) {
     int rows = 0;
     if (format == Format::Excel) {
         writeXlsx(query, path, &rows, progress);
@@ -180,7 +220,7 @@ int Exporter::writeFile(QSqlQuery& query, Format format, const QString& path,
     file.open();
     QTextStream out(&file.device());
     out.setEncoding(QStringConverter::Utf8);
-    const QStringList names = headerNames(query);
+    const QStringList names = query.names();
     const int n = names.size();
     const QLatin1String eol("\r\n");
 
@@ -229,8 +269,7 @@ int Exporter::writeFile(QSqlQuery& query, Format format, const QString& path,
     return rows;
 }
 
-void Exporter::writeXlsx(QSqlQuery& query, const QString& path, int* rows,
-                         const Progress& progress) {
+void Exporter::writeXlsx(Rows& query, const QString& path, int* rows, const Progress& progress) {
     // The workbook is made beside the target and copied into place through a checked,
     // atomic write once complete: a failure leaves any earlier file as it was.
     OutputFile::checkTarget(path, OutputFile::Existing::Replace);
@@ -256,7 +295,7 @@ void Exporter::writeXlsx(QSqlQuery& query, const QString& path, int* rows,
         lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
         lxw_format* bold = workbook_add_format(book);
         format_set_bold(bold);
-        const QStringList names = headerNames(query);
+        const QStringList names = query.names();
         const int n = names.size();
         if (n > 0)
             check(worksheet_set_column(sheet, 0, lxw_col_t(n - 1), 20, nullptr));

@@ -41,6 +41,19 @@ public:
     // Throws z6::Error when the file cannot be written. Returns the number of rows written.
     int writeFile(QSqlQuery& query, Format format, const QString& path,
                   const Progress& progress = {});
+    // The rows an export writes: a query, or rows held in memory.
+    class Rows {
+    public:
+        virtual ~Rows() = default;
+        virtual QStringList names() const = 0;
+        virtual bool next() = 0;
+        virtual QVariant value(int column) const = 0;
+    };
+    int writeFile(Rows& rows, Format format, const QString& path, const Progress& progress = {});
+    // Writes rows held in memory under the given header names (a list that is no one query).
+    int writeTable(const QStringList& names, const std::vector<QVariantList>& rows, Format format,
+                   const QString& path);
+
     // The tab-separated text with a header line that the clipboard export puts there.
     QString clipboardText(QSqlQuery& query, int* rows = nullptr, const Progress& progress = {});
 
@@ -54,7 +67,7 @@ public:
 
 private:
     ColumnKind kindAt(int column) const;
-    void writeXlsx(QSqlQuery& query, const QString& path, int* rows, const Progress& progress);
+    void writeXlsx(Rows& rows, const QString& path, int* count, const Progress& progress);
 
     std::vector<ColumnKind> m_kinds;
     QDateTime m_when;

@@ -177,6 +177,47 @@ int EventStore::count() const {
     return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Events")).toInt();
 }
 
+int EventStore::eventCount() const {
+    // Options bit 4 marks a removed occurrence.
+    return m_db
+        .scalar(QStringLiteral(
+            "SELECT COUNT(*) FROM Events WHERE Options IS NULL OR (Options / 4) % 2 = 0"))
+        .toInt();
+}
+
+std::vector<SchedulerEvent> EventStore::allStored() const {
+    std::vector<SchedulerEvent> out;
+    for (const Row& r :
+         m_db.select(QStringLiteral("SELECT %1 FROM Events ORDER BY ID").arg(kColumns)))
+        out.push_back(fromRow(r));
+    return out;
+}
+
+std::optional<SchedulerEvent> EventStore::bySyncId(const QString& syncId) const {
+    const auto rows = m_db.select(QStringLiteral("SELECT %1 FROM Events WHERE SyncIDField = :s "
+                                                 "AND ParentID IS NULL ORDER BY ID")
+                                      .arg(kColumns),
+                                  {{QStringLiteral(":s"), syncId}});
+    if (rows.empty())
+        return std::nullopt;
+    return fromRow(rows.front());
+}
+
+std::optional<SchedulerEvent> EventStore::occurrenceRow(qint64 seriesId, int index) const {
+    const auto rows = m_db.select(
+        QStringLiteral("SELECT %1 FROM Events WHERE ParentID = :p AND RecurrenceIndex = :i")
+            .arg(kColumns),
+        {{QStringLiteral(":p"), seriesId}, {QStringLiteral(":i"), index}});
+    if (rows.empty())
+        return std::nullopt;
+    return fromRow(rows.front());
+}
+
+void EventStore::setSyncId(qint64 id, const QString& syncId) {
+    m_db.exec(QStringLiteral("UPDATE Events SET SyncIDField = :s WHERE ID = :id"),
+              {{QStringLiteral(":s"), syncId}, {QStringLiteral(":id"), id}});
+}
+
 void EventStore::write(const SchedulerEvent& e, bool inserting, qint64* newId) {
     if (e.type == SchedulerEvent::Pattern) {
         const QString problem = Recurrence::check(e.recurrence);

@@ -32,6 +32,16 @@ public:
 
     std::optional<SchedulerEvent> byId(qint64 id) const;
     int count() const;
+    // Events a user sees as such: every row but the markers of left-out occurrences.
+    int eventCount() const;
+    // Every stored row, by key.
+    std::vector<SchedulerEvent> allStored() const;
+    // The whole event or series paired with a calendar item by its pairing key.
+    std::optional<SchedulerEvent> bySyncId(const QString& syncId) const;
+    // The changed or removed occurrence of a series with this index, when there is one.
+    std::optional<SchedulerEvent> occurrenceRow(qint64 seriesId, int index) const;
+    // Records the pairing key alone (nothing else of the row changes).
+    void setSyncId(qint64 id, const QString& syncId);
 
     // Stores a new event (plain or series); sets its id. Throws Error on a bad pattern.
     qint64 insert(SchedulerEvent& event);

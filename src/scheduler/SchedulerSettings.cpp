@@ -180,6 +180,16 @@ void SchedulerSettings::saveShowAs(MainDB& db) const {
     writeColumns(db, v);
 }
 
+void SchedulerSettings::saveDefaultTimeSpan(MainDB& db, const QString& minutes) {
+    writeColumns(db, {{QStringLiteral("DefaultTimeSpan"), minutes}});
+}
+
+int SchedulerSettings::defaultSpanMinutes() const {
+    bool ok = false;
+    const int n = defaultTimeSpan.trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
 int SchedulerSettings::workDaysMask() const {
     int mask = 0;
     // Columns run Monday..Sunday; the bits Sunday..Saturday.

@@ -60,6 +60,10 @@ struct SchedulerSettings {
     void saveOptions(MainDB& db) const;
     void saveLabels(MainDB& db) const;
     void saveShowAs(MainDB& db) const;
+    // The quick event's duration, written at once by the default-duration dialog.
+    static void saveDefaultTimeSpan(MainDB& db, const QString& minutes);
+    // The stored duration in minutes; empty or not a number reads as 0.
+    int defaultSpanMinutes() const;
 
     // Working days as seven bits: bit 0 Sunday ... bit 6 Saturday.
     int workDaysMask() const;

@@ -397,8 +397,10 @@ void RecordEditor::boxChanged(int index) {
             m_showing = false;
             return;
         }
-        if (b.kind == Kind::Text || b.kind == Kind::Phone || b.kind == Kind::Date) {
-            // A key that changes nothing (a full masked box) does not start an edit.
+        if (b.kind == Kind::Text || b.kind == Kind::Phone || b.kind == Kind::Date ||
+            b.kind == Kind::Memo) {
+            // A key that changes nothing (a full masked box) does not start an edit, nor does
+            // a memo that reports a change of its text when it is first laid out.
             Row probe = m_row;
             bool same = false;
             try {

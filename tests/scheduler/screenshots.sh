@@ -1,5 +1,6 @@
 #!/bin/sh
-# Renders the scheduler in each of its views over the demo practice's appointments.
+# Renders the scheduler in each of its views over the demo practice's appointments, the quick
+# event and the canned message list.
 # usage: tests/scheduler/screenshots.sh [BUILD_DIR] [OUT_DIR]
 set -eu
 build=${1:-build}
@@ -17,4 +18,7 @@ done
 sqlite3 "$data/formsdb.abs" "UPDATE Scheduler SET GroupBy = 1"
 QT_QPA_PLATFORM=offscreen "$build/zentrix6" --data-dir "$data" --module 16 --size 1400x900 \
     --date 12/09/2026 --view day --screenshot "$out/scheduler-day-physicians.png"
-ls "$out"/scheduler-*.png
+# The quick event and the canned message list, from their test.
+QT_QPA_PLATFORM=offscreen ZENTRIX6_SCREENSHOT_DIR="$out" "$build/tests/scheduler_tst_quickevent" \
+    screenshots >/dev/null
+ls "$out"/scheduler-*.png "$out"/quick-event.png "$out"/message-list.png

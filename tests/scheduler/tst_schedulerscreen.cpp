@@ -28,6 +28,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTimeEdit>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <QtTest>
@@ -441,6 +442,48 @@ private Q_SLOTS:
     }
 
 private:
+    // The "Outlook" group's buttons exchange with the calendar file chosen once, and say how
+    // many; the File menu's export writes the dates shown under the format's extension.
+    void exchangeAndExport() {
+        QTemporaryDir dir;
+        QStringList asked;
+        TfrmScheduler::setFileChooser([&](QWidget*, const QString& caption, const QString&,
+                                          const QString&) {
+            asked << caption;
+            return caption == QLatin1String("Export") ? dir.filePath(QStringLiteral("report.doc"))
+                                                      : dir.filePath(QStringLiteral("desk"));
+        });
+        EventStore store(tmp->db());
+        SchedulerEvent e;
+        e.caption = QStringLiteral("Follow-up: DOE, JANE");
+        e.start = QDateTime(QDate(2026, 3, 10), QTime(9, 0));
+        e.finish = e.start.addSecs(1800);
+        store.insert(e);
+        test::ScriptedPrompts prompts;
+        {
+            OpenScheduler s;
+            s->showView(K::Day, QDate(2026, 3, 10));
+            s->findChild<QToolButton*>(QStringLiteral("btnOutlookExport"))->click();
+            s->findChild<QToolButton*>(QStringLiteral("btnOutlookExport"))->click();
+            s->findChild<QToolButton*>(QStringLiteral("btnOutlookImport"))->click();
+            s->menuAction(QStringLiteral("actExportExcel"))->trigger();
+        }
+        TfrmScheduler::setFileChooser({});
+        QCOMPARE(asked, (QStringList{QStringLiteral("Calendar File"), QStringLiteral("Export")}));
+        QCOMPARE(prompts.told,
+                 (QStringList{QStringLiteral("Synchronization with Outlook Completed. 1 Events "
+                                             "exported"),
+                              QStringLiteral("Synchronization with Outlook Completed. 1 Events "
+                                             "exported"),
+                              QStringLiteral("Synchronization with Outlook Completed. 0 Events "
+                                             "exported"),
+                              QStringLiteral("Export Successful")}));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("desk.ics"))));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("report.xlsx"))));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("report.doc"))));
+        QCOMPARE(store.count(), 1);
+    }
+
     std::unique_ptr<test::TempDatabase> tmp;
 };
 

@@ -58,6 +58,9 @@ public:
     // The days the Day view shows (several side by side); the other views take the first.
     const QList<QDate>& days() const { return m_days; }
     void setDays(const QList<QDate>& days);
+    // The dates shown: [rangeStart, rangeEnd).
+    QDateTime rangeStart() const;
+    QDateTime rangeEnd() const;
     QDate firstDay() const { return m_days.isEmpty() ? QDate::currentDate() : m_days.first(); }
     // Shows the date in the current view (the Day view shows that one day).
     void showDate(const QDate& date);
@@ -155,8 +158,6 @@ private:
 
     QList<int> shownResources() const;
     bool eventInResource(const SchedulerEvent& e, int resource) const;
-    QDateTime rangeStart() const;
-    QDateTime rangeEnd() const;
     void reload();
     void relayout();
     Layout buildLayout(const QRect& area, bool forPrint) const;

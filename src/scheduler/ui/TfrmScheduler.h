@@ -4,6 +4,7 @@
 #include "screens/TfrmBaseSDI.h"
 
 #include <QHash>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -75,6 +76,22 @@ public:
     void deleteEvent(const SchedulerEvent& event);
     // Shows a filled-in new event in the editor and stores it when the user saves it there.
     bool showEventEditor(SchedulerEvent event);
+
+    // The calendar exchange (the "Outlook" group and File, "Synchronization"): the scheduler's
+    // events to the calendar file, and the file's events into the scheduler. With a message,
+    // the completion text and the count; false when nothing was exchanged.
+    bool exchangeExport(bool message);
+    bool exchangeImport(bool message);
+    // The calendar file: the one chosen before, or asked for now (empty when cancelled).
+    QString exchangeFile();
+    // Asks for another calendar file.
+    QString chooseExchangeFile();
+    // File, "Export": the events of the dates shown (Excel 0, Text 1, Html 2, Xml 3).
+    bool exportShown(int format);
+    // Asks for a file name; tests answer instead of a person.
+    using FileChooser = std::function<QString(QWidget* parent, const QString& caption,
+                                              const QString& proposed, const QString& filter)>;
+    static void setFileChooser(FileChooser chooser);
 
     void editLabels(const QString& purpose);
     void editOptions();

@@ -213,9 +213,17 @@ void TfrmScheduler::buildToolPanel(QWidget* panel) {
         auto* b = new QToolButton(outlook);
         b->setObjectName(QStringLiteral("btnOutlook") + QLatin1String(text));
         b->setText(QLatin1String(text));
-        // Calendar exchange is a separate piece; until it is there the buttons wait.
-        b->setEnabled(false);
+        b->setToolTip(*text == 'E'
+                          ? QStringLiteral("The scheduler's events to the calendar file")
+                          : QStringLiteral("The calendar file's events into the scheduler"));
         outlookLayout->addWidget(b);
+        const bool exporting = *text == 'E';
+        connect(b, &QToolButton::clicked, this, [this, exporting] {
+            if (exporting)
+                exchangeExport(true);
+            else
+                exchangeImport(true);
+        });
     }
     row->addWidget(outlook);
     row->addStretch();
@@ -262,14 +270,25 @@ void TfrmScheduler::buildMenus() {
     // File
     auto* file = new QMenu(QStringLiteral("&File"), host);
     QMenu* exportMenu = file->addMenu(QStringLiteral("Export"));
-    for (const char* t : {"Excel", "Text", "Html", "Xml"})
-        addEntry(exportMenu, QStringLiteral("actExport") + QLatin1String(t), QLatin1String(t))
-            ->setEnabled(false);
+    int format = 0;
+    for (const char* t : {"Excel", "Text", "Html", "Xml"}) {
+        QAction* a =
+            addEntry(exportMenu, QStringLiteral("actExport") + QLatin1String(t), QLatin1String(t));
+        connect(a, &QAction::triggered, this, [this, format] { exportShown(format); });
+        ++format;
+    }
     QMenu* sync = file->addMenu(QStringLiteral("Synchronization"));
-    addEntry(sync, QStringLiteral("actSyncToOutlook"), QStringLiteral("Scheduler with Outlook"))
-        ->setEnabled(false);
-    addEntry(sync, QStringLiteral("actSyncFromOutlook"), QStringLiteral("Outlook with Scheduler"))
-        ->setEnabled(false);
+    // "Scheduler with Outlook" brings the calendar file's events in; "Outlook with Scheduler"
+    // writes the scheduler's events out.
+    connect(addEntry(sync, QStringLiteral("actSyncToOutlook"),
+                     QStringLiteral("Scheduler with Outlook")),
+            &QAction::triggered, this, [this] { exchangeImport(false); });
+    connect(addEntry(sync, QStringLiteral("actSyncFromOutlook"),
+                     QStringLiteral("Outlook with Scheduler")),
+            &QAction::triggered, this, [this] { exchangeExport(false); });
+    sync->addSeparator();
+    connect(addEntry(sync, QStringLiteral("actCalendarFile"), QStringLiteral("Calendar File...")),
+            &QAction::triggered, this, [this] { chooseExchangeFile(); });
     file->addSeparator();
     relay(file, "actSchedBackup", QStringLiteral("Data Backup"), "actFileBackup");
     relay(file, "actSchedRestore", QStringLiteral("Data Restore"), "actFileRestore");
