@@ -5,6 +5,14 @@
 #include "claims/ClaimJson.h"
 #include "data/DbError.h"
 
+// The database is made before the first input: on a busy machine that takes longer than the
+// time one input may take.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    z6::fuzz::startQt();
+    z6::fuzz::database();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace z6;
     fuzz::startQt();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The sanitizer tree (clang, AddressSanitizer and UndefinedBehaviorSanitizer; tests and fuzz
 # programs only): the whole suite again, then each fuzz program for SECONDS (default 30) from its
-# seeds. Not yet part of .ci/run: the suite has not yet run clean end to end under it.
+# seeds. The last step of .ci/run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-30}"

@@ -70,8 +70,10 @@ bool BackupReader::readStored() {
         m_buffer.remove(0, m_at);
         m_at = 0;
         const qsizetype had = m_buffer.size();
-        m_buffer.resize(had + ChunkBytes);
-        const qint64 n = m_file.read(m_buffer.data() + had, ChunkBytes);
+        // No more room than the rest of the file needs: a small file gets a small buffer.
+        const qint64 chunk = qBound<qint64>(4096, m_file.size() - m_file.pos() + 1, ChunkBytes);
+        m_buffer.resize(had + chunk);
+        const qint64 n = m_file.read(m_buffer.data() + had, chunk);
         if (n < 0)
             throw Error(
                 QStringLiteral("Cannot read %1: %2").arg(displayPath(), m_file.errorString()));
