@@ -2,25 +2,69 @@
 
 #include "data/DataFolder.h"
 #include "data/Schema.h"
+#include "data/ServerAddress.h"
 #include "data/Session.h"
 
 #include <QProcess>
+#include <QUuid>
 
 namespace z6::test {
+
+QString testServer() {
+    return qEnvironmentVariable("ZENTRIX6_TEST_SERVER");
+}
+
+namespace {
+
+// Runs one statement on the server's maintenance database.
+void onMaintenanceDatabase(const QString& sql) {
+    MainDB admin(QStringLiteral("TestServerAdmin"));
+    admin.open(testServer());
+    admin.exec(sql);
+    admin.close();
+}
+
+} // namespace
+
+QString createServerDatabase() {
+    const QString name =
+        QStringLiteral("z6t_") + QUuid::createUuid().toString(QUuid::Id128).left(20);
+    onMaintenanceDatabase(QStringLiteral("CREATE DATABASE %1").arg(name));
+    ServerAddress a = ServerAddress::parse(testServer());
+    a.database = name;
+    return a.toText();
+}
+
+void dropServerDatabase(const QString& connection) {
+    const QString name = ServerAddress::parse(connection).database;
+    onMaintenanceDatabase(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+}
 
 TempDatabase::TempDatabase() {
     DataFolder::setPath(m_dir.path());
     Session::setUserName(QStringLiteral("tester"));
+    if (onServer()) {
+        m_serverDatabase = createServerDatabase();
+        DataFolder::writeRemoteDatabasePath(m_serverDatabase);
+    }
     Schema::openAndPrepare(MainDB::instance(), dbPath(), true);
 }
 
 TempDatabase::~TempDatabase() {
     MainDB::instance().close();
+    if (!m_serverDatabase.isEmpty()) {
+        try {
+            dropServerDatabase(m_serverDatabase);
+        } catch (const Error& e) {
+            qWarning("test database not dropped: %s", qPrintable(e.message()));
+        }
+    }
     DataFolder::setPath({});
 }
 
 QString TempDatabase::dbPath() const {
-    return m_dir.filePath(QStringLiteral("formsdb.abs"));
+    return m_serverDatabase.isEmpty() ? m_dir.filePath(QStringLiteral("formsdb.abs"))
+                                      : m_serverDatabase;
 }
 
 MainDB& TempDatabase::db() const {
