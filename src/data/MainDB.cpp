@@ -284,6 +284,11 @@ QString MainDB::resolveTable(const QString& table) const {
 }
 
 QStringList MainDB::tables() const {
+    // Kept with the column spellings until the schema changes: every record table asks for
+    // its own spelling, and on a server each look is a round trip.
+    static const QString cacheKey = QStringLiteral("\x01tables");
+    if (auto it = m_spelling.constFind(cacheKey); it != m_spelling.constEnd())
+        return it->split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QStringList names;
     auto* self = const_cast<MainDB*>(this);
     if (m_engine == Engine::Postgres) {
@@ -297,6 +302,8 @@ QStringList MainDB::tables() const {
                                         "name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"),
                          {}, [&names](Row&& r) { names << r.valueAt(0).toString(); });
     }
+    if (!names.isEmpty())
+        m_spelling.insert(cacheKey, names.join(QLatin1Char('\n')));
     return names;
 }
 

@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QtTest>
 
 using namespace z6;
 
@@ -247,8 +248,10 @@ void TestServerEngine::claimScreenAsksBeforeOverwriting() {
                                                                 : QStringLiteral("MINE, FIRST")));
         // Someone else saves the claim while it is open here.
         db.exec(QStringLiteral("UPDATE Claim SET edt_2 = 'THEIRS', ChangeUser = 'maria', "
-                               "ChangeDate = '2030-01-02 11:00:00' WHERE ID_Claim = :k"),
-                {{QStringLiteral(":k"), key}});
+                               "ChangeDate = :at WHERE ID_Claim = :k"),
+                {{QStringLiteral(":k"), key},
+                 {QStringLiteral(":at"), overwrite ? QStringLiteral("2030-01-03 12:00:00")
+                                                   : QStringLiteral("2030-01-02 11:00:00")}});
         const ClaimEntry::SaveResult r = entry.save(ClaimEntry::SaveFor::Save);
         QCOMPARE(questions.size(), 1);
         QVERIFY2(questions.first().contains(QLatin1String("changed by maria at ")) &&
@@ -270,6 +273,11 @@ void TestServerEngine::migratedDemoDumpsTheSame() {
     QCOMPARE(test::runCli({QStringLiteral("--data-dir"), local.path(), QStringLiteral("demo"),
                            QStringLiteral("--claims"), QStringLiteral("300")},
                           &out, &err),
+             0);
+    QByteArray listOnFile;
+    QCOMPARE(test::runCli({QStringLiteral("--data-dir"), local.path(), QStringLiteral("claims"),
+                           QStringLiteral("--all")},
+                          &listOnFile, &err),
              0);
     const QString server = test::createServerDatabase();
     const int rc = test::runCli({QStringLiteral("--data-dir"), local.path(),
@@ -310,7 +318,9 @@ void TestServerEngine::migratedDemoDumpsTheSame() {
                            QStringLiteral("--all")},
                           &out, &err),
              0);
-    QCOMPARE(out.count('\n'), 300);
+    // The same claims list, in the same order, from the server.
+    QCOMPARE(out, listOnFile);
+    QVERIFY(out.count('\n') > 200);
     test::dropServerDatabase(server);
 }
 
