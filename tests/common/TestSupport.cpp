@@ -71,6 +71,43 @@ MainDB& TempDatabase::db() const {
     return MainDB::instance();
 }
 
+void refuseInserts(MainDB& db, const QString& name, const QString& table, const QString& message,
+                   const QString& onlyCode) {
+    QString quoted = message;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    if (db.isServer()) {
+        QString condition = QStringLiteral("true");
+        if (!onlyCode.isEmpty())
+            condition = QStringLiteral("NEW.code = '%1'")
+                            .arg(QString(onlyCode).replace(QLatin1Char('\''), QLatin1String("''")));
+        db.exec(QStringLiteral("CREATE FUNCTION %1_fn() RETURNS trigger LANGUAGE plpgsql AS $f$ "
+                               "BEGIN IF %2 THEN RAISE EXCEPTION '%3'; END IF; RETURN NEW; END "
+                               "$f$")
+                    .arg(name, condition, quoted));
+        db.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW EXECUTE "
+                               "FUNCTION %1_fn()")
+                    .arg(name, table));
+        return;
+    }
+    const QString when =
+        onlyCode.isEmpty()
+            ? QString()
+            : QStringLiteral(" WHEN NEW.Code = '%1'")
+                  .arg(QString(onlyCode).replace(QLatin1Char('\''), QLatin1String("''")));
+    db.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2%3 BEGIN SELECT RAISE(ABORT, "
+                           "'%4'); END")
+                .arg(name, table, when, quoted));
+}
+
+void allowInserts(MainDB& db, const QString& name, const QString& table) {
+    if (db.isServer()) {
+        db.exec(QStringLiteral("DROP TRIGGER %1 ON %2").arg(name, table));
+        db.exec(QStringLiteral("DROP FUNCTION %1_fn()").arg(name));
+        return;
+    }
+    db.exec(QStringLiteral("DROP TRIGGER %1").arg(name));
+}
+
 int runCli(const QStringList& args, QByteArray* out, QByteArray* err, const QByteArray& input) {
     QProcess p;
     p.start(QStringLiteral(ZENTRIX6_CLI), args);

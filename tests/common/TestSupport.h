@@ -40,6 +40,12 @@ private:
 QString createServerDatabase();
 void dropServerDatabase(const QString& connection);
 
+// A fault the engine reports: every insert into the table fails with the message (only rows
+// whose Code is onlyCode, when given) until allowInserts removes the rule of that name.
+void refuseInserts(MainDB& db, const QString& name, const QString& table, const QString& message,
+                   const QString& onlyCode = {});
+void allowInserts(MainDB& db, const QString& name, const QString& table);
+
 // Runs zentrix6-cli with the arguments; returns the exit code and fills stdout/stderr.
 int runCli(const QStringList& args, QByteArray* out = nullptr, QByteArray* err = nullptr,
            const QByteArray& input = {});
