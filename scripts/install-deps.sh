@@ -13,6 +13,7 @@ PACKAGES=(
   poppler-utils fonts-liberation fonts-dejavu-core
   xvfb xauth unzip ccache
   clang libclang-rt-dev
+  libqt6sql6-psql libpq-dev postgresql
 )
 
 missing=()

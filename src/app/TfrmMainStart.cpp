@@ -164,7 +164,8 @@ bool TfrmMain::openDatabase(const QString& startPath) {
     m_openError.clear();
     QString path = startPath;
     for (;;) {
-        if (QFileInfo::exists(path))
+        // A server database is not a file: connecting says whether it is there.
+        if (QFileInfo::exists(path) || MainDB::isServerPath(path))
             break;
         // A first start makes the local database, as an installer would.
         if (path == DataFolder::defaultDatabasePath() && !usesOtherDatabase()) {

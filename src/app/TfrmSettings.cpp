@@ -1,13 +1,15 @@
 #include "app/TfrmSettings.h"
 
+#include "app/TdlgServerConnection.h"
 #include "app/TfrmMain.h"
 #include "app/TfrmSetPassword.h"
 #include "data/DataFolder.h"
-#include "data/DateText.h"
 #include "data/DatabaseSession.h"
+#include "data/DateText.h"
 #include "data/DbError.h"
 #include "data/MainDB.h"
 #include "data/PasswordHash.h"
+#include "data/ServerAddress.h"
 #include "data/SettingsRow.h"
 #include "screens/AppHooks.h"
 #include "screens/ModuleRegistry.h"
@@ -78,6 +80,14 @@ TfrmSettings::TfrmSettings(QWidget* parent) : TfrmBaseSDI(parent) {
     m_remote->setObjectName(QStringLiteral("rbRemote"));
     locLayout->addWidget(m_local);
     locLayout->addWidget(m_remote);
+    // A database on a PostgreSQL server, for several workstations at once.
+    m_server = new QRadioButton(QStringLiteral("Server (PostgreSQL)"), location);
+    m_server->setObjectName(QStringLiteral("rbServer"));
+    locLayout->addWidget(m_server);
+    connect(m_server, &QRadioButton::clicked, this, [this] {
+        if (!m_filling)
+            switchToServer();
+    });
     connect(m_local, &QRadioButton::clicked, this, [this] { locationClicked(false); });
     connect(m_remote, &QRadioButton::clicked, this, [this] { locationClicked(true); });
     left->addWidget(location);
@@ -322,6 +332,10 @@ bool TfrmSettings::isRemoteShown() const {
     return m_remote->isChecked();
 }
 
+bool TfrmSettings::isServerShown() const {
+    return m_server->isChecked();
+}
+
 QString TfrmSettings::databasePathText() const {
     return m_path->text();
 }
@@ -337,9 +351,19 @@ void TfrmSettings::fillLocation() {
         m_path->setToolTip(e.message());
     }
     const bool isRemote = QFileInfo::exists(DataFolder::dbPathCfg());
-    m_remote->setChecked(isRemote);
+    const bool isServer = isRemote && MainDB::isServerPath(remote);
+    m_remote->setChecked(isRemote && !isServer);
+    m_server->setChecked(isServer);
     m_local->setChecked(!isRemote);
-    m_path->setText(isRemote ? remote : QStringLiteral("Local"));
+    QString shown = isRemote ? remote : QStringLiteral("Local");
+    if (isServer) {
+        try {
+            shown = ServerAddress::parse(remote).display();
+        } catch (const Error& e) {
+            m_path->setToolTip(e.message());
+        }
+    }
+    m_path->setText(shown);
     // The automatic backup only runs on the local database.
     m_backupBox->setVisible(!isRemote);
     m_filling = filling;
@@ -348,8 +372,15 @@ void TfrmSettings::fillLocation() {
 void TfrmSettings::locationClicked(bool remote) {
     if (m_filling)
         return;
-    const bool wasRemote = QFileInfo::exists(DataFolder::dbPathCfg());
-    if (remote == wasRemote)
+    // A server connection is kept in DBPath.cfg too, but is neither of these two.
+    bool onServer = false;
+    try {
+        onServer = MainDB::isServerPath(DataFolder::remoteDatabasePath());
+    } catch (const Error&) {
+    }
+    const bool wasRemote = QFileInfo::exists(DataFolder::dbPathCfg()) && !onServer;
+    const bool wasLocal = !QFileInfo::exists(DataFolder::dbPathCfg());
+    if ((remote && wasRemote) || (!remote && wasLocal))
         return;
     if (remote)
         switchToRemote();
@@ -387,6 +418,32 @@ void TfrmSettings::switchToRemote() {
     Prompts::info(this, QStringLiteral("You are now connected to ") + path + QStringLiteral("."));
     try {
         DataFolder::writeRemoteDatabasePath(path);
+    } catch (const Error& e) {
+        Prompts::error(this, e.message());
+    }
+    loadRow();
+    if (TfrmMain* main = TfrmMain::instance())
+        main->updateBackupEntries();
+}
+
+void TfrmSettings::switchToServer() {
+    ServerAddress shown;
+    try {
+        const QString current = DataFolder::remoteDatabasePath();
+        if (MainDB::isServerPath(current))
+            shown = ServerAddress::parse(current);
+    } catch (const Error&) {
+    }
+    const std::optional<ServerAddress> address = TdlgServerConnection::ask(this, shown);
+    if (!address || !connectTo(address->toText())) {
+        fillLocation();
+        return;
+    }
+    Prompts::info(this, QStringLiteral("You are now connected to ") + address->display() +
+                            QStringLiteral("."));
+    try {
+        // Kept where a remote file's path is kept; it holds no password.
+        DataFolder::writeRemoteDatabasePath(address->toText());
     } catch (const Error& e) {
         Prompts::error(this, e.message());
     }

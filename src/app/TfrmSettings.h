@@ -52,6 +52,8 @@ public:
     QString databasePathText() const;
     QRadioButton* localButton() const { return m_local; }
     QRadioButton* remoteButton() const { return m_remote; }
+    QRadioButton* serverButton() const { return m_server; }
+    bool isServerShown() const;
     QGroupBox* backupGroup() const { return m_backupBox; }
     QScrollArea* scrollBox() const { return m_scroll; }
     x12::X837SettingsGroup* electronicClaims() const { return m_electronic; }
@@ -71,6 +73,7 @@ private:
     void locationClicked(bool remote);
     void switchToRemote();
     void switchToLocal();
+    void switchToServer();
     bool connectTo(const QString& path);
     void watchWheel(QWidget* w);
 
@@ -83,6 +86,7 @@ private:
     QPushButton* m_btnDisable;
     QRadioButton* m_local;
     QRadioButton* m_remote;
+    QRadioButton* m_server = nullptr;
     QLabel* m_path;
     QLabel* m_changedBy;
     QLabel* m_changeDate;

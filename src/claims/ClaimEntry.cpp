@@ -529,12 +529,34 @@ ClaimEntry::SaveResult ClaimEntry::save(SaveFor reason) {
     try {
         stampRow(false);
         warnTemplatePatient();
-        Transaction tx(m_db);
-        if (isTemplate())
-            ClaimStore::updateTemplate(m_db, m_toOpen.key, m_row);
-        else
-            ClaimStore::updateClaim(m_db, m_toOpen.key, m_row);
-        tx.commit();
+        // Another workstation may have saved the claim since it was opened here: its change
+        // is not overwritten unless the user says so (asked with no transaction open).
+        bool overwrite = isTemplate();
+        for (;;) {
+            try {
+                Transaction tx(m_db);
+                if (isTemplate())
+                    ClaimStore::updateTemplate(m_db, m_toOpen.key, m_row);
+                else if (overwrite)
+                    ClaimStore::updateClaim(m_db, m_toOpen.key, m_row);
+                else
+                    ClaimStore::updateClaimIfUnchanged(
+                        m_db, m_toOpen.key, m_row, m_stored.value(QStringLiteral("ChangeDate")));
+                tx.commit();
+                break;
+            } catch (const RecordChanged& changed) {
+                const QString who =
+                    changed.user().isEmpty() ? QStringLiteral("another user") : changed.user();
+                if (!m_confirm ||
+                    !m_confirm(QStringLiteral("This claim was changed by %1 at %2 since you "
+                                              "opened it. Save your changes over theirs?")
+                                   .arg(who, changed.when())))
+                    throw Error(QStringLiteral("The claim was not saved: it was changed by %1 at "
+                                               "%2 since you opened it.")
+                                    .arg(who, changed.when()));
+                overwrite = true;
+            }
+        }
     } catch (const std::exception& e) {
         m_row = typed;
         result.error = QString::fromUtf8(e.what());

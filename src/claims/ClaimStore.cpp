@@ -88,6 +88,11 @@ void updateClaim(MainDB& db, const QString& key, const Row& claim) {
     RecordTable(db, kClaim).update(key, claim);
 }
 
+void updateClaimIfUnchanged(MainDB& db, const QString& key, const Row& claim,
+                            const QVariant& readChangeDate) {
+    RecordTable(db, kClaim).updateIfUnchanged(key, claim, readChangeDate);
+}
+
 void setSecondaryLink(MainDB& db, const QString& primaryKey, const QString& secondaryKey) {
     db.exec(
         QStringLiteral("UPDATE Claim SET ID_Claim_Secondary = :Secondary "

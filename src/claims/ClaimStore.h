@@ -31,6 +31,10 @@ bool claimExists(MainDB& db, const QString& key);
 QString insertClaim(MainDB& db, const Row& claim);
 // Writes every column of the claim row to the stored claim with that key.
 void updateClaim(MainDB& db, const QString& key, const Row& claim);
+// The same, but only while the stored claim's ChangeDate is still readChangeDate (what it
+// was when the claim was opened); otherwise RecordChanged (someone else saved it since).
+void updateClaimIfUnchanged(MainDB& db, const QString& key, const Row& claim,
+                            const QVariant& readChangeDate);
 // "Update Claim Set ID_Claim_Secondary = :Secondary Where ID_Claim = :Primary".
 void setSecondaryLink(MainDB& db, const QString& primaryKey, const QString& secondaryKey);
 // Sets one link column of a stored claim without restamping it (write-back).

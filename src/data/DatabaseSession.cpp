@@ -41,7 +41,9 @@ void DatabaseSession::open(const QString& path, bool createIfMissing, bool mustB
     if (mustBeOurs) {
         MainDB probe(QStringLiteral("DatabaseSessionProbe"));
         probe.open(path);
-        const bool ours = probe.tableExists(QStringLiteral("Setting"));
+        // An empty server database is made into one of ours, as a new file would be.
+        const bool ours = probe.tableExists(QStringLiteral("Setting")) ||
+                          (probe.isServer() && probe.tables().isEmpty());
         probe.close();
         if (!ours)
             throw DbError(path + QStringLiteral(" is not a TarselClaim database."));

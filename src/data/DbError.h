@@ -22,6 +22,20 @@ public:
     using Error::Error;
 };
 
+// A record was saved by someone else after it was read for editing: saving it now would
+// silently overwrite their change. Carries who saved it and when, for the question.
+class RecordChanged : public Error {
+public:
+    RecordChanged(const QString& message, const QString& user, const QString& when)
+        : Error(message), m_user(user), m_when(when) {}
+    const QString& user() const { return m_user; }
+    const QString& when() const { return m_when; } // as the screens show audit times
+
+private:
+    QString m_user;
+    QString m_when;
+};
+
 // The user stopped a long run; what it did is undone and nothing is reported as an error.
 class Cancelled : public Error {
 public:

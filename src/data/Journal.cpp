@@ -66,12 +66,16 @@ Mode forPath(const QString& path) {
 }
 
 Mode current(MainDB& db) {
+    if (db.isServer()) // the server keeps its own log
+        return Mode::Rollback;
     const QVariant mode = db.scalar(QStringLiteral("PRAGMA journal_mode"));
     return mode.toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0 ? Mode::Wal
                                                                                    : Mode::Rollback;
 }
 
 void set(MainDB& db, Mode wanted) {
+    if (db.isServer())
+        return;
     if (current(db) != wanted) {
         const QString mode = wanted == Mode::Wal ? QStringLiteral("WAL") : QStringLiteral("DELETE");
         // The change needs the file to itself: with other connections open it fails at once

@@ -3,6 +3,9 @@
 #include "common/OutputFile.h"
 #include "data/DateText.h"
 #include "data/Journal.h"
+#include "data/PgConnection.h"
+#include "data/ServerAddress.h"
+#include "data/SqlDialect.h"
 
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -62,6 +65,10 @@ int bindNative(sqlite3_stmt* stmt, int pos, const QVariant& value) {
 
 MainDB::MainDB(const QString& connectionName) : m_connectionName(connectionName) {}
 
+bool MainDB::isServerPath(const QString& path) {
+    return ServerAddress::isServerText(path);
+}
+
 MainDB::~MainDB() {
     close();
 }
@@ -76,6 +83,10 @@ QSqlDatabase MainDB::database() const {
 }
 
 void MainDB::open(const QString& path) {
+    if (isServerPath(path)) {
+        openOrCreate(path);
+        return;
+    }
     if (!QFileInfo::exists(path))
         throw DbError(QStringLiteral("Database file not found: %1").arg(path));
     openOrCreate(path);
@@ -83,6 +94,10 @@ void MainDB::open(const QString& path) {
 
 void MainDB::openOrCreate(const QString& path) {
     close();
+    if (isServerPath(path)) {
+        openServer(path);
+        return;
+    }
     {
         QSqlDatabase db =
             QSqlDatabase::contains(m_connectionName)
@@ -112,6 +127,54 @@ void MainDB::openOrCreate(const QString& path) {
     }
 }
 
+void MainDB::openServer(const QString& path) {
+    const ServerAddress address = ServerAddress::parse(path);
+    QString error;
+    {
+        QSqlDatabase db =
+            QSqlDatabase::contains(m_connectionName)
+                ? QSqlDatabase::database(m_connectionName, false)
+                : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
+        m_registered = true;
+        if (!db.isValid())
+            error = QStringLiteral("The PostgreSQL driver of Qt (QPSQL) is not installed.");
+        db.setHostName(address.host);
+        if (address.port > 0)
+            db.setPort(address.port);
+        db.setDatabaseName(address.database);
+        db.setUserName(address.user);
+        // No password here: libpq takes it from the user's password or service file.
+        db.setConnectOptions(address.connectOptions());
+        if (db.open()) {
+            // The driver names libpq's connection type by its struct ("pg_conn*").
+            const QVariant v = db.driver()->handle();
+            if (v.isValid() &&
+                (qstrcmp(v.typeName(), "PGconn*") == 0 || qstrcmp(v.typeName(), "pg_conn*") == 0))
+                m_pg = std::make_unique<PgConnection>(*static_cast<void* const*>(v.constData()));
+        } else {
+            error = QStringLiteral("Cannot connect to %1: %2")
+                        .arg(address.display(), db.lastError().text().trimmed());
+        }
+    }
+    if (!m_pg) {
+        close();
+        throw DbError(error.isEmpty()
+                          ? QStringLiteral("The database driver gives no access to the engine.")
+                          : error);
+    }
+    m_engine = Engine::Postgres;
+    m_path = path;
+    m_depth = 0;
+    try {
+        // Dates travel as ISO texts and texts as UTF-8, whatever the server's defaults are.
+        m_pg->control(QStringLiteral("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, MDY'; "
+                                     "SET standard_conforming_strings = on"));
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
 void MainDB::close() {
     m_columnCache.clear();
     m_typeCache.clear();
@@ -131,7 +194,10 @@ void MainDB::close() {
         QSqlDatabase::removeDatabase(m_connectionName);
     }
     m_registered = false;
-    OutputFile::unprotect(m_path);
+    m_pg.reset();
+    if (m_engine == Engine::Sqlite)
+        OutputFile::unprotect(m_path);
+    m_engine = Engine::Sqlite;
     m_path.clear();
 }
 
@@ -150,6 +216,33 @@ QStringList MainDB::columns(const QString& table) const {
         return *it;
     QStringList names;
     QHash<QString, QString> types;
+    if (m_engine == Engine::Postgres) {
+        if (!m_pg)
+            return {};
+        // The spelling and declared type the table was made with are in each column's comment.
+        m_pg->selectEach(
+            QStringLiteral("SELECT a.attname AS n, format_type(a.atttypid, a.atttypmod) AS t, "
+                           "col_description(a.attrelid, a.attnum) AS c FROM pg_attribute a "
+                           "JOIN pg_class r ON r.oid = a.attrelid JOIN pg_namespace s ON s.oid = "
+                           "r.relnamespace WHERE r.relname = :t AND s.nspname = current_schema() "
+                           "AND r.relkind = 'r' AND a.attnum > 0 AND NOT a.attisdropped ORDER "
+                           "BY a.attnum"),
+            {{QStringLiteral(":t"), key}}, [&](Row&& r) {
+                const QString comment = r.valueAt(2).toString();
+                const QString name = comment.isEmpty() ? r.valueAt(0).toString()
+                                                       : comment.section(QLatin1Char(' '), 0, 0);
+                const QString type = comment.isEmpty() ? r.valueAt(1).toString().toUpper()
+                                                       : comment.section(QLatin1Char(' '), 1);
+                names << name;
+                types.insert(name.toLower(), type);
+                m_spelling.insert(key + QLatin1Char('.') + name.toLower(), name);
+            });
+        if (!names.isEmpty()) {
+            m_columnCache.insert(key, names);
+            m_typeCache.insert(key, types);
+        }
+        return names;
+    }
     QSqlQuery q(database());
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"));
@@ -183,6 +276,94 @@ QString MainDB::resolveColumn(const QString& table, const QString& column) const
     return spelled == m_spelling.constEnd() ? QString() : *spelled;
 }
 
+QString MainDB::resolveTable(const QString& table) const {
+    for (const QString& t : tables())
+        if (t.compare(table, Qt::CaseInsensitive) == 0)
+            return t;
+    return {};
+}
+
+QStringList MainDB::tables() const {
+    // Kept with the column spellings until the schema changes: every record table asks for
+    // its own spelling, and on a server each look is a round trip.
+    static const QString cacheKey = QStringLiteral("\x01tables");
+    if (auto it = m_spelling.constFind(cacheKey); it != m_spelling.constEnd())
+        return it->split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList names;
+    auto* self = const_cast<MainDB*>(this);
+    if (m_engine == Engine::Postgres) {
+        self->selectEach(QStringLiteral("SELECT coalesce(obj_description(c.oid, 'pg_class'), "
+                                        "c.relname) FROM pg_class c JOIN pg_namespace s ON s.oid "
+                                        "= c.relnamespace WHERE c.relkind = 'r' AND s.nspname = "
+                                        "current_schema() ORDER BY c.relname"),
+                         {}, [&names](Row&& r) { names << r.valueAt(0).toString(); });
+    } else {
+        self->selectEach(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                        "name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"),
+                         {}, [&names](Row&& r) { names << r.valueAt(0).toString(); });
+    }
+    if (!names.isEmpty())
+        m_spelling.insert(cacheKey, names.join(QLatin1Char('\n')));
+    return names;
+}
+
+QVariant MainDB::lastInsertedKey(const QString& table, const QString& keyColumn) {
+    if (m_engine == Engine::Postgres)
+        return scalar(
+            QStringLiteral("SELECT currval(pg_get_serial_sequence(:t, :c))"),
+            {{QStringLiteral(":t"), table.toLower()}, {QStringLiteral(":c"), keyColumn.toLower()}});
+    return scalar(QStringLiteral("SELECT last_insert_rowid()"));
+}
+
+void MainDB::syncAutomaticKey(const QString& table, const QString& keyColumn) {
+    if (m_engine != Engine::Postgres)
+        return;
+    const QString t = table.toLower(), c = keyColumn.toLower();
+    if (scalar(QStringLiteral("SELECT pg_get_serial_sequence(:t, :c)"),
+               {{QStringLiteral(":t"), t}, {QStringLiteral(":c"), c}})
+            .isNull())
+        return;
+    // setval with is_called false on an empty table: the next key is 1.
+    scalar(QStringLiteral("SELECT setval(pg_get_serial_sequence(:t, :c), coalesce((SELECT "
+                          "max(\"%1\") FROM \"%2\"), 0) + 1, false)")
+               .arg(c, t),
+           {{QStringLiteral(":t"), t}, {QStringLiteral(":c"), c}});
+}
+
+qint64 MainDB::bulkInsert(const QString& table, const QStringList& cols,
+                          const std::function<bool(QVariantList&)>& next) {
+    if (!isOpen())
+        throw DbError(QStringLiteral("The database is not open."));
+    qint64 rows = 0;
+    if (m_engine == Engine::Postgres) {
+        m_pg->copyIn(table, cols, [&](QVariantList& row) {
+            row.clear();
+            if (!next(row))
+                return false;
+            ++rows;
+            return true;
+        });
+        return rows;
+    }
+    QStringList quoted, marks;
+    for (const QString& c : cols) {
+        quoted << QLatin1Char('"') + c + QLatin1Char('"');
+        marks << QStringLiteral("?");
+    }
+    const QString sql =
+        QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+            .arg(table, quoted.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    QVariantList row;
+    while (true) {
+        row.clear();
+        if (!next(row))
+            break;
+        execPositional(sql, row);
+        ++rows;
+    }
+    return rows;
+}
+
 void MainDB::schemaChanged() {
     finalizePrepared();
     m_spelling.clear();
@@ -192,6 +373,12 @@ void MainDB::schemaChanged() {
 
 void MainDB::fail(const QString& what, const QSqlError& error) const {
     QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    // The server's driver gives "ERROR:  message", then the statement's line and a code.
+    if (m_engine == Engine::Postgres) {
+        text = text.section(QLatin1Char('\n'), 0, 0).trimmed();
+        if (text.startsWith(QLatin1String("ERROR:")))
+            text = text.mid(6).trimmed();
+    }
     if (text.trimmed().isEmpty())
         text = what;
     throw DbError(text);
@@ -201,19 +388,49 @@ QSqlQuery MainDB::prepare(const QString& sql, const QVariantMap& params) {
     if (!isOpen())
         throw DbError(QStringLiteral("The database is not open."));
     QSqlQuery q(database());
-    q.setForwardOnly(true);
-    const QString text = DateText::rewriteDateLiterals(sql);
+    QString text = DateText::rewriteDateLiterals(sql);
+    if (m_engine == Engine::Postgres) {
+        text = SqlDialect::forPostgres(text);
+        // Every row is fetched at once: the connection is free for the next statement while
+        // the caller still reads this one.
+        q.setForwardOnly(false);
+    } else {
+        q.setForwardOnly(true);
+    }
     if (!q.prepare(text))
         fail(text, q.lastError());
     for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
         QString name =
             it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
-        q.bindValue(name, bindable(it.value()));
+        QVariant v = bindable(it.value());
+        // The server keeps truth values as 0 and 1, as the file engine does.
+        if (m_engine == Engine::Postgres && v.typeId() == QMetaType::Bool)
+            v = v.toBool() ? 1 : 0;
+        q.bindValue(name, v);
     }
     return q;
 }
 
 QSqlQuery MainDB::exec(const QString& sql, const QVariantMap& params) {
+    if (m_engine == Engine::Postgres && SqlDialect::isSchemaStatement(sql)) {
+        // Several statements (the table and the comments keeping its spellings), no values.
+        if (!isOpen())
+            throw DbError(QStringLiteral("The database is not open."));
+        m_pg->control(sql);
+        return QSqlQuery(database());
+    }
+    if (m_engine == Engine::Postgres && params.isEmpty()) {
+        // The driver prepares every statement on the server, and the server prepares no
+        // statement that makes or changes tables or indexes: without values, run it as it is.
+        if (!isOpen())
+            throw DbError(QStringLiteral("The database is not open."));
+        QSqlQuery q(database());
+        q.setForwardOnly(false);
+        const QString text = SqlDialect::forPostgres(DateText::rewriteDateLiterals(sql));
+        if (!q.exec(text))
+            fail(text, q.lastError());
+        return q;
+    }
     QSqlQuery q = prepare(sql, params);
     if (!q.exec())
         fail(sql, q.lastError());
@@ -234,6 +451,8 @@ void* MainDB::nativeHandle() const {
 }
 
 void MainDB::finalizePrepared() {
+    if (m_pg)
+        m_pg->forget();
     for (void* stmt : std::as_const(m_prepared))
         sqlite3_finalize(static_cast<sqlite3_stmt*>(stmt));
     m_prepared.clear();
@@ -242,6 +461,8 @@ void MainDB::finalizePrepared() {
 int MainDB::execPositional(const QString& sql, const QVariantList& values) {
     if (!isOpen())
         throw DbError(QStringLiteral("The database is not open."));
+    if (m_engine == Engine::Postgres)
+        return m_pg->execute(DateText::rewriteDateLiterals(sql), values);
     // Straight to the engine: the driver's own binding costs more than the insert itself
     // when a row has a few hundred columns.
     auto* handle = static_cast<sqlite3*>(nativeHandle());
@@ -256,6 +477,8 @@ int MainDB::execPositional(const QString& sql, const QVariantList& values) {
 int MainDB::execPositionalTexts(const QString& sql, const std::vector<QByteArrayView>& values) {
     if (!isOpen())
         throw DbError(QStringLiteral("The database is not open."));
+    if (m_engine == Engine::Postgres)
+        return m_pg->executeTexts(DateText::rewriteDateLiterals(sql), values);
     auto* handle = static_cast<sqlite3*>(nativeHandle());
     auto* stmt = static_cast<sqlite3_stmt*>(preparedStatement(sql));
     for (size_t i = 0; i < values.size(); ++i) {
@@ -306,6 +529,8 @@ int MainDB::selectTexts(const QString& sql, const std::vector<QByteArrayView>& v
                         const std::function<void(const std::vector<QStringView>&)>& visit) {
     if (!isOpen())
         throw DbError(QStringLiteral("The database is not open."));
+    if (m_engine == Engine::Postgres)
+        return m_pg->selectTexts(DateText::rewriteDateLiterals(sql), values, visit);
     auto* handle = static_cast<sqlite3*>(nativeHandle());
     std::vector<QStringView> views;
     auto* stmt = static_cast<sqlite3_stmt*>(preparedStatement(sql));
@@ -389,6 +614,8 @@ int MainDB::selectEach(const QString& sql, const QVariantMap& params,
                        const std::function<void(Row&&)>& visit) {
     if (!isOpen())
         throw DbError(QStringLiteral("The database is not open."));
+    if (m_engine == Engine::Postgres)
+        return m_pg->selectEach(DateText::rewriteDateLiterals(sql), params, visit);
     int rows = 0;
     auto* handle = static_cast<sqlite3*>(nativeHandle());
     // Reading straight from the engine: large lists and batch runs read tens of thousands
@@ -458,6 +685,10 @@ QVariant MainDB::scalar(const QString& sql, const QVariantMap& params) {
 void MainDB::execControl(const QString& sql) {
     if (!isOpen())
         throw DbError(QStringLiteral("The database is not open."));
+    if (m_engine == Engine::Postgres) {
+        m_pg->control(sql);
+        return;
+    }
     auto* handle = static_cast<sqlite3*>(nativeHandle());
     char* error = nullptr;
     if (sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
@@ -469,7 +700,15 @@ void MainDB::execControl(const QString& sql) {
 }
 
 void MainDB::begin(Lock lock) {
-    if (m_depth == 0) {
+    if (m_depth == 0 && m_engine == Engine::Postgres) {
+        // The server lets writers work side by side, row by row. What the file engine's
+        // exclusive lock guards (making tables, upgrades) waits here for one lock of the
+        // program's own, held to the end of the transaction.
+        execControl(lock == Lock::Exclusive
+                        ? QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(1500120212)")
+                        : QStringLiteral("BEGIN"));
+        m_spoiled = false;
+    } else if (m_depth == 0) {
         execControl(lock == Lock::Exclusive ? QStringLiteral("BEGIN EXCLUSIVE")
                                             : QStringLiteral("BEGIN IMMEDIATE"));
         m_spoiled = false;
@@ -502,6 +741,29 @@ void MainDB::commit() {
         }
         throw DbError(QStringLiteral("The transaction was rolled back: a part of it failed."));
     }
+    if (m_engine == Engine::Postgres) {
+        // A failed statement spoils the server's whole transaction; COMMIT would then roll
+        // it back and still answer as a success.
+        if (m_pg->transactionFailed()) {
+            try {
+                execControl(QStringLiteral("ROLLBACK"));
+            } catch (const Error&) {
+            }
+            throw DbError(QStringLiteral("The transaction was rolled back: a part of it failed."));
+        }
+        try {
+            execControl(QStringLiteral("COMMIT"));
+        } catch (const Error&) {
+            if (m_pg && m_pg->inTransaction()) {
+                try {
+                    execControl(QStringLiteral("ROLLBACK"));
+                } catch (const Error&) {
+                }
+            }
+            throw;
+        }
+        return;
+    }
     try {
         execControl(QStringLiteral("COMMIT"));
     } catch (const Error&) {
@@ -520,6 +782,25 @@ void MainDB::rollback() {
     if (m_depth <= 0)
         return;
     --m_depth;
+    if (m_engine == Engine::Postgres) {
+        if (!m_pg || !isOpen() || !m_pg->inTransaction()) {
+            if (m_depth > 0)
+                m_spoiled = true;
+            return;
+        }
+        try {
+            if (m_depth == 0)
+                execControl(QStringLiteral("ROLLBACK"));
+            else
+                execControl(QStringLiteral("ROLLBACK TO SAVEPOINT z6_level_%1; RELEASE SAVEPOINT "
+                                           "z6_level_%1")
+                                .arg(m_depth));
+        } catch (const Error&) {
+            if (m_depth > 0)
+                m_spoiled = true;
+        }
+        return;
+    }
     sqlite3* handle = nullptr;
     try {
         if (isOpen())

@@ -8,9 +8,12 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace z6 {
+
+class PgConnection;
 
 // The program's one database connection. Statements are texts (or lists of lines joined by
 // line breaks, as the program keeps them); values from users are always bound as named
@@ -25,9 +28,19 @@ public:
     // The process-wide connection used by the program and the command-line tool.
     static MainDB& instance();
 
-    // Opens an existing database file. Throws DbError with the engine's text on failure.
+    // The engine holding the database: the embedded file engine (SQLite), or a PostgreSQL
+    // server for practices whose workstations share one database.
+    enum class Engine { Sqlite, Postgres };
+    Engine engine() const { return m_engine; }
+    bool isServer() const { return m_engine == Engine::Postgres; }
+    // True when a database "path" names a server database (postgresql://...), not a file.
+    static bool isServerPath(const QString& path);
+
+    // Opens an existing database file, or a server database (a postgresql:// path, see
+    // ServerAddress). Throws DbError with the engine's text on failure.
     void open(const QString& path);
-    // Creates the file when it does not exist and opens it.
+    // Creates the file when it does not exist and opens it. A server database must exist
+    // (it may be empty): the program never creates databases on a server.
     void openOrCreate(const QString& path);
     void close();
     bool isOpen() const;
@@ -41,6 +54,22 @@ public:
     QHash<QString, QString> columnTypes(const QString& table) const;
     // The table's own spelling of a column, matched without regard to case; empty if none.
     QString resolveColumn(const QString& table, const QString& column) const;
+    // The database's own spelling of a table name, matched without regard to case; empty
+    // when there is no such table.
+    QString resolveTable(const QString& table) const;
+    // Every table of the database, in its own spelling.
+    QStringList tables() const;
+    // The key the engine gave the row inserted last into a table with an automatic key.
+    QVariant lastInsertedKey(const QString& table, const QString& keyColumn);
+    // Copies rows into a table as fast as the engine takes them (COPY on the server, one kept
+    // statement on the file). next fills the values of one row, in the order of columns, and
+    // returns false after the last. Returns the number of rows. Inside a transaction of the
+    // caller's.
+    qint64 bulkInsert(const QString& table, const QStringList& columns,
+                      const std::function<bool(QVariantList&)>& next);
+    // After rows were inserted with their automatic keys given: the next key the engine makes
+    // follows the largest (the file engine does this by itself).
+    void syncAutomaticKey(const QString& table, const QString& keyColumn);
 
     // Runs one statement and returns the positioned-before-first query.
     QSqlQuery exec(const QString& sql, const QVariantMap& params = {});
@@ -83,6 +112,10 @@ public:
 private:
     QSqlQuery prepare(const QString& sql, const QVariantMap& params);
     [[noreturn]] void fail(const QString& what, const QSqlError& error) const;
+
+    void openServer(const QString& path);
+    std::unique_ptr<PgConnection> m_pg; // the server's own interface while one is open
+    Engine m_engine = Engine::Sqlite;
 
     QString m_connectionName;
     QString m_path;

@@ -6,6 +6,8 @@
 namespace z6 {
 
 PageCache::PageCache(MainDB& db, int kib, bool memoryScratch, qint64 mapBytes) : m_db(db) {
+    if (db.isServer())
+        return; // the server keeps its own cache
     try {
         m_size = db.scalar(QStringLiteral("PRAGMA cache_size"));
         m_temp = db.scalar(QStringLiteral("PRAGMA temp_store"));

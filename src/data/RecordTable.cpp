@@ -19,6 +19,26 @@ QString likePattern(const QString& text) {
     return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
+// The position of the table's automatic key on the server (an identity column), -1 when it
+// has none. The program's tables are the same in every database, so it is looked up once.
+int serverAutomaticKey(MainDB& db, const QString& table, const QStringList& columns) {
+    static QHash<QString, QString> known;
+    const QString key = table.toLower();
+    auto it = known.constFind(key);
+    if (it == known.constEnd())
+        it = known.insert(key, db.scalar(QStringLiteral("SELECT attname FROM pg_attribute WHERE "
+                                                        "attrelid = to_regclass(:t) AND "
+                                                        "attidentity <> ''"),
+                                         {{QStringLiteral(":t"), key}})
+                                   .toString());
+    if (it->isEmpty())
+        return -1;
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].compare(*it, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
 } // namespace
 
 RecordTable::RecordTable(MainDB& db, const QString& table) : m_db(db) {
@@ -26,10 +46,8 @@ RecordTable::RecordTable(MainDB& db, const QString& table) : m_db(db) {
     if (cols.isEmpty())
         throw DbError(QStringLiteral("Table %1 does not exist.").arg(table));
     // Keep the spelling the database uses.
-    const auto rows = db.select(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' "
-                                               "AND lower(name)=lower(:t)"),
-                                {{QStringLiteral(":t"), table}});
-    m_table = rows.empty() ? table : rows.front().text(QStringLiteral("name"));
+    const QString spelled = db.resolveTable(table);
+    m_table = spelled.isEmpty() ? table : spelled;
 }
 
 QString RecordTable::keyColumn() const {
@@ -252,6 +270,26 @@ QString RecordTable::insert(Row row) const {
     QVariantList values(layout.columns.size());
     for (int i = 0; i < row.size(); ++i)
         values[m_mapping[size_t(i)]] = row.valueAt(i);
+    if (m_db.isServer()) {
+        // The file engine makes an automatic key for a null; the server makes one only for a
+        // column left out.
+        const int automatic = serverAutomaticKey(m_db, m_table, layout.columns);
+        if (automatic >= 0 && values[automatic].isNull()) {
+            QStringList cols, marks;
+            for (int i = 0; i < layout.columns.size(); ++i) {
+                if (i == automatic)
+                    continue;
+                cols << QLatin1Char('"') + layout.columns[i] + QLatin1Char('"');
+                marks << QStringLiteral("?");
+            }
+            values.removeAt(automatic);
+            m_db.execPositional(
+                QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                    .arg(m_table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                values);
+            return keyValue;
+        }
+    }
     m_db.execPositional(layout.insertSql, values);
     return keyValue;
 }
@@ -297,6 +335,42 @@ void RecordTable::update(const QString& keyValue, Row values) const {
                                              params);
     if (affected == 0)
         throw DbError(QStringLiteral("Record %1 not found in %2.").arg(keyValue, m_table));
+}
+
+void RecordTable::updateIfUnchanged(const QString& keyValue, Row values,
+                                    const QVariant& readChangeDate) const {
+    if (!layout().changeDate) {
+        update(keyValue, std::move(values));
+        return;
+    }
+    const QString key = keyColumn();
+    const QString changeDate = column(QStringLiteral("ChangeDate"));
+    values.remove(key);
+    stamp(values, false);
+    QStringList sets;
+    QVariantList params;
+    for (int i = 0; i < values.size(); ++i) {
+        sets << QStringLiteral("\"%1\" = ?").arg(column(values.columnAt(i)));
+        params << values.valueAt(i);
+    }
+    // Compared in the statement itself: between a look and a write another workstation
+    // could still save. Stored stamps are texts to the second, read ones the same.
+    const QDateTime read = DateText::toTimestamp(readChangeDate);
+    params << keyValue << (read.isValid() ? QVariant(DateText::toIso(read)) : QVariant());
+    const int affected = m_db.execPositional(
+        QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"%3\" = ? AND \"%4\" IS NOT DISTINCT FROM ?")
+            .arg(m_table, sets.join(QLatin1Char(',')), key, changeDate),
+        params);
+    if (affected > 0)
+        return;
+    const std::optional<Row> now = byKey(keyValue);
+    if (!now)
+        throw DbError(QStringLiteral("Record %1 not found in %2.").arg(keyValue, m_table));
+    const QString user = now->text(QStringLiteral("ChangeUser"));
+    const QString when = DateText::toAuditDisplay(now->timestamp(QStringLiteral("ChangeDate")));
+    throw RecordChanged(QStringLiteral("This record was changed by %1 at %2 since you opened it.")
+                            .arg(user.isEmpty() ? QStringLiteral("another user") : user, when),
+                        user, when);
 }
 
 bool RecordTable::remove(const QString& keyValue) const {

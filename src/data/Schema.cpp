@@ -4,6 +4,7 @@
 #include "data/Journal.h"
 #include "data/SeedRows.h"
 #include "data/SettingsRow.h"
+#include "data/SqlDialect.h"
 #include "data/Upgrades.h"
 
 #include <QFileInfo>
@@ -191,6 +192,13 @@ QStringList tableNames() {
 namespace {
 
 void createTables(MainDB& db) {
+    // Sorting without regard to case ("COLLATE NOCASE" of the lists) has to be made on the
+    // server: a collation that compares letters only (ICU, strength 2).
+    if (db.isServer())
+        db.exec(QStringLiteral("CREATE COLLATION IF NOT EXISTS nocase (provider = icu, locale = "
+                               "'und-u-ks-level2', deterministic = false)"));
+    if (db.isServer())
+        db.exec(SqlDialect::numberFunction());
     db.exec(QStringLiteral("CREATE TABLE Claim (%1)")
                 .arg(claimColumnsSql(QStringLiteral("ID_Claim"), false)));
     db.exec(QStringLiteral("CREATE TABLE ClaimDefault (%1)")
@@ -236,7 +244,7 @@ void createBase(MainDB& db) {
 
 QString openAndPrepare(MainDB& db, const QString& path, bool createIfMissing,
                        bool emptyScrubMaster) {
-    if (!QFileInfo::exists(path) && !createIfMissing)
+    if (!MainDB::isServerPath(path) && !QFileInfo::exists(path) && !createIfMissing)
         throw DbError(QStringLiteral("Database not found: %1").arg(path));
     db.openOrCreate(path);
     try {

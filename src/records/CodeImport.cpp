@@ -3,6 +3,7 @@
 #include "common/Log.h"
 #include "common/Money.h"
 #include "common/TextDecode.h"
+#include "data/BulkLoad.h"
 #include "data/DateText.h"
 #include "data/DbError.h"
 #include "data/Keys.h"
@@ -414,15 +415,7 @@ int importViews(MainDB& db, CodeKind kind, const std::vector<QStringView>& lines
     // and building each once from the finished rows costs a fraction of keeping them up to
     // date row by row. The indexes go and come back inside the import's transaction, so a
     // failure anywhere restores them together with the old codes.
-    struct Index {
-        QString name, sql;
-    };
-    std::vector<Index> indexes;
-    for (const Row& r : db.select(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE "
-                                                 "type = 'index' AND tbl_name = :t AND sql IS "
-                                                 "NOT NULL"),
-                                  {{QStringLiteral("t"), t.table}}))
-        indexes.push_back({r.text(QStringLiteral("name")), r.text(QStringLiteral("sql"))});
+    const std::vector<BulkLoad::Index> indexes = BulkLoad::indexes(db, t.table);
 
     // A page cache that holds the whole new table: the engine writes each page once, at the
     // commit, instead of spilling half-built pages to the file and reading them back. The
@@ -430,9 +423,8 @@ int importViews(MainDB& db, CodeKind kind, const std::vector<QStringView>& lines
     const PageCache cache(db, 65536, true);
 
     Transaction tx(db);
-    for (const Index& index : indexes)
-        db.exec(QStringLiteral("DROP INDEX \"%1\"")
-                    .arg(QString(index.name).replace(QLatin1Char('"'), QStringLiteral("\"\""))));
+    for (const BulkLoad::Index& index : indexes)
+        BulkLoad::dropIndex(db, index.name);
     db.exec(QStringLiteral("DELETE FROM %1").arg(t.table));
     auto value = [&buffer](qsizetype begin, qsizetype end) {
         return QByteArrayView(buffer.constData() + begin, end - begin);
@@ -459,7 +451,7 @@ int importViews(MainDB& db, CodeKind kind, const std::vector<QStringView>& lines
             stored += rows;
         }
     }
-    for (const Index& index : indexes)
+    for (const BulkLoad::Index& index : indexes)
         db.exec(index.sql);
     tx.commit();
     return stored;

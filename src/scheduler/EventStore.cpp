@@ -261,11 +261,10 @@ void EventStore::write(const SchedulerEvent& e, bool inserting, qint64* newId) {
         QStringList marks;
         for (const QString& n : names)
             marks << QLatin1Char(':') + n;
-        QSqlQuery q =
-            m_db.exec(QStringLiteral("INSERT INTO Events (%1) VALUES (%2)")
-                          .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                      p);
-        const QVariant id = q.lastInsertId();
+        m_db.exec(QStringLiteral("INSERT INTO Events (%1) VALUES (%2)")
+                      .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                  p);
+        const QVariant id = m_db.lastInsertedKey(QStringLiteral("Events"), QStringLiteral("ID"));
         if (!id.isValid())
             throw DbError(QStringLiteral("The new event got no key from the database."));
         *newId = id.toLongLong();

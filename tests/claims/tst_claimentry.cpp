@@ -683,8 +683,7 @@ private Q_SLOTS:
         e.clickCheckBox(s("chk_1"), 5, true);
         typeLine(1, s("11/02/2026"), s("25"), s("2"));
         const Row typed = e.row();
-        db().exec(s("CREATE TRIGGER no_claims BEFORE INSERT ON Claim "
-                    "BEGIN SELECT RAISE(ABORT, 'disk is full'); END"));
+        test::refuseInserts(db(), s("no_claims"), s("Claim"), s("disk is full"));
         const auto r = e.save();
         QVERIFY(!r.saved);
         QVERIFY2(r.error.contains(s("disk is full")), qPrintable(r.error));
@@ -697,7 +696,7 @@ private Q_SLOTS:
         QCOMPARE(db().transactionDepth(), 0);
 
         // Once the fault is gone the same entries save.
-        db().exec(s("DROP TRIGGER no_claims"));
+        test::allowInserts(db(), s("no_claims"), s("Claim"));
         const auto ok = e.save();
         QVERIFY2(ok.saved, qPrintable(ok.error));
         QCOMPARE(ClaimStore::readClaim(db(), ok.key)->text(s("edt_24f_1")), s("50.00"));

@@ -297,9 +297,8 @@ void TestClaimForm0212::failedSaveKeepsTypedValues() {
     };
     for (const auto& [column, text] : typed)
         typeInto(form, QLatin1String(column), QLatin1String(text));
-    QSqlQuery q(m_db->db().database());
-    QVERIFY(q.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Claim BEGIN "
-                                  "SELECT RAISE(ABORT, 'disk is full'); END")));
+    test::refuseInserts(m_db->db(), QStringLiteral("refuse"), QStringLiteral("Claim"),
+                        QStringLiteral("disk is full"));
     QVERIFY(!m_screen->runAction(Act::EditCommit));
     QVERIFY(!m_prompts->told.isEmpty());
     QCOMPARE(m_screen->entry().state(), ClaimEntry::State::Inserting);
@@ -309,7 +308,7 @@ void TestClaimForm0212::failedSaveKeepsTypedValues() {
     }
     QCOMPARE(RecordTable(m_db->db(), QStringLiteral("Claim")).count(), 0);
     // Once the fault is gone the same entries save.
-    QVERIFY(q.exec(QStringLiteral("DROP TRIGGER refuse")));
+    test::allowInserts(m_db->db(), QStringLiteral("refuse"), QStringLiteral("Claim"));
     QVERIFY(m_screen->runAction(Act::EditCommit));
     QCOMPARE(RecordTable(m_db->db(), QStringLiteral("Claim")).count(), 1);
 }

@@ -268,8 +268,7 @@ private Q_SLOTS:
     }
 
     void eachStepCommitsOnItsOwn() {
-        db().exec(s("CREATE TRIGGER no_patients BEFORE INSERT ON Patient "
-                    "BEGIN SELECT RAISE(ABORT, 'patient table locked'); END"));
+        test::refuseInserts(db(), s("no_patients"), s("Patient"), s("patient table locked"));
         const QString claim = storeClaim({{"edt_Title_1", s("ACME")},
                                           {"edt_Title_2", s("1 RD")},
                                           {"edt_2", s("DOE, JANE")},
@@ -287,8 +286,7 @@ private Q_SLOTS:
     }
 
     void screenSaveReportsAFailedWriteBackButKeepsTheClaim() {
-        db().exec(s("CREATE TRIGGER no_payers BEFORE INSERT ON Insurance "
-                    "BEGIN SELECT RAISE(ABORT, 'payer table locked'); END"));
+        test::refuseInserts(db(), s("no_payers"), s("Insurance"), s("payer table locked"));
         ClaimEntry e(db(), ClaimEdition::form0212());
         e.open(ClaimToOpen::newClaim());
         e.setBox(s("edt_Title_1"), s("ACME"));

@@ -2,29 +2,110 @@
 
 #include "data/DataFolder.h"
 #include "data/Schema.h"
+#include "data/ServerAddress.h"
 #include "data/Session.h"
 
 #include <QProcess>
+#include <QUuid>
 
 namespace z6::test {
+
+QString testServer() {
+    return qEnvironmentVariable("ZENTRIX6_TEST_SERVER");
+}
+
+namespace {
+
+// Runs one statement on the server's maintenance database.
+void onMaintenanceDatabase(const QString& sql) {
+    MainDB admin(QStringLiteral("TestServerAdmin"));
+    admin.open(testServer());
+    admin.exec(sql);
+    admin.close();
+}
+
+} // namespace
+
+QString createServerDatabase() {
+    const QString name =
+        QStringLiteral("z6t_") + QUuid::createUuid().toString(QUuid::Id128).left(20);
+    onMaintenanceDatabase(QStringLiteral("CREATE DATABASE %1").arg(name));
+    ServerAddress a = ServerAddress::parse(testServer());
+    a.database = name;
+    return a.toText();
+}
+
+void dropServerDatabase(const QString& connection) {
+    const QString name = ServerAddress::parse(connection).database;
+    onMaintenanceDatabase(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+}
 
 TempDatabase::TempDatabase() {
     DataFolder::setPath(m_dir.path());
     Session::setUserName(QStringLiteral("tester"));
+    if (onServer()) {
+        m_serverDatabase = createServerDatabase();
+        DataFolder::writeRemoteDatabasePath(m_serverDatabase);
+    }
     Schema::openAndPrepare(MainDB::instance(), dbPath(), true);
 }
 
 TempDatabase::~TempDatabase() {
     MainDB::instance().close();
+    if (!m_serverDatabase.isEmpty()) {
+        try {
+            dropServerDatabase(m_serverDatabase);
+        } catch (const Error& e) {
+            qWarning("test database not dropped: %s", qPrintable(e.message()));
+        }
+    }
     DataFolder::setPath({});
 }
 
 QString TempDatabase::dbPath() const {
-    return m_dir.filePath(QStringLiteral("formsdb.abs"));
+    return m_serverDatabase.isEmpty() ? m_dir.filePath(QStringLiteral("formsdb.abs"))
+                                      : m_serverDatabase;
 }
 
 MainDB& TempDatabase::db() const {
     return MainDB::instance();
+}
+
+void refuseInserts(MainDB& db, const QString& name, const QString& table, const QString& message,
+                   const QString& onlyCode) {
+    QString quoted = message;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    if (db.isServer()) {
+        QString condition = QStringLiteral("true");
+        if (!onlyCode.isEmpty())
+            condition = QStringLiteral("NEW.code = '%1'")
+                            .arg(QString(onlyCode).replace(QLatin1Char('\''), QLatin1String("''")));
+        db.exec(QStringLiteral("CREATE FUNCTION %1_fn() RETURNS trigger LANGUAGE plpgsql AS $f$ "
+                               "BEGIN IF %2 THEN RAISE EXCEPTION '%3'; END IF; RETURN NEW; END "
+                               "$f$")
+                    .arg(name, condition, quoted));
+        db.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW EXECUTE "
+                               "FUNCTION %1_fn()")
+                    .arg(name, table));
+        return;
+    }
+    const QString when =
+        onlyCode.isEmpty()
+            ? QString()
+            : QStringLiteral(" WHEN NEW.Code = '%1'")
+                  .arg(QString(onlyCode).replace(QLatin1Char('\''), QLatin1String("''")));
+    db.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2%3 BEGIN SELECT RAISE(ABORT, "
+                           "'%4'); END")
+                .arg(name, table, when, quoted));
+}
+
+void allowInserts(MainDB& db, const QString& name, const QString& table) {
+    if (db.isServer()) {
+        db.exec(QStringLiteral("DROP TRIGGER %1 ON %2").arg(name, table));
+        db.exec(QStringLiteral("DROP FUNCTION %1_fn()").arg(name));
+        return;
+    }
+    db.exec(QStringLiteral("DROP TRIGGER %1").arg(name));
 }
 
 int runCli(const QStringList& args, QByteArray* out, QByteArray* err, const QByteArray& input) {

@@ -10,19 +10,41 @@
 
 namespace z6::test {
 
+// The engine the suites run on: the embedded file engine, or, when ZENTRIX6_TEST_SERVER
+// names a PostgreSQL server (postgresql://...; scripts/pg-test-server.sh starts one), a new
+// database on that server for every fixture.
+QString testServer();
+inline bool onServer() {
+    return !testServer().isEmpty();
+}
+
 // A fresh data folder with a new database open on MainDB::instance(); everything is removed
-// when the fixture goes.
+// when the fixture goes. On a test server the database is a new one there, named in the data
+// folder's DBPath.cfg, so the command-line tool run on the folder uses it too.
 class TempDatabase {
 public:
     TempDatabase();
     ~TempDatabase();
     QString dataDir() const { return m_dir.path(); }
+    // The file, or the server connection, of the database.
     QString dbPath() const;
     MainDB& db() const;
 
 private:
     QTemporaryDir m_dir;
+    QString m_serverDatabase; // the database made on the test server
 };
+
+// A new empty database on the test server; returns its connection. dropServerDatabase
+// removes it (any connection to it is ended).
+QString createServerDatabase();
+void dropServerDatabase(const QString& connection);
+
+// A fault the engine reports: every insert into the table fails with the message (only rows
+// whose Code is onlyCode, when given) until allowInserts removes the rule of that name.
+void refuseInserts(MainDB& db, const QString& name, const QString& table, const QString& message,
+                   const QString& onlyCode = {});
+void allowInserts(MainDB& db, const QString& name, const QString& table);
 
 // Runs zentrix6-cli with the arguments; returns the exit code and fills stdout/stderr.
 int runCli(const QStringList& args, QByteArray* out = nullptr, QByteArray* err = nullptr,

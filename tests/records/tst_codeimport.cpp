@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "data/BulkLoad.h"
 #include "data/Keys.h"
 #include "data/MainDB.h"
 #include "data/Session.h"
@@ -275,10 +276,9 @@ namespace {
 // Name and definition of every index of a table, in name order.
 QStringList indexesOf(MainDB& db, const QString& table) {
     QStringList out;
-    for (const Row& r : db.select("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND "
-                                  "tbl_name = :t ORDER BY name",
-                                  {{"t", table}}))
-        out << r.text("name") + QLatin1Char('|') + r.text("sql");
+    for (const BulkLoad::Index& index : BulkLoad::indexes(db, table))
+        out << index.name + QLatin1Char('|') + index.sql;
+    out.sort();
     return out;
 }
 } // namespace
@@ -292,8 +292,7 @@ void TestCodeImport::failureWhileStoringKeepsIndexes() {
     const QStringList indexes = indexesOf(db, "DiagnosisICD10");
     QCOMPARE(indexes.size(), 2);
     const QStringList before = stored(db, CodeKind::Icd10);
-    db.exec("CREATE TRIGGER refuse BEFORE INSERT ON DiagnosisICD10 WHEN NEW.Code = 'BAD' "
-            "BEGIN SELECT RAISE(ABORT, 'refused by the engine'); END");
+    test::refuseInserts(db, "refuse", "DiagnosisICD10", "refused by the engine", "BAD");
     QStringList lines;
     for (int i = 0; i < 250; ++i) // more than one batch of rows before the refused one
         lines << QStringLiteral("C%1,Code %1").arg(i);
@@ -324,7 +323,8 @@ void TestCodeImport::indexesAfterImport() {
         lines << QStringLiteral("K%1,Code number %1").arg(i, 4, 10, QLatin1Char('0'));
     QCOMPARE(CodeImport::importLines(db, CodeKind::Icd10, lines), 1234);
     QCOMPARE(indexesOf(db, "DiagnosisICD10"), indexes);
-    QCOMPARE(db.scalar("PRAGMA integrity_check").toString(), QString("ok"));
+    if (!db.isServer()) // the file engine's own check of the rebuilt indexes
+        QCOMPARE(db.scalar("PRAGMA integrity_check").toString(), QString("ok"));
     QCOMPARE(db.scalar("SELECT count(DISTINCT ID_Diagnosis) FROM DiagnosisICD10").toInt(), 1234);
     QCOMPARE(db.scalar("SELECT Description FROM DiagnosisICD10 WHERE Code = 'K0777'").toString(),
              QString("Code number 0777"));

@@ -4,12 +4,14 @@
 #include "../app/AppTestSupport.h"
 #include "TestSupport.h"
 
+#include "app/TdlgServerConnection.h"
 #include "app/TfrmSetPassword.h"
 #include "app/TfrmSettings.h"
 #include "data/DataFolder.h"
 #include "data/DatabaseSession.h"
 #include "data/PasswordHash.h"
 #include "data/Schema.h"
+#include "data/ServerAddress.h"
 #include "data/SettingsRow.h"
 #include "data/Upgrades.h"
 #include "screens/AppHooks.h"
@@ -379,6 +381,74 @@ private Q_SLOTS:
         other.open(bogus);
         QCOMPARE(other.columns(QStringLiteral("Claim")), QStringList());
         other.close();
+    }
+
+    // "Server (PostgreSQL)": the connection is asked for, tried, and kept enciphered in
+    // DBPath.cfg without any password; one that cannot be reached leaves the local database
+    // in use. With a test server (ZENTRIX6_TEST_SERVER) the switch is made for real.
+    void serverLocation() {
+        test::ScriptedPrompts prompts;
+        std::optional<ServerAddress> answer;
+        QList<ServerAddress> shown;
+        TdlgServerConnection::setAsker([&](QWidget*, const ServerAddress& s) {
+            shown << s;
+            return answer;
+        });
+        struct Reset {
+            ~Reset() { TdlgServerConnection::setAsker({}); }
+        } reset;
+        if (test::onServer()) { // the fixture's database is a server one: start from the local
+            DataFolder::removeRemoteDatabasePath();
+            DatabaseSession::instance().open(DataFolder::defaultDatabasePath(), true);
+        }
+        TfrmSettings screen;
+        QVERIFY(!screen.isServerShown());
+
+        // Cancelled: nothing changes.
+        screen.serverButton()->click();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(!screen.isServerShown());
+        QVERIFY(!QFile::exists(DataFolder::dbPathCfg()));
+
+        // A server nobody listens on: its failure is shown, the local database stays.
+        QTemporaryDir nowhere;
+        answer = ServerAddress::parse(
+            QStringLiteral("postgresql:///claims?host=%1&user=nobody").arg(nowhere.path()));
+        prompts.told.clear();
+        screen.serverButton()->click();
+        QVERIFY(!screen.isServerShown());
+        QVERIFY(screen.localButton()->isChecked());
+        QVERIFY2(prompts.told.value(0).contains(QLatin1String("Cannot connect")),
+                 qPrintable(prompts.told.value(0)));
+        QCOMPARE(MainDB::instance().path(), DataFolder::defaultDatabasePath());
+        QVERIFY(!QFile::exists(DataFolder::dbPathCfg()));
+
+        if (!test::onServer())
+            QSKIP("the switch to a reachable server needs ZENTRIX6_TEST_SERVER");
+        const QString database = test::createServerDatabase();
+        answer = ServerAddress::parse(database);
+        prompts.told.clear();
+        screen.serverButton()->click();
+        QVERIFY2(screen.isServerShown(), qPrintable(prompts.told.join(QLatin1Char('\n'))));
+        QCOMPARE(prompts.told.value(0), QStringLiteral("You are now connected to ") +
+                                            answer->display() + QStringLiteral("."));
+        QCOMPARE(screen.databasePathText(), answer->display());
+        QVERIFY(MainDB::instance().isServer());
+        QCOMPARE(DataFolder::remoteDatabasePath(), database);
+        QVERIFY(screen.backupGroup()->isHidden());
+        // The new server database got the program's tables and settings row.
+        QVERIFY(SettingsRow(MainDB::instance()).exists());
+        // Asked again, the dialog shows the connection in use.
+        answer.reset();
+        screen.serverButton()->click();
+        QCOMPARE(shown.last().database, ServerAddress::parse(database).database);
+
+        prompts.answers = {QMessageBox::Yes};
+        screen.localButton()->click();
+        QVERIFY(!screen.isServerShown());
+        QVERIFY(!QFile::exists(DataFolder::dbPathCfg()));
+        QCOMPARE(MainDB::instance().path(), DataFolder::defaultDatabasePath());
+        test::dropServerDatabase(database);
     }
 
     void wheelScrollsTheBox() {
