@@ -108,7 +108,10 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             auto* dlg = qobject_cast<TdlgStatus*>(QApplication::activeModalWidget());
             if (dlg && dlg->closeButton()->isVisible()) {
-                shown << dlg->title() + QLatin1Char('|') + dlg->message();
+                // A window may be seen finishing before it waits for Close: one line each.
+                if (!m_seen.contains(dlg))
+                    shown << dlg->title() + QLatin1Char('|') + dlg->message();
+                m_seen << dlg;
                 dlg->closeButton()->click();
             }
         });
@@ -118,6 +121,7 @@ public:
 
 private:
     QTimer m_timer;
+    QList<const void*> m_seen;
 };
 
 } // namespace

@@ -643,7 +643,8 @@ private Q_SLOTS:
         QCOMPARE(model.rowOfKey(QStringLiteral("{S000000}")), 0); // "L0" comes first
     }
 
-    // A row added before the rows read so far does not make the next page repeat one.
+    // A row added before the rows read so far does not make the next page repeat one (as
+    // skipping a count of rows would).
     void aRowAddedMeanwhileIsNotReadTwice() {
         MainDB& db = m_db->db();
         {
@@ -663,7 +664,11 @@ private Q_SLOTS:
         for (int r = 0; r < model.rowCount(); ++r)
             keys << model.keyOf(r);
         QCOMPARE(int(keys.removeDuplicates()), 0);
-        QCOMPARE(keys.size(), 606);
+        // The new row sorts before the rows read: it shows once the list is read again.
+        QCOMPARE(keys.size(), 605);
+        QVERIFY(!keys.contains(QStringLiteral("{0}")));
+        model.reload();
+        QCOMPARE(model.keyOf(0), QStringLiteral("{0}"));
     }
 
     void progressWindow() {

@@ -718,12 +718,16 @@ void TfrmClaim::batchSelected() {
         Prompts::error(this, e.message());
         return;
     }
+    // Named as the list shows them now: a claim that is gone is still named after the run.
+    QHash<QString, QString> names;
+    for (const QString& k : keys)
+        names.insert(k, describeClaim(k));
     const ClaimRuns::Outcome out = ClaimRuns::batchClaims(this, MainDB::instance(), *batch, keys);
     reloadKeeping(keys);
     if (!out.ok()) {
         Prompts::error(
             this, ClaimRuns::failureText(out, QStringLiteral("added to the batch"),
-                                         [this](const QString& k) { return describeClaim(k); }));
+                                         [&names](const QString& k) { return names.value(k, k); }));
         return;
     }
     TdlgStatus status(this);
