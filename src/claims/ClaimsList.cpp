@@ -2,6 +2,7 @@
 
 #include "claims/ClaimRules.h"
 #include "claims/ClaimStore.h"
+#include "data/ClaimColumns.h"
 #include "data/DateText.h"
 #include "data/DbError.h"
 #include "data/MainDB.h"
@@ -170,6 +171,230 @@ std::vector<QStringList> readAll(MainDB& db, const ListQuery& query) {
         out.push_back(std::move(cells));
     }
     return out;
+}
+
+// --- export -------------------------------------------------------------------------------
+
+namespace {
+
+struct ExportColumns {
+    std::vector<ListColumn> list;
+
+    ColumnKind kindOf(const QString& column) const {
+        switch (ClaimColumns::kindOf(column)) {
+        case ClaimColumns::Kind::Date:
+            return ColumnKind::Date;
+        case ClaimColumns::Kind::Timestamp:
+            return ColumnKind::DateTime;
+        default:
+            return ColumnKind::Text;
+        }
+    }
+    // A column as stored.
+    void plain(const QString& column, const QString& header) {
+        list.push_back({column, column, header, kindOf(column), 120, true});
+    }
+    void plain(const char* column, const char* header) {
+        plain(QString::fromLatin1(column), QString::fromLatin1(header));
+    }
+    // An amount as a number (empty stays empty).
+    void number(const char* column, const char* header) {
+        const QString c = QString::fromLatin1(column);
+        list.push_back({c, QStringLiteral("CAST(NULLIF(%1, '') AS REAL)").arg(c),
+                        QString::fromLatin1(header), ColumnKind::Number, 90, true});
+    }
+    // A check-box group as the text of its code; any other value as empty.
+    void codes(const char* column, const char* header,
+               std::initializer_list<std::pair<int, const char*>> texts) {
+        const QString c = QString::fromLatin1(column);
+        QString expr = QStringLiteral("CASE ") + c;
+        for (const auto& [code, text] : texts)
+            expr += QStringLiteral(" WHEN %1 THEN '%2'").arg(code).arg(QString::fromLatin1(text));
+        expr += QStringLiteral(" ELSE '' END");
+        list.push_back({c, expr, QString::fromLatin1(header), ColumnKind::Text, 90, true});
+    }
+    // 1 Yes, 2 No.
+    void yesNo(const char* column, const char* header) {
+        codes(column, header, {{1, "Y"}, {2, "N"}});
+    }
+};
+
+void shortList(ExportColumns& e) {
+    e.plain("edt_2", "Patient's Name");
+    e.plain("edt_5", "Patient's Address");
+    e.plain("edt_5_City", "Patient's City");
+    e.plain("edt_St_1", "Patient's State");
+    e.plain("edt_5_Zip", "Patient's Zip");
+    e.plain("edt_5_Phone", "Patient's Phone");
+    e.plain("ServiceDate", "Service Date");
+    e.plain("CreateDate", "Create Date");
+    e.number("edt_28", "Total Charge");
+    e.number("edt_29", "Amount Paid");
+    e.number("edt_30", "Balance Due");
+    e.plain("isPaid", "Paid");
+    e.plain("edt_26", "Patient's Account Number");
+    e.plain("edt_4", "Insured's Name");
+    e.plain("edt_1a", "Insured's ID Number");
+    e.plain("edt_Title_1", "Insurance Name");
+    e.plain("edt_33_1", "Provider Name");
+    e.plain("edt_17", "Referring Provider Name");
+    e.plain("Status", "Status");
+    e.plain("IsActive", "Active");
+}
+
+void fullList(ExportColumns& e) {
+    const std::pair<int, const char*> sexes[] = {{1, "Male"}, {2, "Female"}};
+    e.plain("edt_Title_1", "Insurance Name");
+    e.plain("edt_Title_2", "Insurance Address");
+    e.plain("edt_Title_2a", "Insurance Address 2");
+    e.plain("edt_Title_City", "Insurance City");
+    e.plain("edt_Title_State", "Insurance State");
+    e.plain("edt_Title_Zip", "Insurance Zip");
+    e.codes("chk_1", "Insurance Type",
+            {{1, "Medicare"},
+             {2, "Medicaid"},
+             {3, "Tricare CHAMPUS"},
+             {4, "CHAMPVA"},
+             {5, "Group Health Plan"},
+             {6, "FECA BLK Lung"},
+             {7, "Other"}});
+    e.plain("edt_1a", "Insured's ID Number");
+    e.plain("edt_2", "Patient's Name");
+    e.plain("edtD_3", "Patient's Birth Date");
+    e.codes("chk_3", "Patient's Sex", {sexes[0], sexes[1]});
+    e.plain("edt_4", "Insured's Name");
+    e.plain("edt_5", "Patient's Address");
+    e.plain("edt_5_City", "Patient's City");
+    e.plain("edt_St_1", "Patient's State");
+    e.plain("edt_5_Zip", "Patient's Zip");
+    e.plain("edt_5_Phone", "Patient's Phone");
+    e.codes("chk_6", "Patient Relationship",
+            {{1, "Self"}, {2, "Spouse"}, {3, "Child"}, {4, "Other"}});
+    e.plain("edt_7", "Insured's Address");
+    e.plain("edt_7_City", "Insured's City");
+    e.plain("edt_St_2", "Insured's State");
+    e.plain("edt_7_Zip", "Insured's Zip");
+    e.plain("edt_7_Phone", "Insured's Phone");
+    e.codes("chk_8_1", "Patient Status", {{1, "Single"}, {2, "Married"}, {3, "Other"}});
+    {
+        // Employed: 1 gives Y, anything else N.
+        const QString c = QStringLiteral("chk_8_2_1");
+        e.list.push_back({c, QStringLiteral("CASE WHEN %1 = 1 THEN 'Y' ELSE 'N' END").arg(c),
+                          QStringLiteral("Patient Employment Status"), ColumnKind::Text, 90, true});
+    }
+    e.codes("chk_8_2", "Patient Student Status", {{2, "Full Time"}, {3, "Part Time"}});
+    e.plain("edt_9", "Other Insured's Name");
+    e.plain("edt_9a", "Other Insured's Policy Number");
+    e.plain("edtD_9b", "Other Insured's Birth Date");
+    e.codes("chk_9", "Other Insured's Sex", {sexes[0], sexes[1]});
+    e.plain("edt_9c", "Other Insured's Employer's Name");
+    e.plain("edt_9d", "Other Insured's Insurance Plan");
+    e.yesNo("chk_10_1", "Patient Condition Employment Related");
+    e.yesNo("chk_10_2", "Patient Condition Auto Accident Related");
+    e.plain("edt_st_3", "Auto Accident State");
+    e.yesNo("chk_10_3", "Patient Condition Other Accident Related");
+    e.plain("edt_10d", "Reserved 10");
+    e.plain("edt_11", "Insured's Policy Number");
+    e.plain("edtD_11a", "Insured's Birth Date");
+    e.codes("chk_11a", "Insured's Sex", {sexes[0], sexes[1]});
+    e.plain("edt_11b", "Insured's Employer's Name");
+    e.plain("edt_11c", "Insured's Insurance Plan");
+    e.yesNo("chk_11d", "Other Health Benefit Plan");
+    e.plain("edt_12_1", "Patient's Signature");
+    e.plain("edtD_12_2", "Patient's Signature Date");
+    e.plain("edt_13", "Insured's Signature");
+    e.plain("edtD_14", "Date of Current Illness");
+    e.plain("edtD_15", "Date of Similar Illness");
+    e.plain("edtD_16_1", "Date Unable to Work From");
+    e.plain("edtD_16_2", "Date Unable to Work To");
+    e.plain("edt_17", "Referring Provider Name");
+    e.plain("edt_17a_1", "Referring Provider ID Qualifier");
+    e.plain("edt_17a", "Referring Provider Other Number");
+    e.plain("edt_17b", "Referring Provider NPI Number");
+    e.plain("edtD_18_1", "Hospitalized Date From");
+    e.plain("edtD_18_2", "Hospitalized Date To");
+    e.plain("edt_19_1", "Reserved 19 - 1");
+    e.plain("edt_19", "Reserved 19 - 2");
+    e.yesNo("chk_20", "Outside Lab");
+    e.plain("edt_20", "Outside Lab Charges");
+    const char* diagnoses[] = {"edt_21_1", "edt_21_2", "edt_21_3", "edt_21_4",
+                               "edt_21_e", "edt_21_f", "edt_21_g", "edt_21_h",
+                               "edt_21_i", "edt_21_j", "edt_21_k", "edt_21_l"};
+    for (int i = 0; i < 12; ++i)
+        e.plain(QString::fromLatin1(diagnoses[i]),
+                QStringLiteral("Diagnosis Code %1").arg(QChar(u'A' + i)));
+    e.plain("edt_22_1", "Medicaid Resubmission Code");
+    e.plain("edt_22_2", "Medicaid Resubmission Original Ref Number");
+    e.plain("edt_23", "Prior Authorization Number");
+    for (int n = 1; n <= ClaimColumns::ServiceLines; ++n) {
+        auto line = [&e, n](const char* prefix, const QString& header) {
+            e.plain(ClaimColumns::line(QString::fromLatin1(prefix), n), header.arg(n));
+        };
+        line("edtD_24a_", QStringLiteral("Service Date From %1"));
+        line("edtD_24a_TO", QStringLiteral("Service Date To %1"));
+        line("edt_24b_", QStringLiteral("Place of Service %1"));
+        line("edt_24i_", QStringLiteral("Service EMG %1"));
+        line("edt_24d_", QStringLiteral("Procedure %1"));
+        for (int m = 1; m <= 4; ++m)
+            e.plain(QStringLiteral("edt_mod_%1_%2").arg(m).arg(n),
+                    QStringLiteral("Procedure Modifier %1 - %2").arg(m).arg(n));
+        line("edt_24e_", QStringLiteral("Diagnosis Pointer %1"));
+        line("edt_24f_", QStringLiteral("Procedure Charges %1"));
+        line("edt_24g_", QStringLiteral("Procedure Units %1"));
+        line("edt_24h_", QStringLiteral("EPSDT/Family Plan Indicator %1"));
+        line("edt_additional_", QStringLiteral("Additional Information %1"));
+        line("edt_idqualifier_", QStringLiteral("Rendering Provider ID Qualifier %1"));
+        line("edt_rendprov_nonnpi_", QStringLiteral("Rendering Provider Other ID Number %1"));
+        line("edt_rendprov_npi_", QStringLiteral("Rendering Provider NPI Number %1"));
+    }
+    e.plain("edt_25", "Federal Tax ID Number");
+    e.codes("chk_25", "Federal Tax ID Type", {{1, "SSN"}, {2, "EIN"}});
+    e.plain("edt_26", "Patient's Account Number");
+    e.yesNo("chk_27", "Accept Assignment");
+    e.plain("edt_28", "Total Charge");
+    e.plain("edt_29", "Amount Paid");
+    e.plain("edt_30", "Balance Due");
+    e.plain("edt_31_1", "Provider Signature Information 1");
+    e.plain("edt_31_2", "Provider Signature Information 2");
+    e.plain("edD_31_3", "Provider Signature Date");
+    e.plain("edt_32_1", "Facility Name");
+    e.plain("edt_32_2", "Facility Address");
+    e.plain("edt_32_3", "Facility City");
+    e.plain("edt_32_5", "Facility State");
+    e.plain("edt_32_6", "Facility Zip");
+    e.plain("edt_32_a", "Facility NPI Number");
+    e.plain("edt_32_4", "Facility Other ID Number");
+    e.plain("edt_33_4", "Provider Phone Number");
+    e.plain("edt_33_1", "Provider Name");
+    e.plain("edt_33_2", "Provider Address");
+    e.plain("edt_33_city", "Provider City");
+    e.plain("edt_33_state", "Provider State");
+    e.plain("edt_33_zip", "Provider Zip");
+    e.plain("edt_33_a", "Provider NPI Number");
+    e.plain("edt_33_5", "Provider Other ID Number");
+    e.plain("ServiceDate", "Service Date");
+    e.plain("edt_notes", "Notes");
+    e.plain("isActive", "Active");
+    e.plain("isPaid", "Paid");
+    e.plain("PayorID", "Payor ID");
+    e.plain("Status", "Status");
+    e.plain("ChangeUser", "Change User");
+    e.plain("ChangeDate", "Change Date");
+    e.plain("CreateUser", "Create User");
+    e.plain("CreateDate", "Create Date");
+}
+
+} // namespace
+
+ListQuery exportQuery(const ListQuery& list, bool full) {
+    ExportColumns e;
+    if (full)
+        fullList(e);
+    else
+        shortList(e);
+    ListQuery q(list.source(), QString(), std::move(e.list));
+    q.followFilterAndOrder(list);
+    return q;
 }
 
 } // namespace z6::ClaimsList

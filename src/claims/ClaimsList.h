@@ -67,6 +67,13 @@ QString cellText(const ListColumn& column, const QVariant& value);
 // Throws Error when the database cannot be read.
 std::vector<QStringList> readAll(MainDB& db, const ListQuery& query);
 
+// --- export ---------------------------------------------------------------------------------
+
+// The list's Export: the short list (false) or every claim column (true), the check-box codes
+// as their texts, under the exported headers, with the rows and order of `list` (its range,
+// inactive condition, find and sort; every outside value stays bound).
+ListQuery exportQuery(const ListQuery& list, bool full);
+
 // --- what the list's actions write; each call is one transaction -------------------------
 
 // Deletes the claims. Links of other claims to them and their scrub findings stay.

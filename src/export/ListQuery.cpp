@@ -94,16 +94,38 @@ void ListQuery::followFilterAndOrder(const ListQuery& list) {
     m_findValue = list.m_findValue;
     m_findText = list.m_findText;
     m_findColumn = list.hasFind() ? 0 : -1;
-    m_findExpression = list.hasFind() ? (list.m_findExpression.isEmpty()
-                                             ? list.m_columns[list.m_findColumn].expression
-                                             : list.m_findExpression)
-                                      : QString();
+    m_findExpression = list.hasFind() ? list.findExpressionInUse() : QString();
     if (!list.m_sortExpression.isEmpty())
         m_sortExpression = list.m_sortExpression;
     else if (!list.m_columns.empty())
         m_sortExpression = sortExpression(list.m_columns[list.m_sortColumn]);
     m_sortAscending = list.m_sortAscending;
     m_key = list.m_key;
+    m_groupColumn = -1;
+    m_groupExpression = list.m_groupExpression;
+    if (m_groupExpression.isEmpty() && list.m_groupColumn >= 0)
+        m_groupExpression = list.m_columns[list.m_groupColumn].expression;
+}
+
+void ListQuery::setGroup(int column) {
+    m_groupColumn = (column >= 0 && column < columnCount()) ? column : -1;
+    m_groupExpression.clear();
+}
+
+std::vector<ListQuery::OrderPart> ListQuery::orderParts() const {
+    std::vector<OrderPart> parts;
+    if (m_columns.empty())
+        return parts;
+    if (!m_groupExpression.isEmpty())
+        parts.push_back({m_groupExpression, true});
+    else if (m_groupColumn >= 0)
+        parts.push_back({m_columns[m_groupColumn].expression, true});
+    parts.push_back(
+        {m_sortExpression.isEmpty() ? sortExpression(m_columns[m_sortColumn]) : m_sortExpression,
+         m_sortAscending});
+    if (!m_key.isEmpty())
+        parts.push_back({m_key, m_sortAscending});
+    return parts;
 }
 
 void ListQuery::setSort(int column, bool ascending) {
@@ -122,12 +144,33 @@ QString ListQuery::sortExpression(const ListColumn& column) {
     }
 }
 
+QString ListQuery::findExpression(const ListColumn& column) {
+    if (column.kind != ColumnKind::Date && column.kind != ColumnKind::DateTime)
+        return column.expression;
+    // Stored as YYYY-MM-DD[ HH:MM:SS]; rearranged to MM/DD/YYYY (empty stays empty, so that no
+    // "//" of an empty date matches a find for "/").
+    const QString text = QStringLiteral("CAST(%1 AS VARCHAR(30))").arg(column.expression);
+    return QStringLiteral("CASE WHEN LENGTH(%1) >= 10 THEN SUBSTR(%1, 6, 2) || '/' || "
+                          "SUBSTR(%1, 9, 2) || '/' || SUBSTR(%1, 1, 4) ELSE %1 END")
+        .arg(text);
+}
+
 QString ListQuery::likePattern(const QString& text) {
     QString escaped = text;
     escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     escaped.replace(QLatin1Char('%'), QLatin1String("\\%"));
     escaped.replace(QLatin1Char('_'), QLatin1String("\\_"));
     return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+QString ListQuery::findExpressionInUse() const {
+    if (!m_findExpression.isEmpty())
+        return m_findExpression;
+    if (m_findColumn < 0 || m_findColumn >= columnCount())
+        return {};
+    const ListColumn& c = m_columns[m_findColumn];
+    // An equality find compares the stored value; a contains find what the grid shows.
+    return m_findEquals ? c.expression : findExpression(c);
 }
 
 QString ListQuery::whereClause(QVariantMap* params) const {
@@ -138,8 +181,7 @@ QString ListQuery::whereClause(QVariantMap* params) const {
             params->insert(it.key(), it.value());
     }
     if (hasFind()) {
-        const QString expression =
-            m_findExpression.isEmpty() ? m_columns[m_findColumn].expression : m_findExpression;
+        const QString expression = findExpressionInUse();
         if (m_findEquals) {
             params->insert(QStringLiteral(":find"), m_findValue);
             parts << expression + QStringLiteral(" = :find");
@@ -157,15 +199,15 @@ QString ListQuery::whereClause(QVariantMap* params) const {
 }
 
 QString ListQuery::orderClause() const {
-    if (m_columns.empty())
+    const std::vector<OrderPart> parts = orderParts();
+    if (parts.empty())
         return {};
-    const QString dir = m_sortAscending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
-    const QString sort =
-        m_sortExpression.isEmpty() ? sortExpression(m_columns[m_sortColumn]) : m_sortExpression;
-    QString order = QStringLiteral(" ORDER BY ") + sort + dir;
-    if (!m_key.isEmpty())
-        order += QStringLiteral(", ") + m_key + dir; // a stable order for paging
-    return order;
+    QStringList terms;
+    for (const OrderPart& p : parts)
+        terms << p.expression + (p.ascending ? QStringLiteral(" ASC NULLS FIRST")
+                                             : QStringLiteral(" DESC NULLS LAST"));
+    // The key comes last: a stable order for paging.
+    return QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
 }
 
 QString ListQuery::pageSql(int limit, int offset, QVariantMap* params) const {
@@ -177,6 +219,75 @@ QString ListQuery::pageSql(int limit, int offset, QVariantMap* params) const {
     return QStringLiteral("SELECT ") + exprs.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
            m_source + whereClause(params) + orderClause() +
            QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(offset);
+}
+
+QString ListQuery::pageSqlAfter(int limit, const QVariantList& after, QVariantMap* params) const {
+    const std::vector<OrderPart> parts = orderParts();
+    QStringList exprs;
+    for (const ListColumn& c : m_columns)
+        exprs << c.expression;
+    if (!m_key.isEmpty())
+        exprs << m_key;
+    // The order values past the key (the key's own value is the key).
+    for (size_t i = 0; i + (m_key.isEmpty() ? 0 : 1) < parts.size(); ++i)
+        exprs << parts[i].expression;
+
+    QString where = whereClause(params);
+    if (!after.isEmpty() && after.size() == qsizetype(parts.size())) {
+        // Rows after the given one in list order: equal on the first parts and after it on the
+        // next. A null is the least value (first going up, last going down).
+        QStringList alternatives;
+        QStringList equalSoFar;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const QString e = QLatin1Char('(') + parts[i].expression + QLatin1Char(')');
+            const QVariant& v = after[qsizetype(i)];
+            const QString name = QStringLiteral(":after%1").arg(i);
+            QString later;
+            if (v.isNull())
+                later = parts[i].ascending ? e + QStringLiteral(" IS NOT NULL") : QString();
+            else {
+                params->insert(name, v);
+                later = parts[i].ascending ? e + QStringLiteral(" > ") + name
+                                           : QStringLiteral("(%1 < %2 OR %1 IS NULL)").arg(e, name);
+            }
+            if (!later.isEmpty()) {
+                QStringList all = equalSoFar;
+                all << later;
+                alternatives << QLatin1Char('(') + all.join(QStringLiteral(" AND ")) +
+                                    QLatin1Char(')');
+            }
+            equalSoFar << (v.isNull() ? e + QStringLiteral(" IS NULL")
+                                      : e + QStringLiteral(" = ") + name);
+        }
+        const QString cond =
+            alternatives.isEmpty()
+                ? QStringLiteral("1 = 0")
+                : QLatin1Char('(') + alternatives.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+        where = where.isEmpty() ? QStringLiteral(" WHERE ") + cond
+                                : where + QStringLiteral(" AND ") + cond;
+    }
+    return QStringLiteral("SELECT ") + exprs.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+           m_source + where + orderClause() + QStringLiteral(" LIMIT %1").arg(limit);
+}
+
+QString ListQuery::groupTotalsSql(const QList<int>& moneyColumns, QVariantMap* params) const {
+    const std::vector<OrderPart> parts = orderParts();
+    const bool grouped = !m_groupExpression.isEmpty() || m_groupColumn >= 0;
+    const QString group = grouped ? parts.front().expression : QStringLiteral("NULL");
+    QStringList exprs{group, QStringLiteral("COUNT(*)")};
+    for (int c : moneyColumns) {
+        if (c < 0 || c >= columnCount())
+            continue;
+        // Ten-thousandths, so that the sums are exact.
+        exprs << QStringLiteral("SUM(CAST(ROUND(CAST(NULLIF(%1, '') AS REAL) * 10000) AS "
+                                "INTEGER))")
+                     .arg(m_columns[c].expression);
+    }
+    QString sql = QStringLiteral("SELECT ") + exprs.join(QStringLiteral(", ")) +
+                  QStringLiteral(" FROM ") + m_source + whereClause(params);
+    if (grouped)
+        sql += QStringLiteral(" GROUP BY ") + group;
+    return sql;
 }
 
 QString ListQuery::countSql(QVariantMap* params) const {

@@ -83,8 +83,32 @@ public:
     int sortColumn() const { return m_sortColumn; }
     bool sortAscending() const { return m_sortAscending; }
 
+    // Grouping: the rows come ordered by this column first (by its stored value, so that each
+    // group's rows lie together), then by the sort. -1: not grouped.
+    void setGroup(int column);
+    int groupColumn() const { return m_groupColumn; }
+
+    // One part of the list order: an expression and its direction. Nulls come first going up
+    // and last going down, on every engine.
+    struct OrderPart {
+        QString expression;
+        bool ascending = true;
+    };
+    // The list order whole: the group, the sort, then the key (so that no two rows tie).
+    std::vector<OrderPart> orderParts() const;
+
     // One page of rows in the current order: every column, then the key last.
     QString pageSql(int limit, int offset, QVariantMap* params) const;
+    // One page of rows that follow the row whose order values (one per orderParts(), in that
+    // order) are `after`; an empty list gives the first page. Every column, the key, then the
+    // order values of the group and the sort (the key's is the key), so that the next page can
+    // start after the last row read. Keeps the engine from skipping rows as OFFSET does.
+    QString pageSqlAfter(int limit, const QVariantList& after, QVariantMap* params) const;
+    // How many values pageSqlAfter reads past the key.
+    int extraOrderValues() const { return int(orderParts().size()) - 1; }
+    // One row per group: the group's stored value, its row count, then the sum of each of the
+    // money columns given, in ten-thousandths.
+    QString groupTotalsSql(const QList<int>& moneyColumns, QVariantMap* params) const;
     // Number of rows the find lets through.
     QString countSql(QVariantMap* params) const;
     // The export statement: every column under its caption, the find applied, in list order.
@@ -94,11 +118,16 @@ public:
     // stored (dates and times are stored so that they sort by value).
     static QString sortExpression(const ListColumn& column);
 
+    // What a "contains" find compares with: dates (and the date of a time stamp) as the grid
+    // shows and the user types them, MM/DD/YYYY, not as stored; other columns as they are.
+    static QString findExpression(const ListColumn& column);
+
     // The LIKE pattern for a find text: % and _ and \ in the text match themselves.
     static QString likePattern(const QString& text);
 
 private:
     QString whereClause(QVariantMap* params) const;
+    QString findExpressionInUse() const;
     QString orderClause() const;
 
     QString m_source;
@@ -115,6 +144,9 @@ private:
     QString m_sortExpression;
     int m_sortColumn = 0;
     bool m_sortAscending = true;
+    int m_groupColumn = -1;
+    // Set by followFilterAndOrder: the list's group expression.
+    QString m_groupExpression;
 };
 
 } // namespace z6

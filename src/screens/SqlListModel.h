@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QHash>
 #include <QVector>
 #include <functional>
 
@@ -14,11 +15,17 @@ class Row;
 
 // A read-only table model over a list query that loads its rows a page at a time as the view
 // scrolls (canFetchMore/fetchMore). Each page is its own short statement, so an open list
-// holds no lock on the database between pages. Sorting and the find run in SQL.
+// holds no lock on the database between pages, and starts after the last row read by its
+// order values (never by skipping rows), so that pages far down cost what the first does.
+// Sorting and the find run in SQL. A grouped list puts a group row before each group's rows,
+// with the group's row count and the sums of its money columns.
 class SqlListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int PageSize = 256;
+    // Pages whose values stay in memory; older ones keep only their keys and are read again
+    // (from where they started) when they are shown again.
+    static constexpr int PagesKept = 48;
 
     SqlListModel(MainDB& db, ListQuery query, QObject* parent = nullptr);
 
@@ -31,6 +38,22 @@ public:
     // Changes the query (find, condition) and re-reads once.
     void changeQuery(const std::function<void(ListQuery&)>& change);
 
+    // Groups the rows by this column (-1: no groups) and re-reads. Group rows carry the sums
+    // of these money columns.
+    void setGrouping(int column, const QList<int>& sumColumns = {});
+    int groupColumn() const { return m_query.groupColumn(); }
+    // A group row: no claim of its own; its key is empty.
+    bool isGroupRow(int row) const;
+    // The group's stored value, row count and sums (ten-thousandths, by sum column).
+    struct GroupTotals {
+        QVariant value;
+        int count = 0;
+        QHash<int, qint64> sums;
+    };
+    const GroupTotals* groupTotals(int row) const;
+    // The text of a group row: "<caption> : <value> (<count>)".
+    QString groupCaption(int row) const;
+
     // Rows whose column holds this text are drawn on this background.
     void setRowBackground(int column, const QString& value, const QColor& colour);
     // Changes a value of a loaded row in place, without reading the list again: the row stays
@@ -40,6 +63,7 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     bool canFetchMore(const QModelIndex& parent = {}) const override;
@@ -51,6 +75,9 @@ public:
     // Every value of a loaded row by field name (the key under its own name too).
     Row rowValues(int row) const;
     QString keyOf(int row) const;
+    // Pages read so far, and those of them holding their values.
+    int pagesRead() const { return int(m_pages.size()); }
+    int pagesHeld() const { return int(m_kept.size()); }
     // Loads pages until the row with this key is found; -1 when it is not in the list.
     int rowOfKey(const QString& key);
 
@@ -60,12 +87,40 @@ Q_SIGNALS:
 private:
     void loadPage();
     void readPage(QVector<QVector<QVariant>>* out, QString* failure);
+    void readGroupTotals(QString* failure);
+    int keyIndex() const { return m_query.columnCount(); }
+    // The values of a row, read again when its page was let go (empty when it cannot be).
+    const QVector<QVariant>& rowData(int row) const;
+    void rereadPage(int page) const;
+    void keepPage(int page) const;
 
+    // A page as read: its first row (group rows included), its row count and the order
+    // values it started after.
+    struct Page {
+        int first = 0;
+        int count = 0;
+        QVariantList after;
+    };
+    QVector<Page> m_pages;
+    // The key of every row read (empty for group rows): finding a row never reads pages again.
+    QStringList m_keys;
+    // Pages holding their values, least recently used first.
+    mutable QList<int> m_kept;
+    // The group of the last row read.
+    QString m_lastGroup;
+    bool m_haveLastGroup = false;
     MainDB& m_db;
     ListQuery m_query;
-    QVector<QVector<QVariant>> m_rows;
+    // Rows read so far; a row of a page that was let go is empty, a group row has one value.
+    mutable QVector<QVector<QVariant>> m_rows;
     bool m_atEnd = false;
     bool m_fetching = false;
+    // Order values of the last row read: where the next page starts.
+    QVariantList m_after;
+    // Grouping: totals by group value (as text), the value of the last row read.
+    QList<int> m_sumColumns;
+    QVector<GroupTotals> m_groups;
+    QHash<QString, int> m_groupByValue;
     int m_backgroundColumn = -1;
     QString m_backgroundValue;
     QColor m_background;

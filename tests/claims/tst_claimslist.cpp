@@ -2,10 +2,15 @@
 // line that prints the same rows.
 #include "TestSupport.h"
 
+#include "claims/ClaimEdition.h"
+#include "claims/ClaimEntry.h"
+#include "claims/ClaimToOpen.h"
 #include "claims/ClaimsList.h"
 #include "data/DateText.h"
 #include "data/DbError.h"
 #include "data/MainDB.h"
+
+#include <QSqlRecord>
 
 using namespace z6;
 
@@ -316,6 +321,99 @@ private Q_SLOTS:
         QHash<QString, QHash<QString, QVariant>> other;
         other[QStringLiteral("a")][QStringLiteral("Status")] = QStringLiteral("X");
         QVERIFY_THROWS_EXCEPTION(Error, ClaimsList::postCellEdits(db, other));
+    }
+
+    // Export: the rows and order of the list (find value bound, apostrophe and all), the
+    // exported headers, amounts as numbers and codes as their texts.
+    void exportLists() {
+        MainDB& db = m_db->db();
+        db.exec(QStringLiteral("UPDATE Claim SET chk_1 = 3, chk_3 = 2, chk_10_2 = 1, "
+                               "chk_8_2_1 = 0, edt_29 = '', chk_25 = 9 WHERE ID_Claim = 'd'"));
+        ListQuery list = ClaimsList::baseQuery();
+        ClaimsList::Conditions c;
+        c.range = ClaimsList::Range::AllClaims;
+        c.findCaption = QStringLiteral("Patient Name");
+        c.findText = QStringLiteral("O'Neil");
+        ClaimsList::apply(list, c, kToday);
+
+        auto run = [&db](const ListQuery& q, QStringList* headers) {
+            QVariantMap params;
+            const QString sql = q.exportSql(&params);
+            QSqlQuery r = db.exec(sql, params);
+            headers->clear();
+            for (int i = 0; i < r.record().count(); ++i)
+                *headers << r.record().fieldName(i);
+            std::vector<QVariantList> rows;
+            while (r.next()) {
+                QVariantList row;
+                for (int i = 0; i < r.record().count(); ++i)
+                    row << r.value(i);
+                rows.push_back(row);
+            }
+            return rows;
+        };
+        QStringList headers;
+        const auto shortRows = run(ClaimsList::exportQuery(list, false), &headers);
+        QCOMPARE(headers.size(), 20);
+        QCOMPARE(headers.first(), QStringLiteral("Patient's Name"));
+        QCOMPARE(headers.last(), QStringLiteral("Active"));
+        QCOMPARE(int(shortRows.size()), 1);
+        QCOMPARE(shortRows[0][0].toString(), QStringLiteral("Pat O'Neil"));
+        const int charge = int(headers.indexOf(QStringLiteral("Total Charge")));
+        QCOMPARE(shortRows[0][charge].toDouble(), 10.0);
+        QVERIFY(shortRows[0][charge + 1].isNull()); // an empty amount stays empty
+
+        const auto fullRows = run(ClaimsList::exportQuery(list, true), &headers);
+        QCOMPARE(int(fullRows.size()), 1);
+        QCOMPARE(headers.size(), 212);
+        QCOMPARE(headers.count(), QSet<QString>(headers.begin(), headers.end()).size());
+        auto cell = [&](const char* header) {
+            const int i = int(headers.indexOf(QString::fromUtf8(header)));
+            return i < 0 ? QStringLiteral("<no column>") : fullRows[0][i].toString();
+        };
+        QCOMPARE(cell("Insurance Type"), QStringLiteral("Tricare CHAMPUS"));
+        QCOMPARE(cell("Patient's Sex"), QStringLiteral("Female"));
+        QCOMPARE(cell("Patient Condition Auto Accident Related"), QStringLiteral("Y"));
+        QCOMPARE(cell("Patient Condition Employment Related"), QString());
+        QCOMPARE(cell("Patient Employment Status"), QStringLiteral("N"));
+        QCOMPARE(cell("Federal Tax ID Type"), QString()); // not a code of the box
+        QCOMPARE(cell("Total Charge"), QStringLiteral("10.00"));
+        QCOMPARE(cell("Rendering Provider NPI Number 6"), QString());
+
+        // The grid's sort order, the key after it.
+        list.clearFind();
+        list.setCondition(QString());
+        list.setSort(0, false);
+        const auto sorted = run(ClaimsList::exportQuery(list, false), &headers);
+        QCOMPARE(sorted.front()[0].toString(), QStringLiteral("Zed Young"));
+        QCOMPARE(sorted.back()[0].toString(), QStringLiteral("Amy Old"));
+    }
+
+    // A secondary whose primary was deleted from the list: the list keeps the link (so it
+    // offers no "Secondary Claim"), and the claim screen offers "Make Secondary Claim" again,
+    // enabled only when box 11d says Yes.
+    void deletedPrimary_data() {
+        QTest::addColumn<int>("box11d");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("11d yes") << 1 << true;
+        QTest::newRow("11d no") << 2 << false;
+    }
+    void deletedPrimary() {
+        QFETCH(int, box11d);
+        QFETCH(bool, enabled);
+        MainDB& db = m_db->db();
+        db.exec(QStringLiteral("UPDATE Claim SET ID_Claim_Secondary = 'c' WHERE ID_Claim = 'a'"));
+        db.exec(QStringLiteral("UPDATE Claim SET ID_Claim_Primary = 'a', chk_11d = :b WHERE "
+                               "ID_Claim = 'c'"),
+                {{QStringLiteral(":b"), box11d}});
+        ClaimEntry entry(db, ClaimEdition::form0212());
+        entry.open(ClaimToOpen::stored(QStringLiteral("c")));
+        QCOMPARE(entry.secondaryCaption(), QStringLiteral("View Primary Claim"));
+        ClaimsList::deleteClaims(db, {QStringLiteral("a")});
+        entry.open(ClaimToOpen::stored(QStringLiteral("c")));
+        QCOMPARE(entry.secondaryCaption(), QStringLiteral("Make Secondary Claim"));
+        QCOMPARE(entry.secondaryEnabled(), enabled);
+        QVERIFY(!ClaimsList::canMakeSecondary(QStringLiteral("a"), QString(), box11d));
     }
 
     void secondaryEnabling_data() {

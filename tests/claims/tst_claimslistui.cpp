@@ -8,6 +8,8 @@
 #include "TestSupport.h"
 
 #include "app/TfrmMain.h"
+#include "batch/EchBatch.h"
+#include "batch/EchFileChooser.h"
 #include "claims/ClaimsList.h"
 #include "claims/ui/TdlgStatus.h"
 #include "claims/ui/TfrmClaim.h"
@@ -18,6 +20,7 @@
 #include "data/Session.h"
 #include "screens/FindPanel.h"
 #include "screens/Workspace.h"
+#include "scrub/ui/TfrmScrubListWindow.h"
 
 #include <QtTest>
 
@@ -44,6 +47,8 @@ public:
     void openClaim(const QString& key, ClaimOpening how) override {
         opened << QStringLiteral("%1:%2").arg(int(how)).arg(key);
     }
+    EchBatch* echBatch() const override { return batch.get(); }
+    std::unique_ptr<EchBatch> batch = std::make_unique<EchBatch>();
     QString remembered;
     bool inactiveClaims = false;
     QStringList opened;
@@ -80,6 +85,44 @@ QStringList names(const TfrmClaim& s) {
 int rowOf(TfrmClaim& s, const char* key) {
     return s.model()->rowOfKey(QString::fromLatin1(key));
 }
+
+// Answers the batch file question with one file, overwriting it when it exists.
+class FixedBatchFile : public EchFileChooser {
+public:
+    explicit FixedBatchFile(QString path) : m_path(std::move(path)) {}
+    QString chooseFile(const QString&) override {
+        ++asked;
+        return m_path;
+    }
+    Existing askExisting(const QString&) override { return Existing::Overwrite; }
+    int asked = 0;
+
+private:
+    QString m_path;
+};
+
+// Clicks Close on the finished status window of a run and keeps its count line.
+class StatusCloser {
+public:
+    StatusCloser() {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* dlg = qobject_cast<TdlgStatus*>(QApplication::activeModalWidget());
+            if (dlg && dlg->closeButton()->isVisible()) {
+                // A window may be seen finishing before it waits for Close: one line each.
+                if (!m_seen.contains(dlg))
+                    shown << dlg->title() + QLatin1Char('|') + dlg->message();
+                m_seen << dlg;
+                dlg->closeButton()->click();
+            }
+        });
+        m_timer.start(20);
+    }
+    QStringList shown;
+
+private:
+    QTimer m_timer;
+    QList<const void*> m_seen;
+};
 
 } // namespace
 
@@ -245,6 +288,139 @@ private Q_SLOTS:
         QCOMPARE(m_ws->remembered, copies.last());
     }
 
+    QMap<QString, QString> statuses() {
+        QMap<QString, QString> out;
+        QSqlQuery q = m_db->db().exec(QStringLiteral("SELECT ID_Claim, Status FROM Claim"));
+        while (q.next())
+            out.insert(q.value(0).toString(), q.value(1).toString());
+        return out;
+    }
+
+    // Print marks the claims "FORM" only when the print run reports success.
+    void printRun_data() {
+        QTest::addColumn<bool>("printed");
+        QTest::newRow("printed") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void printRun() {
+        QFETCH(bool, printed);
+        test::ScriptedPrompts prompts;
+        TfrmClaim s;
+        const QStringList keys{"{C}", "{D}", "{F}"};
+        s.selectKeys(keys);
+        QStringList handed;
+        s.printClaims = [&](QWidget*, const QStringList& k) {
+            handed = k;
+            return printed;
+        };
+        const auto before = statuses();
+        StatusCloser closer;
+        QVERIFY(s.runAction(Act::FilePrint));
+        QCOMPARE(handed, keys);
+        QVERIFY(prompts.asked.isEmpty()); // the scrub question is off
+        auto after = before;
+        if (printed) {
+            for (const QString& k : keys)
+                after[k] = QStringLiteral("FORM");
+            QCOMPARE(closer.shown, QStringList{"Printing|3 Claims"});
+        } else {
+            QVERIFY(closer.shown.isEmpty());
+        }
+        QCOMPARE(statuses(), after);
+        // The list shows what is stored and keeps the selection.
+        QCOMPARE(s.actedKeys(), keys);
+        const int status = s.model()->query().columnByCaption(QStringLiteral("Status"));
+        QCOMPARE(s.model()->index(rowOf(s, "{C}"), status).data().toString(), after["{C}"]);
+    }
+
+    // With "Scrub Warning before Print" on, Yes scrubs instead and No goes on.
+    void scrubQuestionBeforeOutput() {
+        test::ScriptedPrompts prompts;
+        m_db->db().exec(QStringLiteral("UPDATE Setting SET ShowWindow9 = 1"));
+        TfrmClaim s;
+        s.selectKeys({QStringLiteral("{B}")});
+        int prints = 0;
+        s.printClaims = [&](QWidget*, const QStringList&) {
+            ++prints;
+            return false;
+        };
+        prompts.answers = {QMessageBox::No};
+        s.printSelected();
+        QCOMPARE(prints, 1);
+        QCOMPARE(prompts.asked,
+                 QStringList{"Would you like to check the minimum requirements for every selected "
+                             "claim before Print ?\n(\"Yes\" will cancel the Print and start the "
+                             "claim scrubbing)"});
+        // Yes on the batch question: no file is asked for, nothing is batched.
+        FixedBatchFile file(QDir(m_db->dataDir()).filePath(QStringLiteral("out.ech")));
+        s.setBatchChooser(&file);
+        prompts.answers = {QMessageBox::Yes};
+        QTimer closer; // the scrub run's own status window
+        connect(&closer, &QTimer::timeout, [] {
+            if (auto* dlg = qobject_cast<TdlgStatus*>(QApplication::activeModalWidget());
+                dlg && dlg->resultsButton()->isVisible())
+                dlg->close();
+        });
+        closer.start(20);
+        s.batchSelected();
+        QVERIFY(prompts.asked.last().contains(QStringLiteral("before ECH ?")));
+        QCOMPARE(file.asked, 0);
+        QCOMPARE(statuses().value(QStringLiteral("{B}")), QStringLiteral("FORM"));
+    }
+
+    // Create Batch: every claim into the file and "ECH"; a claim that is gone stops the run
+    // there, named, with the count of those done, and the rest keep their status.
+    void batchRun_data() {
+        QTest::addColumn<QString>("gone");
+        QTest::addColumn<int>("done");
+        QTest::newRow("all") << QString() << 3;
+        QTest::newRow("second gone") << QStringLiteral("{C}") << 1;
+        QTest::newRow("first gone") << QStringLiteral("{B}") << 0;
+    }
+    void batchRun() {
+        QFETCH(QString, gone);
+        QFETCH(int, done);
+        test::ScriptedPrompts prompts;
+        TfrmClaim s;
+        const QStringList keys{"{B}", "{C}", "{D}"};
+        s.selectKeys(keys);
+        const QString path = QDir(m_db->dataDir()).filePath(QStringLiteral("batch.ech"));
+        FixedBatchFile file(path);
+        s.setBatchChooser(&file);
+        if (!gone.isEmpty())
+            m_db->db().exec(QStringLiteral("DELETE FROM Claim WHERE ID_Claim = :k"),
+                            {{QStringLiteral(":k"), gone}});
+        const auto before = statuses();
+        StatusCloser closer;
+        QVERIFY(s.runAction(Act::FileSave));
+        QCOMPARE(file.asked, 1);
+        QVERIFY(s.isActionEnabled(Act::FileClose)); // the batch stays open
+        auto after = before;
+        for (int i = 0; i < done; ++i)
+            after[keys[i]] = QStringLiteral("ECH");
+        QCOMPARE(statuses(), after);
+        if (gone.isEmpty()) {
+            QCOMPARE(closer.shown, QStringList{"ECH Generation|3 Claims"});
+            QVERIFY(prompts.told.isEmpty());
+        } else {
+            QVERIFY(closer.shown.isEmpty());
+            QCOMPARE(prompts.told.size(), 1);
+            const QString patient = gone == QLatin1String("{B}") ? QStringLiteral("Baker, Bob")
+                                                                 : QStringLiteral("Clark, Cy");
+            QVERIFY2(prompts.told[0].contains(patient), qPrintable(prompts.told[0]));
+            QVERIFY2(prompts.told[0].contains(
+                         QStringLiteral("%1 of 3 claims were added to the batch.").arg(done)),
+                     qPrintable(prompts.told[0]));
+        }
+        // The file holds exactly the claims marked: a form-feed line, then one block each.
+        s.closeBatch();
+        QVERIFY(!s.isActionEnabled(Act::FileClose));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        QCOMPARE(int(text.count('\f')), 1 + done);
+    }
+
     void cellEditsWaitForSave() {
         test::ScriptedPrompts prompts;
         TfrmClaim s;
@@ -280,6 +456,40 @@ private Q_SLOTS:
         QCOMPARE(m->index(rowOf(s, "{B}"), amountCol).data().toString(), QStringLiteral("99.50"));
     }
 
+    // Grouped by status: a row per group with its count and sums before its claims; the bulk
+    // actions pass the group rows by.
+    void grouping() {
+        TfrmClaim s;
+        s.groupBy(QStringLiteral("Status"));
+        QCOMPARE(s.groupBox()->currentText(), QStringLiteral("Status"));
+        auto* m = s.model();
+        const int charge = m->query().columnByCaption(QStringLiteral("Total Charge"));
+        const int paid = m->query().columnByCaption(QStringLiteral("Amount Paid"));
+        QStringList shown;
+        for (int r = 0; r < m->rowCount(); ++r)
+            shown << (m->isGroupRow(r) ? m->index(r, 0).data().toString() + QLatin1Char('|') +
+                                             m->index(r, charge).data().toString() +
+                                             QLatin1Char('|') + m->index(r, paid).data().toString()
+                                       : m->keyOf(r));
+        QCOMPARE(shown, (QStringList{"Status : ECH (1)|$120.00|$20.00", "{C}",
+                                     "Status : FORM (2)|$240.00|$40.00", "{A}", "{B}",
+                                     "Status : SAVE (2)|$240.00|$40.00", "{D}", "{F}"}));
+        QCOMPARE(s.grid()->columnSpan(0, 0), charge);
+        // Every row highlighted: only claims are acted on.
+        s.grid()->selectAll();
+        QCOMPARE(s.actedKeys(), (QStringList{"{C}", "{A}", "{B}", "{D}", "{F}"}));
+        QVERIFY(!(m->flags(m->index(0, 0)) & Qt::ItemIsSelectable));
+        // A find keeps the groups; their counts follow it.
+        s.findPanel()->setColumn(QStringLiteral("Patient Name"));
+        s.findPanel()->lookFor()->setText(QStringLiteral("bob"));
+        s.runFind();
+        QCOMPARE(m->rowCount(), 2);
+        QCOMPARE(m->index(0, 0).data().toString(), QStringLiteral("Status : FORM (1)"));
+        s.groupBy(QString());
+        QVERIFY(!m->isGroupRow(0));
+        QCOMPARE(s.groupBox()->currentIndex(), 0);
+    }
+
     void legend() {
         TfrmColorCode dlg;
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Status Color Code"));
@@ -307,6 +517,13 @@ private Q_SLOTS:
             QVERIFY(w.openModule(2));
             QVERIFY(w.openModule(1));
             QCOMPARE(w.dockedScreen(), list); // the same screen, kept between uses
+            // "Results" shows the findings in the main window's own floating "Scrub List",
+            // one window however often it is asked for.
+            auto* results = qobject_cast<TfrmScrubListWindow*>(list->showScrubResults());
+            QVERIFY(results);
+            QCOMPARE(results->windowTitle(), QStringLiteral("Scrub List"));
+            QCOMPARE(w.openFloatingList(FloatingLists::Kind::Scrubber), results);
+            QVERIFY(w.floatingWindows().contains(results));
         }
         MainDB::instance().close();
         DataFolder::setPath({});
@@ -321,6 +538,10 @@ private Q_SLOTS:
         QTest::qWait(50);
         const QString dir = qEnvironmentVariable("ZENTRIX6_SHOTS_DIR", m_db->dataDir());
         QVERIFY(s.grab().save(QDir(dir).filePath(QStringLiteral("claims-list.png"))));
+        s.resize(1100, 300);
+        s.groupBy(QStringLiteral("Status"));
+        QTest::qWait(50);
+        QVERIFY(s.grab().save(QDir(dir).filePath(QStringLiteral("claims-grouped.png"))));
         TfrmColorCode legend;
         legend.show();
         QTest::qWait(20);

@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 
 #include "data/DataFolder.h"
+#include "data/DateText.h"
 #include "data/Row.h"
 #include "export/Exporter.h"
 #include "export/ui/TdlgExport.h"
@@ -146,6 +147,16 @@ private Q_SLOTS:
             << "   " << QStringList{"O'Neil", "Oneida", "Smith", "Percent", "smithers"} << false;
         QTest::newRow("date column") << "Birth Date"
                                      << "1981" << QStringList{"Oneida"} << true;
+        // Dates are found as the grid shows and the clerk types them, not as stored.
+        QTest::newRow("date as typed") << "Birth Date"
+                                       << "12/24/1981" << QStringList{"Oneida"} << true;
+        QTest::newRow("month and day") << "Birth Date"
+                                       << "07/04" << QStringList{"Percent"} << true;
+        QTest::newRow("stored form is not shown") << "Birth Date"
+                                                  << "1981-12" << QStringList{} << true;
+        QTest::newRow("a slash finds no empty date")
+            << "Birth Date"
+            << "/" << QStringList{"O'Neil", "Oneida", "Smith", "Percent"} << true;
         QTest::newRow("statement text stays text") << "Last Name"
                                                    << "x' OR '1'='1" << QStringList{} << true;
     }
@@ -542,6 +553,122 @@ private Q_SLOTS:
         const int r = model.rowOfKey(QStringLiteral("{P0000}"));
         QVERIFY(r >= SqlListModel::PageSize); // found by reading further pages
         QCOMPARE(model.keyOf(r), QStringLiteral("{P0000}"));
+    }
+
+    // Pages start after the last row read by its order values: with ties, empty values and
+    // either direction every row comes once, in the order of one statement over the whole
+    // table.
+    void pagesFollowTheWholeOrder_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("ascending");
+        QTest::addColumn<int>("group");
+        QTest::newRow("name up") << 1 << true << -1;
+        QTest::newRow("name down") << 1 << false << -1;
+        QTest::newRow("date up") << 3 << true << -1;
+        QTest::newRow("date down") << 3 << false << -1;
+        QTest::newRow("grouped by first name, by date down") << 3 << false << 2;
+    }
+    void pagesFollowTheWholeOrder() {
+        QFETCH(int, column);
+        QFETCH(bool, ascending);
+        QFETCH(int, group);
+        MainDB& db = m_db->db();
+        {
+            Transaction tx(db);
+            for (int i = 0; i < 700; ++i) {
+                // Few distinct values, some empty, so that pages end inside runs of ties.
+                const QVariant name =
+                    i % 7 == 0 ? QVariant() : QVariant(QStringLiteral("N%1").arg(i % 5));
+                const QVariant first =
+                    i % 11 == 0 ? QVariant() : QVariant(QStringLiteral("F%1").arg(i % 3));
+                const QVariant born =
+                    i % 9 == 0 ? QVariant()
+                               : QVariant(DateText::toIso(QDate(2000, 1, 1).addDays(i % 13)));
+                db.execPositional(
+                    QStringLiteral("INSERT INTO People (ID_Person, LastName, "
+                                   "FirstName, BirthDate) VALUES (?, ?, ?, ?)"),
+                    {QStringLiteral("{Q%1}").arg(i, 4, 10, QLatin1Char('0')), name, first, born});
+            }
+            tx.commit();
+        }
+        ListQuery q = ListQuery::forTable(db, QStringLiteral("People"));
+        q.setSort(column, ascending);
+        q.setGroup(group);
+        SqlListModel model(db, q);
+        while (model.canFetchMore())
+            model.fetchMore();
+        QStringList paged;
+        for (int r = 0; r < model.rowCount(); ++r)
+            if (!model.isGroupRow(r))
+                paged << model.keyOf(r);
+        QVariantMap params;
+        QSqlQuery all = db.exec(q.pageSql(-1, 0, &params), params);
+        QStringList whole;
+        while (all.next())
+            whole << all.value(q.columnCount()).toString();
+        QCOMPARE(whole.size(), 705);
+        QCOMPARE(paged, whole);
+    }
+
+    // Far down a long list only the last pages keep their values; a page let go is read
+    // again, from where it started, when it is shown again.
+    void pagesLetGoAreReadAgain() {
+        MainDB& db = m_db->db();
+        const int n = SqlListModel::PageSize * (SqlListModel::PagesKept + 3);
+        {
+            Transaction tx(db);
+            for (int i = 0; i < n; ++i)
+                db.execPositional(QStringLiteral("INSERT INTO People (ID_Person, LastName) "
+                                                 "VALUES (?, ?)"),
+                                  {QStringLiteral("{S%1}").arg(i, 6, 10, QLatin1Char('0')),
+                                   QStringLiteral("L%1").arg(i % 100)});
+            tx.commit();
+        }
+        ListQuery q = ListQuery::forTable(db, QStringLiteral("People"));
+        q.setSort(1, true); // many ties: pages start after their last name and key
+        SqlListModel model(db, q);
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        while (model.canFetchMore())
+            model.fetchMore();
+        QCOMPARE(model.rowCount(), n + 5);
+        QVERIFY(model.pagesRead() > SqlListModel::PagesKept);
+        QCOMPARE(model.pagesHeld(), SqlListModel::PagesKept);
+        for (int r : {0, 1, SqlListModel::PageSize, n / 2, n + 4}) {
+            // The key column and the key kept aside agree, so the values are the row's own.
+            QCOMPARE(model.index(r, 0).data().toString(), model.keyOf(r));
+            QCOMPARE(model.rowValues(r).text(QStringLiteral("ID_Person")), model.keyOf(r));
+        }
+        QCOMPARE(model.pagesHeld(), SqlListModel::PagesKept);
+        QCOMPARE(model.rowOfKey(QStringLiteral("{S000000}")), 0); // "L0" comes first
+    }
+
+    // A row added before the rows read so far does not make the next page repeat one (as
+    // skipping a count of rows would).
+    void aRowAddedMeanwhileIsNotReadTwice() {
+        MainDB& db = m_db->db();
+        {
+            Transaction tx(db);
+            for (int i = 0; i < 600; ++i)
+                db.execPositional(QStringLiteral("INSERT INTO People (ID_Person, LastName) "
+                                                 "VALUES (?, ?)"),
+                                  {QStringLiteral("{R%1}").arg(i, 4, 10, QLatin1Char('0')),
+                                   QStringLiteral("Name %1").arg(i, 4, 10, QLatin1Char('0'))});
+            tx.commit();
+        }
+        SqlListModel model(db, ListQuery::forTable(db, QStringLiteral("People")));
+        db.exec(QStringLiteral("INSERT INTO People (ID_Person, LastName) VALUES ('{0}', 'A')"));
+        while (model.canFetchMore())
+            model.fetchMore();
+        QStringList keys;
+        for (int r = 0; r < model.rowCount(); ++r)
+            keys << model.keyOf(r);
+        QCOMPARE(int(keys.removeDuplicates()), 0);
+        // The new row sorts before the rows read: it shows once the list is read again.
+        QCOMPARE(keys.size(), 605);
+        QVERIFY(!keys.contains(QStringLiteral("{0}")));
+        model.reload();
+        QCOMPARE(model.keyOf(0), QStringLiteral("{0}"));
     }
 
     void progressWindow() {

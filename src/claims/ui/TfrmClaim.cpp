@@ -1,17 +1,24 @@
 #include "claims/ui/TfrmClaim.h"
 
+#include "batch/EchBatch.h"
+#include "batch/ui/EchFileDialogs.h"
 #include "claims/ui/TdlgStatus.h"
+#include "claims/ui/TfrmClaimRuns.h"
 #include "claims/ui/TfrmColorCode.h"
 #include "data/DbError.h"
 #include "data/MainDB.h"
 #include "data/Row.h"
 #include "data/SettingsRow.h"
+#include "export/ui/TdlgExport.h"
+#include "print/PrintSession.h"
+#include "print/ui/TdlgPrintCMS1500.h"
 #include "screens/AppHooks.h"
 #include "screens/FindPanel.h"
 #include "screens/ModuleRegistry.h"
 #include "screens/Prompts.h"
 #include "screens/Workspace.h"
 #include "scrub/ui/ScrubRunner.h"
+#include "scrub/ui/TfrmScrubListWindow.h"
 #include "scrub/ui/TfrmscrubList.h"
 #include "x12/ui/X837Create.h"
 
@@ -39,7 +46,7 @@ ClaimsListModel::ClaimsListModel(MainDB& db, ListQuery query, QObject* parent)
 }
 
 QColor ClaimsListModel::statusColour(int row) const {
-    if (row < 0 || row >= rowCount())
+    if (row < 0 || row >= rowCount() || isGroupRow(row))
         return {};
     if (index(row, m_paidColumn).data().toString() == QLatin1String("Y"))
         return TfrmColorCode::paidText();
@@ -52,8 +59,8 @@ QColor ClaimsListModel::statusColour(int row) const {
 }
 
 QVariant ClaimsListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid())
-        return {};
+    if (!index.isValid() || isGroupRow(index.row()))
+        return SqlListModel::data(index, role);
     // An inactive row is grey all over; otherwise the status cell tells the state.
     if (role == Qt::ForegroundRole && index.column() == m_statusColumn &&
         this->index(index.row(), m_activeColumn).data().toString() != QLatin1String("N")) {
@@ -69,7 +76,7 @@ QVariant ClaimsListModel::data(const QModelIndex& index, int role) const {
 
 Qt::ItemFlags ClaimsListModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = SqlListModel::flags(index);
-    if (!index.isValid())
+    if (!index.isValid() || isGroupRow(index.row()))
         return f;
     const QString field = query().columns()[index.column()].field;
     if (index.column() == m_paidColumn)
@@ -81,7 +88,7 @@ Qt::ItemFlags ClaimsListModel::flags(const QModelIndex& index) const {
 }
 
 bool ClaimsListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid())
+    if (!index.isValid() || isGroupRow(index.row()))
         return false;
     const QString key = keyOf(index.row());
     if (index.column() == m_paidColumn && role == Qt::CheckStateRole) {
@@ -149,6 +156,11 @@ TfrmClaim::TfrmClaim(QWidget* parent)
     if (Workspace* w = Workspace::current())
         m_inactive->setChecked(w->includeInactiveClaims());
     row->addWidget(m_inactive);
+    row->addSpacing(16);
+    row->addWidget(new QLabel(QStringLiteral("Group By :"), strip));
+    m_group = new QComboBox(strip);
+    m_group->setObjectName(QStringLiteral("cboGroup"));
+    row->addWidget(m_group);
     row->addStretch(1);
     m_colorCode = new QPushButton(QStringLiteral("Color Code"), strip);
     m_colorCode->setObjectName(QStringLiteral("btnColorCode"));
@@ -181,6 +193,19 @@ TfrmClaim::TfrmClaim(QWidget* parent)
     c.includeInactive = m_inactive->isChecked();
     ClaimsList::apply(query, c, QDate::currentDate());
     openList(db, std::move(query));
+
+    m_group->addItem(QStringLiteral("(none)"));
+    for (const ListColumn& c : model()->query().columns())
+        if (c.visible)
+            m_group->addItem(c.caption);
+    connect(m_group, &QComboBox::currentIndexChanged, this,
+            [this](int i) { groupBy(i <= 0 ? QString() : m_group->itemText(i)); });
+    connect(model(), &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { spanGroupRows(first, last); });
+    connect(model(), &QAbstractItemModel::modelReset, this, [this] {
+        grid()->clearSpans();
+        spanGroupRows(0, model()->rowCount() - 1);
+    });
 
     grid()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grid()->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
@@ -224,6 +249,13 @@ TfrmClaim::TfrmClaim(QWidget* parent)
         reloadKeeping(keys);
     });
     setHandler(Act::FileScrub, [this] { scrubSelected(); });
+    setHandler(Act::FilePrint, [this] { printSelected(); });
+    setHandler(Act::FileSave, [this] { batchSelected(); });
+    setHandler(Act::FileClose, [this] { closeBatch(); });
+    setHandler(Act::EditEdit, [this] { exportClaims(); });
+    printClaims = [](QWidget* parent, const QStringList& keys) {
+        return print::TdlgPrintCMS1500::printClaims(MainDB::instance(), keys, parent);
+    };
     setHandler(Act::EditCommit, [this] { saveEdits(); });
     setHandler(Act::EditCancel, [this] { cancelEdits(); });
     selectRemembered();
@@ -248,11 +280,24 @@ void TfrmClaim::setFormType(int formType) {
     claimsModel()->setBalanceEditable(formType == 1);
 }
 
+namespace {
+// The runs over the selected rows, in toolbar and context-menu order. Another bulk output
+// (a new action) is listed here and gets its handler beside the others in the constructor.
+const std::vector<Act>& bulkActions() {
+    static const std::vector<Act> acts{Act::FilePrint, Act::FileSave, Act::FileScrub};
+    return acts;
+}
+} // namespace
+
 void TfrmClaim::SetToolbarActions() {
-    applyToolbarActions(actBits(Act::FileNew, Act::FileOpen, Act::FileSecondaryClaim, Act::FileExit,
-                                Act::EditDelete, Act::EditDuplicate, Act::EditReactivate,
-                                Act::EditEdit, Act::EditCommit, Act::EditCancel, Act::ViewRefresh,
-                                Act::FileScrub));
+    ActionBits bits =
+        actBits(Act::FileNew, Act::FileOpen, Act::FileSecondaryClaim, Act::FileExit,
+                Act::EditDelete, Act::EditDuplicate, Act::EditReactivate, Act::EditEdit,
+                Act::EditCommit, Act::EditCancel, Act::ViewRefresh, Act::FileClose);
+    for (Act a : bulkActions())
+        bits |= actBits(a);
+    applyToolbarActions(bits);
+    setActionCaption(Act::FileSave, QStringLiteral("Create Batch"));
     setActionCaption(Act::FileNew, QStringLiteral("New Copy"));
     setActionCaption(Act::FileOpen, QStringLiteral("Edit"));
     setActionCaption(Act::FileSecondaryClaim, QStringLiteral("Secondary Claim"));
@@ -272,7 +317,12 @@ bool TfrmClaim::someRows() const {
 bool TfrmClaim::secondaryAllowed() const {
     if (!oneRow())
         return false;
-    const Row r = model()->rowValues(grid()->actedRows().first());
+    Row r;
+    for (int row : grid()->actedRows())
+        if (!model()->isGroupRow(row)) {
+            r = model()->rowValues(row);
+            break;
+        }
     return ClaimsList::canMakeSecondary(r.text(QString::fromLatin1(ClaimsList::kPrimary)),
                                         r.text(QString::fromLatin1(ClaimsList::kSecondary)),
                                         r.value(QString::fromLatin1(ClaimsList::kOtherPlan)));
@@ -286,14 +336,20 @@ void TfrmClaim::SetBtnState() {
     setActionAllowed(Act::EditDelete, someRows());
     setActionAllowed(Act::EditDuplicate, someRows());
     setActionAllowed(Act::EditReactivate, someRows());
-    setActionAllowed(Act::FileScrub, someRows());
+    for (Act a : bulkActions())
+        setActionAllowed(a, someRows());
+    const Workspace* w = Workspace::current();
+    const EchBatch* batch = w ? w->echBatch() : nullptr;
+    setActionAllowed(Act::FileClose, batch && batch->isOpen());
 }
 
 QMenu* TfrmClaim::createContextMenu(QWidget* parent) {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("popupMenu"));
-    for (Act a : {Act::FileNew, Act::FileOpen, Act::EditDelete, Act::EditDuplicate,
-                  Act::EditReactivate, Act::FileSecondaryClaim, Act::FileScrub})
+    std::vector<Act> acts{Act::FileNew,       Act::FileOpen,       Act::EditDelete,
+                          Act::EditDuplicate, Act::EditReactivate, Act::FileSecondaryClaim};
+    acts.insert(acts.end(), bulkActions().begin(), bulkActions().end());
+    for (Act a : acts)
         if (QAction* act = action(a); act && act->isVisible())
             menu->addAction(act);
     return menu;
@@ -304,7 +360,8 @@ QStringList TfrmClaim::actedKeys() const {
     if (!model())
         return keys;
     for (int r : grid()->actedRows())
-        keys << model()->keyOf(r);
+        if (!model()->isGroupRow(r)) // group rows are passed by
+            keys << model()->keyOf(r);
     return keys;
 }
 
@@ -335,6 +392,37 @@ void TfrmClaim::selectRemembered() {
         grid()->selectRow(grid()->currentIndex().row());
     }
     SetBtnState();
+}
+
+void TfrmClaim::groupBy(const QString& caption) {
+    const ListQuery& q = model()->query();
+    const int column = caption.isEmpty() ? -1 : q.columnByCaption(caption);
+    const int entry = caption.isEmpty() ? 0 : m_group->findText(caption);
+    if (entry < 0)
+        return;
+    if (m_group->currentIndex() != entry) {
+        m_group->setCurrentIndex(entry); // the box's signal comes back here
+        return;
+    }
+    if (column == model()->groupColumn())
+        return;
+    QList<int> sums;
+    for (const char* f : {"edt_28", "edt_29", "edt_30"})
+        sums << q.columnByField(QString::fromLatin1(f));
+    const QStringList keep = actedKeys();
+    model()->setGrouping(column, sums);
+    if (!keep.isEmpty())
+        selectKeys(keep);
+    SetBtnState();
+}
+
+void TfrmClaim::spanGroupRows(int first, int last) {
+    if (model()->groupColumn() < 0)
+        return;
+    const int sums = model()->query().columnByField(QStringLiteral("edt_28"));
+    for (int r = first; r <= last; ++r)
+        if (model()->isGroupRow(r))
+            grid()->setSpan(r, 0, 1, sums);
 }
 
 void TfrmClaim::rememberCurrent() {
@@ -537,7 +625,136 @@ void TfrmClaim::scrubSelected() {
         showScrubResults();
 }
 
+bool TfrmClaim::scrubInstead(const QString& what) {
+    int warn = 0;
+    try {
+        warn = SettingsRow(MainDB::instance()).integer("ShowWindow9");
+    } catch (const Error&) {
+    }
+    if (warn != 1)
+        return false;
+    if (Prompts::current().ask(this, windowTitle(), ClaimRuns::scrubQuestion(what),
+                               QMessageBox::Question,
+                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return false;
+    scrubSelected();
+    return true;
+}
+
+QString TfrmClaim::describeClaim(const QString& key) const {
+    for (int r = 0; r < model()->rowCount(); ++r) {
+        if (model()->keyOf(r) != key)
+            continue;
+        const Row row = model()->rowValues(r);
+        const QString patient = row.text(QStringLiteral("edt_2")).trimmed();
+        const QString dos =
+            model()
+                ->index(r, model()->query().columnByField(QStringLiteral("ServiceDate")))
+                .data()
+                .toString();
+        QString name = patient.isEmpty() ? QStringLiteral("(no patient name)") : patient;
+        if (!dos.isEmpty())
+            name += QStringLiteral(", date of service ") + dos;
+        return name;
+    }
+    return key;
+}
+
+void TfrmClaim::printSelected() {
+    const QStringList keys = actedKeys();
+    if (keys.isEmpty() || isEditing())
+        return;
+    if (Workspace* w = Workspace::current())
+        w->setRememberedClaim(keys.first());
+    if (scrubInstead(QStringLiteral("Print")))
+        return;
+    TdlgStatus status(this);
+    status.start(QStringLiteral("Printing"), int(keys.size()));
+    // The PDF of the run is named after the account number of the last row.
+    QString title;
+    for (int r : grid()->actedRows()) {
+        if (model()->isGroupRow(r))
+            continue;
+        const QString account = model()->rowValues(r).text(QStringLiteral("edt_26")).trimmed();
+        title = account.isEmpty() ? QStringLiteral("Claim") : account;
+        status.advance();
+    }
+    print::PrintSession::instance().printTitle = title;
+    bool printed = false;
+    try {
+        printed = printClaims && printClaims(&status, keys);
+        if (printed)
+            ClaimRuns::markPrinted(MainDB::instance(), keys);
+    } catch (const Error& e) {
+        status.abandon();
+        reloadKeeping(keys);
+        Prompts::error(this, e.message());
+        return;
+    }
+    if (!printed) {
+        // Cancelled or failed: no claim changes its status.
+        status.abandon();
+        return;
+    }
+    reloadKeeping(keys);
+    status.finish(int(keys.size()));
+    status.exec();
+}
+
+void TfrmClaim::batchSelected() {
+    const QStringList keys = actedKeys();
+    if (keys.isEmpty() || isEditing())
+        return;
+    if (Workspace* w = Workspace::current())
+        w->setRememberedClaim(keys.first());
+    if (scrubInstead(QStringLiteral("ECH")))
+        return;
+    Workspace* w = Workspace::current();
+    EchBatch* batch = w ? w->echBatch() : nullptr;
+    if (!batch)
+        return;
+    EchFileDialogs dialogs(this);
+    EchFileChooser& chooser = m_batchChooser ? *m_batchChooser : dialogs;
+    try {
+        if (!batch->ensureOpen(chooser))
+            return;
+    } catch (const Error& e) {
+        Prompts::error(this, e.message());
+        return;
+    }
+    // Named as the list shows them now: a claim that is gone is still named after the run.
+    QHash<QString, QString> names;
+    for (const QString& k : keys)
+        names.insert(k, describeClaim(k));
+    const ClaimRuns::Outcome out = ClaimRuns::batchClaims(this, MainDB::instance(), *batch, keys);
+    reloadKeeping(keys);
+    if (!out.ok()) {
+        Prompts::error(
+            this, ClaimRuns::failureText(out, QStringLiteral("added to the batch"),
+                                         [&names](const QString& k) { return names.value(k, k); }));
+        return;
+    }
+    TdlgStatus status(this);
+    status.start(QStringLiteral("ECH Generation"), out.total);
+    status.finish(out.done);
+    status.exec();
+}
+
+void TfrmClaim::closeBatch() {
+    if (Workspace* w = Workspace::current(); w && w->echBatch())
+        w->echBatch()->close();
+    SetBtnState();
+}
+
 QWidget* TfrmClaim::showScrubResults() {
+    // The main window keeps the findings list with its other floating lists.
+    if (Workspace* w = Workspace::current()) {
+        if (auto* window = qobject_cast<TfrmScrubListWindow*>(
+                w->openFloatingList(FloatingLists::Kind::Scrubber, nullptr))) {
+            window->list()->refresh();
+            return window;
+        }
+    }
     if (!m_scrubList) {
         auto* list = new TfrmscrubList(MainDB::instance(), window());
         list->setWindowFlag(Qt::Window);
@@ -550,6 +767,19 @@ QWidget* TfrmClaim::showScrubResults() {
     m_scrubList->raise();
     m_scrubList->activateWindow();
     return m_scrubList;
+}
+
+void TfrmClaim::exportClaims() {
+    if (!model() || model()->isEmpty() || isEditing())
+        return;
+    Prompts& p = Prompts::current();
+    if (p.ask(this, windowTitle(), QStringLiteral("Do you really want to Export data?"),
+              QMessageBox::Question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    const bool full =
+        p.ask(this, windowTitle(), QStringLiteral("Would you like Export all of the Claim data?"),
+              QMessageBox::Question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    TdlgExport::run(this, MainDB::instance(), ClaimsList::exportQuery(model()->query(), full));
 }
 
 void TfrmClaim::saveEdits() {

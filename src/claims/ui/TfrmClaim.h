@@ -6,12 +6,15 @@
 
 #include <QHash>
 #include <QPointer>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
 class QPushButton;
 
 namespace z6 {
+
+class EchFileChooser;
 
 // The rows of the claims list: the status colours, the "Paid" check box posted at once, and
 // the cells edited in the grid kept until Save.
@@ -60,6 +63,10 @@ public:
     ClaimsListModel* claimsModel() const;
     QComboBox* rangeBox() const { return m_range; }
     QCheckBox* inactiveBox() const { return m_inactive; }
+    QComboBox* groupBox() const { return m_group; }
+    // Groups the list by the column with this caption (empty: no groups); each group row shows
+    // the group's count and its sums of Total Charge, Amount Paid and Balance Due.
+    void groupBy(const QString& caption);
     QPushButton* colorCodeButton() const { return m_colorCode; }
 
     // The keys of the rows the actions act on, in grid order.
@@ -85,8 +92,25 @@ public:
     void quickCopy(ClaimsList::CopyDates dates);
     // Scrub run of the acted rows; "Results" opens the findings.
     void scrubSelected();
+    // Print run: the scrub question first (when the setting asks for it), then the print
+    // dialog for the acted rows; "FORM" only once the print run succeeded.
+    void printSelected();
+    // Batch run: the scrub question, then each acted row into the open claim batch (asking for
+    // the file first), stopping at the first failure.
+    void batchSelected();
+    void closeBatch();
+    // The print dialog and run for these claims (true when they were printed). Tests replace
+    // it.
+    std::function<bool(QWidget* parent, const QStringList& keys)> printClaims;
+    // How a batch run asks for its file (nullptr: the file dialogs). Not owned.
+    void setBatchChooser(EchFileChooser* chooser) { m_batchChooser = chooser; }
+    // Names a claim of the list in messages: patient and date of service.
+    QString describeClaim(const QString& key) const;
     // The findings window of the last scrub run (one, raised when open).
     QWidget* showScrubResults();
+    // Export: asks whether to export and whether every column, then the exporter takes the
+    // listed claims in the grid's order.
+    void exportClaims();
     void saveEdits();
     void cancelEdits();
     // Double-click: Edit or New Copy by the "Claims List Double-Click Behavior" setting.
@@ -108,12 +132,19 @@ protected:
 
 private:
     void rememberCurrent();
+    // Group rows span the columns before the sums.
+    void spanGroupRows(int first, int last);
     void reloadKeeping(const QStringList& keys);
+    // Asks the scrub question when the settings want it; true when the user chose to scrub
+    // (the scrub run has then been started instead).
+    bool scrubInstead(const QString& what);
 
     QComboBox* m_range;
     QCheckBox* m_inactive;
+    QComboBox* m_group;
     QPushButton* m_colorCode;
     QPointer<QWidget> m_scrubList;
+    EchFileChooser* m_batchChooser = nullptr;
     QString m_findCaption;
     QString m_findText;
 };

@@ -1,0 +1,224 @@
+// The Claims List screen on a large practice, as a clerk uses it: open the list, switch to
+// "All Claims", find by patient name, group by status, scroll to the last row. Each step is
+// timed in the program (the screen itself, offscreen) and then the same statements run in the
+// sqlite3 tool in the same run. Prints the ratios and the peak memory of the whole program with
+// the list open.
+//
+//   bench_claims_list <data-folder>
+
+#include "claims/ui/TfrmClaim.h"
+#include "data/DataFolder.h"
+#include "data/MainDB.h"
+#include "data/Session.h"
+#include "screens/FindPanel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QScrollBar>
+#include <QSqlQuery>
+#include <cstdio>
+
+using namespace z6;
+
+namespace {
+
+long statusKb(const char* field) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+QString literal(const QVariant& v) {
+    if (v.isNull())
+        return QStringLiteral("NULL");
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        return v.toString();
+    default: {
+        QString t = v.toString();
+        t.replace(QLatin1Char('\''), QLatin1String("''"));
+        return QLatin1Char('\'') + t + QLatin1Char('\'');
+    }
+    }
+}
+
+// The statement with its bound values written in (longest names first, so that :after1 does
+// not eat :after10).
+QString withValues(QString sql, const QVariantMap& params) {
+    QStringList names = params.keys();
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& n : names)
+        sql.replace(n, literal(params.value(n)));
+    return sql + QStringLiteral(";\n");
+}
+
+// The statements the list model runs to show the query's first page (and its group totals).
+QString firstPage(const ListQuery& q) {
+    QString out;
+    if (q.groupColumn() >= 0) {
+        QVariantMap p;
+        QList<int> sums;
+        for (const char* f : {"edt_28", "edt_29", "edt_30"})
+            sums << q.columnByField(QString::fromLatin1(f));
+        out += withValues(q.groupTotalsSql(sums, &p), p);
+    }
+    QVariantMap p;
+    out += withValues(q.pageSqlAfter(SqlListModel::PageSize, {}, &p), p);
+    return out;
+}
+
+// Every page statement of a walk to the end of the list, each starting after the last row of
+// the page before, as the model reads them.
+QString everyPage(MainDB& db, const ListQuery& q) {
+    QString out = firstPage(q);
+    QVariantList after;
+    const int extra = q.extraOrderValues();
+    for (;;) {
+        QVariantMap p;
+        const QString sql = q.pageSqlAfter(SqlListModel::PageSize, after, &p);
+        if (!after.isEmpty())
+            out += withValues(sql, p);
+        QSqlQuery r = db.exec(sql, p);
+        int n = 0;
+        QVariantList last;
+        while (r.next()) {
+            ++n;
+            last.clear();
+            for (int i = 0; i < extra; ++i)
+                last << r.value(q.columnCount() + 1 + i);
+            last << r.value(q.columnCount());
+        }
+        if (n < SqlListModel::PageSize)
+            break;
+        after = last;
+    }
+    return out;
+}
+
+// Milliseconds the sqlite3 tool takes for the statements, best of three, its start-up taken off.
+double sqliteMs(const QString& dbPath, const QString& script) {
+    auto run = [&dbPath](const QString& text) {
+        double best = 1e18;
+        for (int i = 0; i < 3; ++i) {
+            QProcess p;
+            QElapsedTimer t;
+            t.start();
+            p.start(QStringLiteral("sqlite3"), {dbPath});
+            p.waitForStarted();
+            p.write(text.toUtf8());
+            p.closeWriteChannel();
+            p.waitForFinished(-1);
+            best = qMin(best, t.nsecsElapsed() / 1e6);
+            if (p.exitCode() != 0)
+                std::fprintf(stderr, "sqlite3: %s\n", p.readAllStandardError().constData());
+        }
+        return best;
+    };
+    const double start = run(QStringLiteral("SELECT 1;\n"));
+    return qMax(0.1, run(QStringLiteral(".output /dev/null\n") + script) - start);
+}
+
+struct Step {
+    const char* name;
+    double programMs;
+    QString statements;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    struct CloseAtEnd {
+        ~CloseAtEnd() { MainDB::instance().close(); }
+    } closeAtEnd;
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_claims_list <data-folder>\n");
+        return 2;
+    }
+    DataFolder::setPath(QString::fromLocal8Bit(argv[1]));
+    Session::setUserName(QStringLiteral("bench"));
+    const QString path = DataFolder::defaultDatabasePath();
+    MainDB& db = MainDB::instance();
+    db.open(path);
+    const int claims = db.scalar(QStringLiteral("SELECT COUNT(*) FROM Claim")).toInt();
+    // A patient with a handful of claims, found by part of the name.
+    const QString patient =
+        db.scalar(QStringLiteral("SELECT edt_2 FROM Claim WHERE IsActive = 'Y' ORDER BY "
+                                 "ID_Claim LIMIT 1"))
+            .toString();
+    const QString findText = patient.section(QLatin1Char(','), 0, 0).trimmed();
+    const long rssBefore = statusKb("VmRSS:");
+
+    std::vector<Step> steps;
+    QElapsedTimer t;
+    t.start();
+    TfrmClaim list;
+    list.resize(1200, 800);
+    list.show();
+    app.processEvents();
+    steps.push_back({"open the list", t.nsecsElapsed() / 1e6, firstPage(list.model()->query())});
+
+    t.restart();
+    list.rangeBox()->setCurrentIndex(1); // "All Claims"
+    app.processEvents();
+    steps.push_back({"All Claims", t.nsecsElapsed() / 1e6, firstPage(list.model()->query())});
+
+    t.restart();
+    list.findPanel()->setColumn(QStringLiteral("Patient Name"));
+    list.findPanel()->lookFor()->setText(findText);
+    list.runFind();
+    app.processEvents();
+    const int found = list.model()->rowCount();
+    steps.push_back(
+        {"find by patient name", t.nsecsElapsed() / 1e6, firstPage(list.model()->query())});
+    list.clearClaimFind();
+
+    t.restart();
+    list.groupBy(QStringLiteral("Status"));
+    app.processEvents();
+    const double groupMs = t.nsecsElapsed() / 1e6;
+    int groups = 0;
+    for (int r = 0; r < list.model()->rowCount(); ++r)
+        groups += list.model()->isGroupRow(r) ? 1 : 0;
+    // The clear before it re-read the list too: that read is not part of this step.
+    steps.push_back({"group by status", groupMs, firstPage(list.model()->query())});
+
+    t.restart();
+    // As the scroll bar dragged down: the view asks for page after page until the end.
+    while (list.model()->canFetchMore()) {
+        list.grid()->verticalScrollBar()->setValue(list.grid()->verticalScrollBar()->maximum());
+        app.processEvents();
+    }
+    list.grid()->scrollToBottom();
+    app.processEvents();
+    const double scrollMs = t.nsecsElapsed() / 1e6;
+    const int shownRows = list.model()->rowCount();
+    steps.push_back({"scroll to the last row", scrollMs, everyPage(db, list.model()->query())});
+    const long peak = statusKb("VmHWM:");
+    const long rss = statusKb("VmRSS:");
+
+    std::printf("claims: %d; found \"%s\": %d rows; groups: %d; rows shown at the end: %d\n",
+                claims, qPrintable(findText), found, groups, shownRows);
+    for (const Step& s : steps) {
+        const double sql = sqliteMs(path, s.statements);
+        std::printf("%-24s program %9.1f ms   sqlite3 %9.1f ms   ratio %5.2f (target <= 2)\n",
+                    s.name, s.programMs, sql, s.programMs / sql);
+    }
+    std::printf("memory: RSS before the list %ld kB, with the list at its end %ld kB, peak %ld kB "
+                "(%.1f MB; target < 150 MB)\n",
+                rssBefore, rss, peak, peak / 1024.0);
+    std::fflush(stdout);
+    return 0;
+}
