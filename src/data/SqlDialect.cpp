@@ -216,7 +216,16 @@ QString rewriteNames(const QString& sql, bool numbered, QStringList* names) {
                 out += QStringView(sql).mid(i);
                 break;
             }
-            out += QStringView(sql).mid(i, end - i + 1).toString().toLower();
+            // A column alias (after AS) is what the reader sees as the column's name, such as
+            // an export's caption: it keeps its case.
+            const QString before = out.trimmed();
+            const bool alias = before.size() >= 3 &&
+                               before.right(2).compare(QLatin1String("as"), Qt::CaseInsensitive) ==
+                                   0 &&
+                               !before.at(before.size() - 3).isLetterOrNumber() &&
+                               before.at(before.size() - 3) != QLatin1Char('_');
+            const QString name = QStringView(sql).mid(i, end - i + 1).toString();
+            out += alias ? name : name.toLower();
             i = end;
             continue;
         }
