@@ -1,6 +1,6 @@
 #include "common/Money.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 #include <limits>
 
 namespace z6 {
@@ -8,27 +8,49 @@ namespace z6 {
 namespace {
 
 // Parses a decimal text into an integer scaled by 10^4; rounds further digits.
-std::optional<int64_t> parseScaled(QString t) {
+// Accepts an optional sign, digits and an optional point with digits (at least one digit in
+// all); thousands commas and dollar signs anywhere are ignored; blank reads as zero.
+std::optional<int64_t> parseScaled(QStringView t) {
     t = t.trimmed();
-    t.remove(QLatin1Char(','));
-    t.remove(QLatin1Char('$'));
-    if (t.isEmpty())
-        return 0;
-    static const QRegularExpression re(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?$"));
-    auto m = re.match(t);
-    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
-        return std::nullopt;
-    const bool negative = m.captured(1) == QLatin1String("-");
-    const QString whole = m.captured(2);
-    QString frac = m.captured(3);
-    if (whole.size() > 14)
-        return std::nullopt;
-    int64_t value = whole.isEmpty() ? 0 : whole.toLongLong();
-    value *= 10000;
-    const QString kept = frac.left(4).leftJustified(4, QLatin1Char('0'));
-    value += kept.toLongLong();
-    if (frac.size() > 4 && frac.at(4) >= QLatin1Char('5'))
-        value += 1;
+    bool negative = false, signSeen = false, point = false, anything = false;
+    int wholeDigits = 0, fracDigits = 0;
+    int64_t whole = 0, frac = 0;
+    bool roundUp = false;
+    for (QChar ch : t) {
+        const char16_t c = ch.unicode();
+        if (c == u',' || c == u'$')
+            continue;
+        if ((c == u'+' || c == u'-') && !signSeen && !anything && !point) {
+            signSeen = true;
+            negative = c == u'-';
+            continue;
+        }
+        signSeen = true; // a sign only in front
+        if (c == u'.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        anything = true;
+        const int d = int(c - u'0');
+        if (!point) {
+            if (++wholeDigits > 14)
+                return std::nullopt;
+            whole = whole * 10 + d;
+        } else {
+            ++fracDigits;
+            if (fracDigits <= 4)
+                frac = frac * 10 + d;
+            else if (fracDigits == 5)
+                roundUp = d >= 5;
+        }
+    }
+    if (!anything)
+        return (signSeen || point) ? std::nullopt : std::optional<int64_t>(0);
+    for (int i = std::min(fracDigits, 4); i < 4; ++i)
+        frac *= 10;
+    int64_t value = whole * 10000 + frac + (roundUp ? 1 : 0);
     return negative ? -value : value;
 }
 

@@ -66,8 +66,8 @@ bool isDiagnosisCode(const QString& code) {
 
 class Checker {
 public:
-    Checker(const X837Claim& c, const X837Claim* primary, const ProviderNames& names)
-        : m_c(c), m_primary(primary), m_names(names) {}
+    Checker(const X837Claim& c, const X837Claim* primary, const ProviderNames& names, QDate today)
+        : m_c(c), m_primary(primary), m_names(names), m_today(today) {}
 
     std::vector<Finding> run() {
         billingProvider();
@@ -164,7 +164,7 @@ private:
             add(QStringLiteral("6"), QStringLiteral("The patient's relationship to the insured "
                                                     "is not ticked."));
         personName(QStringLiteral("2"), QStringLiteral("patient's"), m_c.patientName);
-        if (!m_c.patientBirth.isValid() || m_c.patientBirth > QDate::currentDate() ||
+        if (!m_c.patientBirth.isValid() || m_c.patientBirth > m_today ||
             m_c.patientBirth.year() < 1880)
             add(QStringLiteral("3"), QStringLiteral("The patient's birth date is missing or not "
                                                     "a possible date."));
@@ -258,63 +258,64 @@ private:
         }
         const QString claimRendering = claimRenderingNpi(m_c);
         for (const X837Line& l : m_c.lines) {
-            const QString n = QString::number(l.number);
-            const auto code = [&n](char box) {
-                return QStringLiteral("24%1 (%2)").arg(QLatin1Char(box)).arg(n);
+            // Box and line texts are made only for a finding.
+            const auto code = [&l](char box) {
+                return QStringLiteral("24%1 (%2)").arg(QLatin1Char(box)).arg(l.number);
             };
-            const QString line = QStringLiteral("Line %1: ").arg(n);
-            if (l.from > QDate::currentDate())
-                add(code('A'), line + QStringLiteral("the date of service is in the future."));
+            const auto line = [&l] { return QStringLiteral("Line %1: ").arg(l.number); };
+            if (l.from > m_today)
+                add(code('A'), line() + QStringLiteral("the date of service is in the future."));
             if (l.to.isValid() && l.to < l.from)
-                add(code('A'), line + QStringLiteral("the service ends before it begins."));
+                add(code('A'), line() + QStringLiteral("the service ends before it begins."));
             if (l.procedure.size() != 5)
-                add(code('D'), line + QStringLiteral("\"%1\" is not a procedure code (five "
-                                                     "characters).")
-                                          .arg(l.procedure));
+                add(code('D'), line() + QStringLiteral("\"%1\" is not a procedure code (five "
+                                                       "characters).")
+                                            .arg(l.procedure));
             if (!l.charge || l.charge->units() <= 0)
-                add(code('F'), line + QStringLiteral("the charge \"%1\" is not an amount above "
-                                                     "zero.")
-                                          .arg(l.chargeText));
+                add(code('F'), line() + QStringLiteral("the charge \"%1\" is not an amount above "
+                                                       "zero.")
+                                            .arg(l.chargeText));
             bool unitsOk = false;
             const double units = l.units.toDouble(&unitsOk);
             if (!unitsOk || units <= 0)
-                add(code('G'), line + QStringLiteral("the units \"%1\" are not a number above "
-                                                     "zero.")
-                                          .arg(l.units));
+                add(code('G'), line() + QStringLiteral("the units \"%1\" are not a number above "
+                                                       "zero.")
+                                            .arg(l.units));
             const QString pos = l.placeOfService.isEmpty() && l.number != m_c.lines.front().number
                                     ? m_c.lines.front().placeOfService
                                     : l.placeOfService;
             if (pos.size() != 2 || digitsOf(pos) != pos)
-                add(code('B'), line + QStringLiteral("the place of service \"%1\" is not a "
-                                                     "two-digit code.")
-                                          .arg(l.placeOfService));
+                add(code('B'), line() + QStringLiteral("the place of service \"%1\" is not a "
+                                                       "two-digit code.")
+                                            .arg(l.placeOfService));
             if (!l.pointersReadable || l.pointers.empty() || l.pointers.size() > 4) {
-                add(code('E'), line + QStringLiteral("the diagnosis pointer \"%1\" does not name "
-                                                     "one to four diagnoses.")
-                                          .arg(l.pointerText));
+                add(code('E'), line() + QStringLiteral("the diagnosis pointer \"%1\" does not name "
+                                                       "one to four diagnoses.")
+                                            .arg(l.pointerText));
             } else {
                 for (int p : l.pointers)
                     if (p < 1 || p > 12 || m_c.diagnoses[size_t(p - 1)].isEmpty())
                         add(code('E'),
-                            line + QStringLiteral("the diagnosis pointer \"%1\" names diagnosis "
-                                                  "%2, which is empty.")
-                                       .arg(l.pointerText)
-                                       .arg(m_c.form0212
-                                                ? QString(QChar(QLatin1Char(char('A' + p - 1))))
-                                                : QString::number(p)));
+                            line() + QStringLiteral("the diagnosis pointer \"%1\" names diagnosis "
+                                                    "%2, which is empty.")
+                                         .arg(l.pointerText)
+                                         .arg(m_c.form0212
+                                                  ? QString(QChar(QLatin1Char(char('A' + p - 1))))
+                                                  : QString::number(p)));
             }
             if (!l.renderingNpi.isEmpty()) {
-                npi(code('J'), l.renderingNpi, QStringLiteral("line %1 rendering provider").arg(n),
-                    false);
+                if (!isValidNpi(l.renderingNpi))
+                    npi(code('J'), l.renderingNpi,
+                        QStringLiteral("line %1 rendering provider").arg(l.number), false);
                 const bool written =
                     l.renderingNpi != m_c.billingNpi &&
                     (claimRendering.isEmpty() || l.number == m_c.lines.front().number);
                 if (written && isValidNpi(l.renderingNpi) && !m_names.contains(l.renderingNpi))
                     add(code('J'),
-                        line + QStringLiteral("the rendering provider with NPI %1 is not in the "
-                                              "rendering provider list, which gives the name "
-                                              "the file needs.")
-                                   .arg(l.renderingNpi));
+                        line() + QStringLiteral("the rendering provider with NPI %1 is not in the "
+                                                "rendering provider list, which gives the name "
+                                                "the file needs.")
+                                     .arg(l.renderingNpi));
             }
         }
     }
@@ -340,6 +341,7 @@ private:
     const X837Claim& m_c;
     const X837Claim* m_primary;
     const ProviderNames& m_names;
+    const QDate m_today;
     std::vector<Finding> m_out;
 };
 
@@ -358,8 +360,8 @@ QString claimRenderingNpi(const X837Claim& claim) {
 }
 
 std::vector<Finding> checkClaim(const X837Claim& claim, const X837Claim* primary,
-                                const ProviderNames& names) {
-    return Checker(claim, primary, names).run();
+                                const ProviderNames& names, QDate today) {
+    return Checker(claim, primary, names, today.isValid() ? today : QDate::currentDate()).run();
 }
 
 } // namespace z6::x12

@@ -2,38 +2,52 @@
 
 #include "data/ClaimColumns.h"
 #include "data/DateText.h"
+#include "data/MainDB.h"
 #include "x12/X837Codes.h"
+
+#include <QHash>
+#include <QSet>
+#include <QVarLengthArray>
 
 namespace z6::x12 {
 
 namespace {
 
+// A word in capitals without its points, hyphens and slashes, when it is short enough to be
+// a credential or suffix (the longest is six letters); empty otherwise.
+QByteArray bareWord(QStringView word, bool dropHyphenSlash) {
+    QByteArray w;
+    for (QChar ch : word) {
+        const char16_t u = ch.unicode();
+        if (u == '.' || (dropHyphenSlash && (u == '-' || u == '/')))
+            continue;
+        if (u > 127 || w.size() >= 6)
+            return {};
+        w += char(u >= 'a' && u <= 'z' ? u - 32 : u);
+    }
+    return w;
+}
+
 // Credentials written after a provider's name; they are no part of it in an NM1 segment.
-bool isCredential(const QString& word) {
-    static const QStringList known = [] {
-        QStringList l;
+bool isCredential(QStringView word) {
+    static const QSet<QByteArray> known = [] {
+        QSet<QByteArray> l;
         for (const char* c :
              {"MD",  "DO",   "PHD",  "DPM", "DC",   "DDS",  "DMD", "NP",   "FNP",    "ARNP",
               "DNP", "PA",   "PAC",  "RN",  "LCSW", "MSW",  "LPC", "LCPC", "LMHC",   "LMFT",
               "PT",  "DPT",  "MPT",  "OT",  "OTR",  "OTRL", "SLP", "CCC",  "CCCSLP", "AUD",
               "OD",  "PSYD", "CRNA", "RD",  "LD",   "CNM",  "LAC", "DACM"})
-            l << QLatin1String(c);
+            l.insert(QByteArray(c));
         return l;
     }();
-    QString w = word.toUpper();
-    w.remove(QLatin1Char('.'));
-    w.remove(QLatin1Char('-'));
-    w.remove(QLatin1Char('/'));
-    return known.contains(w);
+    const QByteArray w = bareWord(word, true);
+    return !w.isEmpty() && known.contains(w);
 }
 
-bool isSuffix(const QString& word) {
-    static const QStringList known = {QStringLiteral("JR"), QStringLiteral("SR"),
-                                      QStringLiteral("II"), QStringLiteral("III"),
-                                      QStringLiteral("IV")};
-    QString w = word.toUpper();
-    w.remove(QLatin1Char('.'));
-    return known.contains(w);
+bool isSuffix(QStringView word) {
+    static const QSet<QByteArray> known = {"JR", "SR", "II", "III", "IV"};
+    const QByteArray w = bareWord(word, false);
+    return !w.isEmpty() && known.contains(w);
 }
 
 struct LineColumns {
@@ -89,38 +103,7 @@ std::vector<int> parsePointers(const QString& text, bool* readable) {
     return out;
 }
 
-int positionIn(const Row::Header& header, const QString& name) {
-    const auto found = header.index.find(name);
-    return found == header.index.end() ? -1 : found->second;
-}
-
 } // namespace
-
-int ClaimColumnCache::at(const std::shared_ptr<Row::Header>& header, const char* name) {
-    if (header != m_header) {
-        m_header = header;
-        m_positions.clear();
-    }
-    const auto it = m_positions.find(name);
-    if (it != m_positions.end())
-        return it->second;
-    const int pos = header ? positionIn(*header, QString::fromLatin1(name)) : -1;
-    m_positions.emplace(name, pos);
-    return pos;
-}
-
-int ClaimColumnCache::at(const std::shared_ptr<Row::Header>& header, const QString& name) {
-    if (header != m_header) {
-        m_header = header;
-        m_positions.clear();
-    }
-    const auto it = m_positions.find(&name);
-    if (it != m_positions.end())
-        return it->second;
-    const int pos = header ? positionIn(*header, name) : -1;
-    m_positions.emplace(&name, pos);
-    return pos;
-}
 
 QString digitsOf(const QString& text) {
     QString out;
@@ -131,53 +114,86 @@ QString digitsOf(const QString& text) {
     return out;
 }
 
+namespace {
+
+using Words = QVarLengthArray<QStringView, 8>;
+
+// The words of text split at blanks (text holds single blanks only: it is simplified).
+void appendWords(Words& out, QStringView text) {
+    for (QStringView w : text.tokenize(u' ', Qt::SkipEmptyParts))
+        out.push_back(w);
+}
+
+QString joined(const Words& words, qsizetype from) {
+    QString out;
+    for (qsizetype i = from; i < words.size(); ++i) {
+        if (i > from)
+            out += QLatin1Char(' ');
+        out += words[i];
+    }
+    return out;
+}
+
+} // namespace
+
 PersonName splitName(const QString& name) {
     PersonName p;
     const QString n = name.simplified();
+    Words words;
     if (n.contains(QLatin1Char(','))) {
-        const QStringList parts = n.split(QLatin1Char(','));
-        p.last = parts.value(0).trimmed();
-        QStringList rest = parts.value(1).trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        // "SMITH, JOHN Q" and "SMITH,JOHN,Q" both happen.
-        if (parts.size() > 2)
-            rest += parts.value(2).trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        while (!rest.isEmpty() && isCredential(rest.last()))
-            rest.removeLast();
-        if (!rest.isEmpty() && isSuffix(rest.last()) && rest.size() > 1)
-            p.suffix = rest.takeLast();
-        p.first = rest.value(0);
-        p.middle = QStringList(rest.mid(1)).join(QLatin1Char(' '));
+        // "SMITH, JOHN Q" and "SMITH,JOHN,Q" both happen; parts after the third are ignored.
+        int part = 0;
+        QStringView last;
+        for (QStringView piece : QStringView(n).tokenize(u',')) {
+            if (part == 0)
+                last = piece.trimmed();
+            else if (part <= 2)
+                appendWords(words, piece);
+            ++part;
+        }
+        while (!words.isEmpty() && isCredential(words.last()))
+            words.removeLast();
+        if (!words.isEmpty() && isSuffix(words.last()) && words.size() > 1) {
+            p.suffix = words.last().toString();
+            words.removeLast();
+        }
         // A credential after a comma ("JOHN SMITH, MD") leaves the whole name before it.
-        if (p.first.isEmpty() && p.last.contains(QLatin1Char(' ')))
-            return splitName(p.last);
+        if (words.isEmpty() && last.contains(u' '))
+            return splitName(last.toString());
+        p.last = last.toString();
+        if (!words.isEmpty())
+            p.first = words.front().toString();
+        p.middle = joined(words, 1);
         return p;
     }
-    QStringList words = n.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    appendWords(words, n);
     while (words.size() > 1 && isCredential(words.last()))
         words.removeLast();
-    if (words.size() > 2 && isSuffix(words.last()))
-        p.suffix = words.takeLast();
+    if (words.size() > 2 && isSuffix(words.last())) {
+        p.suffix = words.last().toString();
+        words.removeLast();
+    }
     if (words.isEmpty())
         return p;
-    p.last = words.takeLast();
-    p.first = words.value(0);
-    p.middle = QStringList(words.mid(1)).join(QLatin1Char(' '));
+    p.last = words.last().toString();
+    words.removeLast();
+    if (!words.isEmpty())
+        p.first = words.front().toString();
+    p.middle = joined(words, 1);
     return p;
 }
 
-X837Claim X837Claim::fromRow(const Row& row, bool form0212, ClaimColumnCache& cache) {
-    const auto& header = row.header();
-    const auto value = [&](const char* c) -> QVariant {
-        const int i = cache.at(header, c);
-        return i < 0 ? QVariant() : row.valueAt(i);
+namespace {
+
+// Builds a claim from its column texts. text(name) gives the stored text of a column; name is
+// a literal or a static table entry, so its address tells the columns apart.
+template <class Text> X837Claim build(Text&& text, bool form0212) {
+    const auto t = [&](const char* c) { return text(c).trimmed().toString(); };
+    const auto code = [&](const char* c) { return text(c).trimmed().toInt(); };
+    const auto dateOf = [](QStringView v) {
+        return v.trimmed().isEmpty() ? QDate() : DateText::toDate(v.toString());
     };
-    const auto lineValue = [&](const QString& c) -> QVariant {
-        const int i = cache.at(header, c);
-        return i < 0 ? QVariant() : row.valueAt(i);
-    };
-    const auto t = [&](const char* c) { return value(c).toString().trimmed(); };
-    const auto code = [&](const char* c) { return value(c).toInt(); };
-    const auto date = [&](const char* c) { return DateText::toDate(value(c)); };
+    const auto date = [&](const char* c) { return dateOf(text(c)); };
 
     X837Claim x;
     x.form0212 = form0212;
@@ -236,7 +252,7 @@ X837Claim X837Claim::fromRow(const Row& row, bool form0212, ClaimColumnCache& ca
     x.icdIndicator = t("edt_21_icd_ind");
     const int diagnosisBoxes = form0212 ? 12 : 4;
     for (int i = 0; i < diagnosisBoxes; ++i) {
-        QString d = value(codes::diagnosisColumns[size_t(i)]).toString().toUpper();
+        QString d = text(codes::diagnosisColumns[size_t(i)]).toString().toUpper();
         d.remove(QLatin1Char('.'));
         d.remove(QLatin1Char(' '));
         x.diagnoses[size_t(i)] = d;
@@ -275,14 +291,14 @@ X837Claim X837Claim::fromRow(const Row& row, bool form0212, ClaimColumnCache& ca
     const LineColumns& lc = lineColumns();
     for (int n = 1; n <= ClaimColumns::ServiceLines; ++n) {
         const size_t i = size_t(n - 1);
-        const QDate from = DateText::toDate(lineValue(lc.from[i]));
+        const QDate from = dateOf(text(&lc.from[i]));
         if (!from.isValid())
             continue;
         X837Line l;
         l.number = n;
         l.from = from;
-        l.to = DateText::toDate(lineValue(lc.to[i]));
-        const auto lt = [&](const QString& c) { return lineValue(c).toString().trimmed(); };
+        l.to = dateOf(text(&lc.to[i]));
+        const auto lt = [&](const QString& c) { return text(&c).trimmed().toString(); };
         l.placeOfService = lt(lc.pos[i]);
         l.emergency = lt(lc.emg[i]);
         l.procedure = lt(lc.proc[i]).toUpper();
@@ -301,6 +317,97 @@ X837Claim X837Claim::fromRow(const Row& row, bool form0212, ClaimColumnCache& ca
         x.lines.push_back(std::move(l));
     }
     return x;
+}
+
+// The column names the builder asks for, found by building once from a row in which every
+// column holds a date, so every service line counts as used and all twelve diagnosis boxes are
+// read.
+struct ColumnsAsked {
+    std::vector<std::pair<const void*, QString>> asked;
+    QSet<const void*> seen;
+    QStringView note(const void* id, const QString& name) {
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            asked.emplace_back(id, name);
+        }
+        return u"2020-01-01";
+    }
+    QStringView operator()(const char* name) { return note(name, QLatin1String(name)); }
+    QStringView operator()(const QString* name) { return note(name, *name); }
+};
+
+const ColumnsAsked& columnsAsked() {
+    static const ColumnsAsked asked = [] {
+        ColumnsAsked a;
+        build(a, true);
+        return a;
+    }();
+    return asked;
+}
+
+constexpr qsizetype KeysPerStatement = 500;
+
+} // namespace
+
+const QStringList& X837ClaimReader::columnsRead() {
+    static const QStringList names = [] {
+        QStringList out;
+        QSet<QString> seen;
+        for (const auto& [id, name] : columnsAsked().asked)
+            if (!seen.contains(name.toLower())) {
+                seen.insert(name.toLower());
+                out << name;
+            }
+        return out;
+    }();
+    return names;
+}
+
+X837ClaimReader::X837ClaimReader(MainDB& db, bool form0212) : m_db(db), m_form0212(form0212) {
+    QStringList quoted;
+    QHash<QString, int> at; // by lower-case name
+    for (const QString& name : columnsRead()) {
+        const QString actual = db.resolveColumn(QStringLiteral("Claim"), name);
+        if (actual.isEmpty())
+            continue;
+        at.insert(name.toLower(), int(quoted.size()));
+        quoted << QLatin1Char('"') + actual + QLatin1Char('"');
+    }
+    for (const auto& [id, name] : columnsAsked().asked)
+        m_positions.emplace(id, at.value(name.toLower(), -1));
+    m_select = QStringLiteral("SELECT %1 FROM Claim WHERE ID_Claim IN (%2)")
+                   .arg(quoted.isEmpty() ? QStringLiteral("1") : quoted.join(QLatin1Char(',')),
+                        QStringLiteral("%1"));
+}
+
+void X837ClaimReader::read(const QStringList& keys, const std::function<void(X837Claim&&)>& visit) {
+    std::vector<QByteArray> utf8;
+    std::vector<QByteArrayView> values;
+    for (qsizetype from = 0; from < keys.size(); from += KeysPerStatement) {
+        QStringList distinct = keys.mid(from, KeysPerStatement);
+        distinct.removeDuplicates();
+        utf8.clear();
+        values.clear();
+        for (const QString& k : distinct)
+            utf8.push_back(k.toUtf8());
+        for (const QByteArray& k : utf8)
+            values.emplace_back(k);
+        const QString marks =
+            QStringLiteral("?") + QStringLiteral(",?").repeated(distinct.size() - 1);
+        m_db.selectTexts(m_select.arg(marks), values, [&](const std::vector<QStringView>& row) {
+            const auto text = [&](const void* id) -> QStringView {
+                const auto it = m_positions.find(id);
+                return it == m_positions.end() || it->second < 0 ? QStringView()
+                                                                 : row[size_t(it->second)];
+            };
+            struct Texts {
+                decltype(text)& get;
+                QStringView operator()(const char* name) const { return get(name); }
+                QStringView operator()(const QString* name) const { return get(name); }
+            };
+            visit(build(Texts{text}, m_form0212));
+        });
+    }
 }
 
 bool X837Claim::icd10() const {

@@ -1,31 +1,22 @@
 #pragma once
 
 #include "common/Money.h"
-#include "data/Row.h"
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
+namespace z6 {
+class MainDB;
+}
+
 namespace z6::x12 {
-
-// Finds the columns of claim rows by position, once per row header, so that writing many
-// claims does not look every name up again for each claim.
-class ClaimColumnCache {
-public:
-    // Position of the column in rows of this header; -1 when they have none. name must be a
-    // string that lives as long as the cache (a literal or a static table entry).
-    int at(const std::shared_ptr<Row::Header>& header, const QString& name);
-    int at(const std::shared_ptr<Row::Header>& header, const char* name);
-
-private:
-    std::shared_ptr<Row::Header> m_header;
-    std::unordered_map<const void*, int> m_positions;
-};
 
 // A person's name split for an NM1 segment.
 struct PersonName {
@@ -96,8 +87,6 @@ struct X837Claim {
     QString primaryKey; // ID_Claim_Primary: set on a secondary claim
     std::vector<X837Line> lines;
 
-    static X837Claim fromRow(const Row& row, bool form0212, ClaimColumnCache& cache);
-
     bool isSelf() const { return relationship == 1; }
     bool isSecondary() const { return !primaryKey.isEmpty(); }
     // ICD-10 unless the claim says ICD-9 (indicator "9"); a claim without an indicator is read
@@ -108,6 +97,25 @@ struct X837Claim {
     // The diagnosis boxes in use, in order, and the HI position (1-based) of each box (0 when
     // the box is empty).
     std::array<int, 12> diagnosisPositions() const;
+};
+
+// Reads stored claims for an 837P file: only the columns the boxes above come from, as plain
+// texts, many claims a statement.
+class X837ClaimReader {
+public:
+    X837ClaimReader(MainDB& db, bool form0212);
+    // The claims with these keys (any number; each read once), in no particular order.
+    void read(const QStringList& keys, const std::function<void(X837Claim&&)>& visit);
+    // The claim columns a claim is built from.
+    static const QStringList& columnsRead();
+
+private:
+    MainDB& m_db;
+    bool m_form0212;
+    QString m_select;
+    // Where each name the builder asks for lies in a row that the select returns; a column
+    // this database lacks reads as empty.
+    std::unordered_map<const void*, int> m_positions;
 };
 
 // Digits only (tax IDs, phones, ZIP codes are kept with hyphens and spaces now and then).

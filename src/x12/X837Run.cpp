@@ -4,6 +4,7 @@
 #include "data/DbError.h"
 #include "data/JobContext.h"
 #include "data/MainDB.h"
+#include "data/PageCache.h"
 #include "data/RecordTable.h"
 #include "data/SettingsRow.h"
 #include "x12/X837Writer.h"
@@ -54,6 +55,9 @@ X837Outcome writeFile(MainDB& db, const KeyList& keys, const QString& path,
     if (const auto missing = RecordTable(db, QStringLiteral("Claim")).firstMissing(keys))
         throw Error(QStringLiteral("Claim %1 does not exist; nothing was written.").arg(*missing));
 
+    // Claims are read and marked in the order named, not as stored: a larger cache reads each
+    // page once (the same setting the batch file run uses).
+    const PageCache cache(db, 32768, false, qint64(32) << 20);
     // The write lock is held from here on: the control number read now is the one this file
     // uses, and no other workstation can take it before it is moved on.
     Transaction tx(db);
@@ -71,25 +75,26 @@ X837Outcome writeFile(MainDB& db, const KeyList& keys, const QString& path,
     }
     X837Outcome outcome;
     X837Writer writer(settings, when);
-    RecordTable claims(db, QStringLiteral("Claim"));
-    ClaimColumnCache cache, primaryCache;
+    X837ClaimReader reader(db, form0212);
+    // Read once: the clock's zone is looked up on disk each time the date is asked for.
+    const QDate today = QDate::currentDate();
     KeyList seen(true);
     for (qsizetype from = 0; from < keys.size(); from += KeysPerRound) {
         const QStringList round = keys.mid(from, KeysPerRound);
         QHash<QString, X837Claim> byKey;
         byKey.reserve(round.size());
         QStringList primaries;
-        claims.forEachIn(QStringLiteral("ID_Claim"), round, [&](Row&& row) {
-            X837Claim c = X837Claim::fromRow(row, form0212, cache);
+        reader.read(round, [&](X837Claim&& c) {
             if (c.isSecondary())
                 primaries << c.primaryKey;
-            byKey.insert(c.key.toUpper(), std::move(c));
+            QString key = c.key.toUpper();
+            byKey.emplace(std::move(key), std::move(c));
         });
         QHash<QString, X837Claim> primaryByKey;
         if (!primaries.isEmpty())
-            claims.forEachIn(QStringLiteral("ID_Claim"), primaries, [&](Row&& row) {
-                X837Claim c = X837Claim::fromRow(row, form0212, primaryCache);
-                primaryByKey.insert(c.key.toUpper(), std::move(c));
+            reader.read(primaries, [&](X837Claim&& c) {
+                QString key = c.key.toUpper();
+                primaryByKey.emplace(std::move(key), std::move(c));
             });
         for (const QString& key : round) {
             if (!seen.add(key))
@@ -101,7 +106,7 @@ X837Outcome writeFile(MainDB& db, const KeyList& keys, const QString& path,
             const auto p = c.isSecondary() ? primaryByKey.constFind(c.primaryKey.toUpper())
                                            : primaryByKey.constEnd();
             const X837Claim* primary = p == primaryByKey.constEnd() ? nullptr : &*p;
-            auto findings = checkClaim(c, primary, names);
+            auto findings = checkClaim(c, primary, names, today);
             if (!findings.empty()) {
                 outcome.leftOut.push_back(
                     {c.key, c.patientName, c.accountNumber, std::move(findings)});

@@ -2,39 +2,64 @@
 
 #include "x12/X837Codes.h"
 
+#include <algorithm>
+
 namespace z6::x12 {
 
 namespace {
 
 // Text as an element may hold it: the delimiters of the file and control characters become
 // blanks, letters with accents lose them, anything else outside ASCII goes.
-QByteArray clean(const QString& text) {
-    QByteArray out;
-    out.reserve(text.size());
+void cleanInto(QByteArray& out, const QString& text) {
+    const auto blank = [](char16_t u) {
+        return u < 32 || u == ' ' || u == char16_t(X837Writer::Element) ||
+               u == char16_t(X837Writer::Component) || u == char16_t(X837Writer::Repetition) ||
+               u == char16_t(X837Writer::Terminator);
+    };
     bool wide = false;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u > 126) {
+    for (QChar c : text)
+        if (c.unicode() > 126) {
             wide = true;
             break;
         }
-    }
     const QString source = wide ? text.normalized(QString::NormalizationForm_KD) : text;
-    for (QChar c : source) {
-        const char16_t u = c.unicode();
+    const char16_t* p = reinterpret_cast<const char16_t*>(source.constData());
+    qsizetype begin = 0, end = source.size();
+    // What becomes a blank or goes at either end is trimmed.
+    while (begin < end && (blank(p[begin]) || p[begin] > 126))
+        ++begin;
+    while (end > begin && (blank(p[end - 1]) || p[end - 1] > 126))
+        --end;
+    const qsizetype at = out.size();
+    out.resize(at + (end - begin));
+    char* d = out.data() + at;
+    for (qsizetype i = begin; i < end; ++i) {
+        const char16_t u = p[i];
         if (u > 126)
             continue;
-        char ch = char(u);
-        if (u < 32 || ch == X837Writer::Element || ch == X837Writer::Component ||
-            ch == X837Writer::Repetition || ch == X837Writer::Terminator)
-            ch = ' ';
-        out += ch;
+        *d++ = blank(u) ? ' ' : char(u);
     }
-    return out.trimmed();
+    out.truncate(d - out.constData());
+}
+
+QByteArray clean(const QString& text) {
+    QByteArray out;
+    out.reserve(text.size());
+    cleanInto(out, text);
+    return out;
 }
 
 QByteArray d8(const QDate& d) {
-    return d.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    if (!d.isValid())
+        return {};
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);
+    if (y < 0 || y > 9999)
+        return d.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    char b[8] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10),
+                 char('0' + y % 10),   char('0' + m / 10),       char('0' + m % 10),
+                 char('0' + day / 10), char('0' + day % 10)};
+    return QByteArray(b, 8);
 }
 
 QByteArray zipOf(const QString& zip) {
@@ -52,11 +77,27 @@ QByteArray relationshipOf(const X837Claim& c) {
 // element follows, so no segment ends in separators.
 class X837Writer::Seg {
 public:
-    explicit Seg(const char* id) : m_b(id) {}
-    Seg& e(const QString& v) { return raw(clean(v)); }
-    Seg& e(const char* v) { return raw(QByteArray(v)); }
+    explicit Seg(const char* id) {
+        m_b.reserve(96);
+        m_b.append(id);
+    }
+    Seg& e(const QString& v) {
+        // Cleaned straight into the segment; an element that cleans to nothing is left empty.
+        const qsizetype at = m_b.size();
+        separators();
+        const qsizetype text = m_b.size();
+        cleanInto(m_b, v);
+        if (m_b.size() == text) {
+            m_b.truncate(at);
+            ++m_pending;
+        } else {
+            m_pending = 0;
+        }
+        return *this;
+    }
+    Seg& e(const char* v) { return raw(QByteArrayView(v)); }
     Seg& e(const QByteArray& v) { return raw(v); }
-    Seg& e(QLatin1String v) { return raw(QByteArray(v.data(), v.size())); }
+    Seg& e(QLatin1String v) { return raw(QByteArrayView(v.data(), v.size())); }
     Seg& skip(int n = 1) {
         m_pending += n;
         return *this;
@@ -71,10 +112,8 @@ public:
                 ++pending;
                 continue;
             }
-            if (!first)
-                v.append(pending + 1, Component);
-            else
-                v.append(pending, Component);
+            for (int i = first ? 0 : -1; i < pending; ++i)
+                v += Component;
             v += p;
             pending = 0;
             first = false;
@@ -84,15 +123,22 @@ public:
     const QByteArray& bytes() const { return m_b; }
 
 private:
-    Seg& raw(const QByteArray& v) {
+    Seg& raw(QByteArrayView v) {
         if (v.isEmpty()) {
             ++m_pending;
             return *this;
         }
-        m_b.append(m_pending + 1, Element);
+        separators();
         m_b += v;
         m_pending = 0;
         return *this;
+    }
+    // The element separator of the next element, after those of the empty ones before it.
+    void separators() {
+        static constexpr char many[] = {Element, Element, Element, Element, Element, Element,
+                                        Element, Element, Element, Element, Element, Element};
+        for (int left = m_pending + 1; left > 0; left -= int(sizeof many))
+            m_b.append(many, std::min(left, int(sizeof many)));
     }
     QByteArray m_b;
     int m_pending = 0;
@@ -154,12 +200,11 @@ void X837Writer::personNm1(const char* entity, const QString& name, const char* 
 }
 
 void X837Writer::billingProvider(const X837Claim& c) {
-    const QString key =
-        QStringList{c.billingName,  c.billingNpi, c.billingStreet, c.billingCity,
-                    c.billingState, c.billingZip, c.taxId,         QString::number(c.taxIdKind),
-                    c.billingPhone, c.poStreet,   c.poCity,        c.poState,
-                    c.poZip}
-            .join(QChar(0x1f));
+    const std::array<QString, 13> key{
+        c.billingName,  c.billingNpi, c.billingStreet, c.billingCity,
+        c.billingState, c.billingZip, c.taxId,         QString::number(c.taxIdKind),
+        c.billingPhone, c.poStreet,   c.poCity,        c.poState,
+        c.poZip};
     if (m_billingHl != 0 && key == m_billingKey)
         return;
     m_billingKey = key;

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <array>
 
 namespace z6::x12 {
 
@@ -52,7 +53,8 @@ private:
     int m_segments = 0;
     int m_hl = 0;
     int m_billingHl = 0;
-    QString m_billingKey;
+    // What makes a billing provider loop: claims in a row that agree on all of it share one.
+    std::array<QString, 13> m_billingKey;
     int m_claims = 0;
 };
 

@@ -106,6 +106,37 @@ private Q_SLOTS:
         QCOMPARE(Money::parseOrZero(QStringLiteral("junk")).toString(), QStringLiteral("0.00"));
     }
 
+    // What an amount box may hold: a sign in front only, commas and dollar signs anywhere,
+    // digits on at least one side of one point; blank is zero; digits past the fourth decimal
+    // round the fourth.
+    void moneyParse_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("parsed"); // toString4(), or "-" when refused
+        const QList<std::pair<const char*, const char*>> cases = {
+            {"", "0.0000"},           {"   ", "0.0000"},         {"$", "0.0000"},
+            {",", "0.0000"},          {"12", "12.0000"},          {" 12.5 ", "12.5000"},
+            {"$1,234.56", "1234.5600"}, {"-$5", "-5.0000"},       {"$-5", "-5.0000"},
+            {"+7.25", "7.2500"},      {".5", "0.5000"},           {"5.", "5.0000"},
+            {"-.5", "-0.5000"},       {"1.00005", "1.0001"},      {"1.00004", "1.0000"},
+            {"1.000049", "1.0000"},   {"-1.00005", "-1.0001"},    {"00012", "12.0000"},
+            {"99999999999999", "99999999999999.0000"},            {"999999999999999", "-"},
+            {"-", "-"},               {"+", "-"},                 {".", "-"},
+            {"-.", "-"},              {"5-", "-"},                {"--5", "-"},
+            {"+-5", "-"},             {"1.2.3", "-"},             {"1 000", "-"},
+            {"$ 5", "-"},             {"12a", "-"},               {"1e3", "-"},
+        };
+        for (const auto& [text, parsed] : cases)
+            QTest::newRow(text[0] ? text : "(empty)") << QString::fromLatin1(text)
+                                                      << QString::fromLatin1(parsed);
+        QTest::newRow("arabic-indic digits") << QStringLiteral("\u0661\u0662") << "-";
+    }
+    void moneyParse() {
+        QFETCH(QString, text);
+        QFETCH(QString, parsed);
+        const auto m = Money::parse(text);
+        QCOMPARE(m ? m->toString4() : QStringLiteral("-"), parsed);
+    }
+
     // Products keep four decimals, rounded half away from zero, whatever the signs; a product
     // beyond the range stops at the largest amount instead of wrapping round.
     void moneyTimes_data() {

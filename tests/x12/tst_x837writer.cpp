@@ -453,6 +453,23 @@ private Q_SLOTS:
             << QStringLiteral("Karen Foster, CCC-SLP") << QStringLiteral("Foster|Karen||");
         QTest::newRow("suffix") << QStringLiteral("JOHN SMITH JR")
                                 << QStringLiteral("SMITH|JOHN||JR");
+        QTest::newRow("runs of blanks") << QStringLiteral("  VAN   DYKE ,  JOHN   A  ")
+                                        << QStringLiteral("VAN DYKE|JOHN|A|");
+        QTest::newRow("suffix after comma")
+            << QStringLiteral("DOE, JOHN jr.") << QStringLiteral("DOE|JOHN||jr.");
+        QTest::newRow("suffix alone is a first name")
+            << QStringLiteral("DOE,JR") << QStringLiteral("DOE|JR||");
+        QTest::newRow("fourth part ignored")
+            << QStringLiteral("DOE,JOHN,Q,EXTRA") << QStringLiteral("DOE|JOHN|Q|");
+        QTest::newRow("credential with points")
+            << QStringLiteral("ANN LEE M.D.") << QStringLiteral("LEE|ANN||");
+        QTest::newRow("credential only after one word")
+            << QStringLiteral("SMITH, MD") << QStringLiteral("SMITH|||");
+        QTest::newRow("one word") << QStringLiteral("CHER") << QStringLiteral("CHER|||");
+        QTest::newRow("a credential alone stays") << QStringLiteral("MD")
+                                                  << QStringLiteral("MD|||");
+        QTest::newRow("long word is no credential")
+            << QStringLiteral("ANN MDMDMDMD") << QStringLiteral("MDMDMDMD|ANN||");
     }
     void namesSplitForNm1() {
         QFETCH(QString, name);
