@@ -16,7 +16,7 @@ namespace z6::x12 {
 namespace {
 
 // Claims read per statement: the rows of one round are all that is held besides the file.
-constexpr qsizetype KeysPerRound = 2000;
+constexpr qsizetype KeysPerRound = 250;
 
 ProviderNames providerNames(MainDB& db) {
     ProviderNames names;
@@ -75,6 +75,7 @@ X837Outcome writeFile(MainDB& db, const KeyList& keys, const QString& path,
     }
     X837Outcome outcome;
     X837Writer writer(settings, when);
+    writer.reserve(keys.size());
     X837ClaimReader reader(db, form0212);
     // Read once: the clock's zone is looked up on disk each time the date is asked for.
     const QDate today = QDate::currentDate();
@@ -125,7 +126,9 @@ X837Outcome writeFile(MainDB& db, const KeyList& keys, const QString& path,
 
     OutputFile file(path, existing);
     file.open();
-    file.write(writer.finish());
+    file.write(writer.envelope());
+    file.write(writer.body());
+    file.write(writer.trailers());
     file.flush();
     if (job)
         job->throwIfCancelled();

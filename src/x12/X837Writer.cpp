@@ -513,14 +513,22 @@ void X837Writer::addClaim(const X837Claim& c, const X837Claim* primary,
     ++m_claims;
 }
 
-QByteArray X837Writer::finish() {
+void X837Writer::reserve(qsizetype claims) {
+    // About 850 bytes a claim; the reservation is bounded, a larger file simply grows.
+    m_body.reserve(std::min<qsizetype>(claims * 900, qsizetype(256) << 20));
+}
+
+QByteArray X837Writer::finish() const {
+    return envelope() + m_body + trailers();
+}
+
+QByteArray X837Writer::envelope() const {
     const QByteArray control =
         QByteArray::number(m_settings.nextControlNumber).rightJustified(9, '0');
     const auto padded = [](const QString& v, int width) {
         return clean(v).leftJustified(width, ' ', true);
     };
     QByteArray out;
-    out.reserve(m_body.size() + 512);
     Seg isa("ISA");
     isa.e("00")
         .e(QByteArray(10, ' '))
@@ -549,7 +557,13 @@ QByteArray X837Writer::finish() {
         .e("X")
         .e("005010X222A1");
     out += gs.bytes() + Terminator + '\n';
-    out += m_body;
+    return out;
+}
+
+QByteArray X837Writer::trailers() const {
+    const QByteArray control =
+        QByteArray::number(m_settings.nextControlNumber).rightJustified(9, '0');
+    QByteArray out;
     Seg se("SE");
     se.e(QByteArray::number(m_segments + 1)).e("0001");
     out += se.bytes() + Terminator + '\n';

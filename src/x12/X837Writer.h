@@ -21,8 +21,16 @@ public:
     // Appends the loops of a claim. primary is the primary claim of a secondary claim.
     void addClaim(const X837Claim& claim, const X837Claim* primary, const ProviderNames& names);
 
+    // Room for about this many claims, so the body is not copied as it grows.
+    void reserve(qsizetype claims);
+
     // The whole interchange, trailers counted; one segment a line.
-    QByteArray finish();
+    QByteArray finish() const;
+    // The same in three parts, written one after the other (no copy of the body):
+    // ISA and GS, the transaction set, and SE, GE and IEA.
+    QByteArray envelope() const;
+    const QByteArray& body() const { return m_body; }
+    QByteArray trailers() const;
 
     int claimCount() const { return m_claims; }
     qint64 controlNumber() const { return m_settings.nextControlNumber; }
