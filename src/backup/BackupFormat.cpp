@@ -1,25 +1,11 @@
 #include "backup/BackupFormat.h"
 
+#include "data/Schema.h"
+
 namespace z6::backup {
 
 QStringList backupTables() {
-    return {QStringLiteral("Claim"),
-            QStringLiteral("Patient"),
-            QStringLiteral("Facility"),
-            QStringLiteral("Insurance"),
-            QStringLiteral("Provider"),
-            QStringLiteral("RefProvider"),
-            QStringLiteral("Diagnosis"),
-            QStringLiteral("DiagnosisICD10"),
-            QStringLiteral("ProcedureCode"),
-            QStringLiteral("RenProvider"),
-            QStringLiteral("PlanProgram"),
-            QStringLiteral("ClaimDefault"),
-            QStringLiteral("Setting"),
-            QStringLiteral("Events"),
-            QStringLiteral("Physicians"),
-            QStringLiteral("Scheduler"),
-            QStringLiteral("CustomEventMessage")};
+    return Schema::tableNames().mid(0, Schema::PracticeTables);
 }
 
 bool isLegacyVersion(const QString& version) {

@@ -7,8 +7,12 @@ namespace z6 {
 // Tables of the database and the rows that ship with a new one.
 namespace Schema {
 
-// The tables of the inventory, in backup order.
+// The tables of the inventory: the practice's own data first, in the order a backup file
+// holds its sections (the order is part of that file format: never change it, only append),
+// then the reference tables that ship with the program.
 QStringList tableNames();
+// The first of them: the tables a backup carries.
+inline constexpr int PracticeTables = 17;
 
 // Creates every table as the oldest schema had it (version empty) with the shipped rows, in
 // one transaction. New databases are made this way and then brought up by the upgrades, so

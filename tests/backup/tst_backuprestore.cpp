@@ -107,6 +107,16 @@ private Q_SLOTS:
         }
     }
 
+    // The sections of a backup file come in this order; files made by every earlier version
+    // follow it, so the table list must never be reordered.
+    void sectionOrderIsFixed() {
+        QCOMPARE(backup::backupTables(),
+                 QStringList({"Claim", "Patient", "Facility", "Insurance", "Provider",
+                              "RefProvider", "Diagnosis", "DiagnosisICD10", "ProcedureCode",
+                              "RenProvider", "PlanProgram", "ClaimDefault", "Setting", "Events",
+                              "Physicians", "Scheduler", "CustomEventMessage"}));
+    }
+
     void demoPracticeComesBackWholeThroughReplace() {
         test::TempDatabase temp;
         MainDB& db = temp.db();

@@ -3,6 +3,7 @@
 // keeping what was typed), the scrub-review window's focus, and pictures of an
 // empty and a filled claim.
 #include "TestSupport.h"
+#include "Typing.h"
 #include "claims/ClaimEntry.h"
 #include "claims/ClaimJson.h"
 #include "claims/ui/ClaimFormView.h"
@@ -24,26 +25,14 @@
 #include <deque>
 
 using namespace z6;
+using z6::test::sampleClaimJson;
+using z6::test::typeInto;
 
 namespace {
-
-QByteArray sampleClaimJson() {
-    QFile f(QStringLiteral(ZENTRIX6_SOURCE_DIR "/tests/print/data/sample-claim.json"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QString storedText(MainDB& db, const QString& key, const QString& column) {
     const std::optional<Row> r = RecordTable(db, QStringLiteral("Claim")).byKey(key);
     return r ? r->text(column) : QString();
-}
-
-// Types into a box as the keyboard would, then leaves it.
-void typeInto(ClaimFormView* form, const QString& column, const QString& text) {
-    QLineEdit* e = form->lineEdit(column);
-    QVERIFY2(e, qPrintable(column));
-    form->focusBox(column);
-    e->selectAll();
-    QTest::keyClicks(e, text);
 }
 
 } // namespace

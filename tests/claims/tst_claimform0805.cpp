@@ -3,6 +3,7 @@
 // without the patient record, the write-back of every new claim, the on-screen check, the
 // scrub-review focus, and pictures of an empty and a filled claim.
 #include "TestSupport.h"
+#include "Typing.h"
 #include "claims/ClaimEntry.h"
 #include "claims/ClaimJson.h"
 #include "claims/ui/ClaimFormView.h"
@@ -22,16 +23,13 @@
 #include <QtTest>
 
 using namespace z6;
+using z6::test::sampleClaimJson;
+using z6::test::typeInto;
 
 namespace {
 
 QString s(const char* t) {
     return QString::fromLatin1(t);
-}
-
-QByteArray sampleClaimJson() {
-    QFile f(QStringLiteral(ZENTRIX6_SOURCE_DIR "/tests/print/data/sample-claim.json"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QString insert(const QString& table, const Row& row) {
@@ -41,18 +39,6 @@ QString insert(const QString& table, const Row& row) {
 QString stored(const QString& table, const QString& key, const QString& column) {
     const std::optional<Row> r = RecordTable(MainDB::instance(), table).byKey(key);
     return r ? r->text(column) : QString();
-}
-
-// Types into a box as the keyboard would.
-void typeInto(ClaimFormView* form, const QString& column, const QString& text) {
-    QLineEdit* e = form->lineEdit(column);
-    QVERIFY2(e, qPrintable(column));
-    form->focusBox(column);
-    e->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(e, Qt::Key_Backspace);
-    else
-        QTest::keyClicks(e, text);
 }
 
 // Types into a box and commits it with Enter.

@@ -2,6 +2,7 @@
 // patient-name warning, Save, Save New, Delete, Cancel) and templates applied to new claims on
 // the claim screens, whose pickers follow every change at once.
 #include "TestSupport.h"
+#include "Typing.h"
 #include "claims/ClaimEntry.h"
 #include "claims/ui/ClaimFormView.h"
 #include "claims/ui/TfrmClaimDefaultForm.h"
@@ -22,6 +23,7 @@
 #include <QtTest>
 
 using namespace z6;
+using z6::test::typeInto;
 
 namespace {
 
@@ -40,14 +42,6 @@ int count(const QString& table) {
 QString stored(const QString& table, const QString& key, const QString& column) {
     const std::optional<Row> r = RecordTable(MainDB::instance(), table).byKey(key);
     return r ? r->text(column) : QString();
-}
-
-void typeInto(QLineEdit* e, const QString& text) {
-    QVERIFY(e);
-    e->activateWindow();
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClicks(e, text);
 }
 
 QStringList pickerNames(const QComboBox* box) {

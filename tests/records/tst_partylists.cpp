@@ -9,6 +9,7 @@
 #include "../app/AppTestSupport.h"
 #include "FakeClaim.h"
 #include "TestSupport.h"
+#include "Typing.h"
 
 #include "app/TfrmMain.h"
 #include "data/DataFolder.h"
@@ -38,6 +39,7 @@
 
 using namespace z6;
 using test::FakeClaim;
+using z6::test::typeInto;
 
 namespace {
 
@@ -79,12 +81,6 @@ QStringList names(const TfrmPartyList& s) {
     for (int r = 0; r < s.model()->rowCount(); ++r)
         out << s.model()->index(r, 0).data().toString();
     return out;
-}
-
-void typeInto(QLineEdit* box, const QString& text) {
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, text);
 }
 
 // Clicks a check box as the user would (the click, not a programmatic toggle).

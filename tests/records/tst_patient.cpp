@@ -5,6 +5,7 @@
 #include "../app/AppTestSupport.h"
 #include "FakeClaim.h"
 #include "TestSupport.h"
+#include "Typing.h"
 
 #include "data/RecordTable.h"
 #include "data/Row.h"
@@ -27,6 +28,7 @@
 
 using namespace z6;
 using test::FakeClaim;
+using z6::test::typeInto;
 
 namespace {
 
@@ -42,12 +44,6 @@ template <typename W> W* box(const TfrmPatient& screen, const char* name) {
     if (!w)
         qFatal("no box %s", name);
     return w;
-}
-
-void typeInto(QLineEdit* e, const QString& text) {
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClicks(e, text);
 }
 
 void choose(QComboBox* combo, const QString& text) {

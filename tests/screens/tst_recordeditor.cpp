@@ -3,6 +3,7 @@
 
 #include "../app/AppTestSupport.h"
 #include "TestSupport.h"
+#include "Typing.h"
 
 #include "data/RecordTable.h"
 #include "data/Row.h"
@@ -18,6 +19,7 @@
 #include <QtTest>
 
 using namespace z6;
+using z6::test::typeInto;
 
 namespace {
 
@@ -63,12 +65,6 @@ public:
     QCheckBox* poBox;
     int beforePosts = 0;
 };
-
-void typeInto(QLineEdit* box, const QString& text) {
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, text);
-}
 
 } // namespace
 
