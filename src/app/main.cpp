@@ -12,6 +12,7 @@
 // that date in that view.
 #include "app/SingleInstance.h"
 #include "app/TfrmMain.h"
+#include "common/Allocator.h"
 #include "data/DataFolder.h"
 #include "data/MainDB.h"
 #include "scheduler/ui/TfrmScheduler.h"
@@ -67,6 +68,7 @@ Options parse(const QStringList& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    keepFreedMemory();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarsel Claims"));
     QApplication::setApplicationVersion(QStringLiteral(ZENTRIX6_VERSION));

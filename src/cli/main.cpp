@@ -1,4 +1,5 @@
 #include "cli/CliCommand.h"
+#include "common/Allocator.h"
 #include "common/OutputFile.h"
 #include "data/DataFolder.h"
 #include "data/DbError.h"
@@ -16,6 +17,7 @@
 using namespace z6;
 
 int main(int argc, char** argv) {
+    keepFreedMemory();
     // Rendering commands need fonts and a paint engine, but never a window.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
