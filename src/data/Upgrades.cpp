@@ -69,6 +69,14 @@ void recordVersion(MainDB& db, const QString& version) {
                 {{QStringLiteral(":v"), version}});
 }
 
+// The claims list opens sorted by patient name (then by key, so that pages follow on without
+// ties): in this order the engine reads the first page from the index instead of sorting
+// every claim, and a later page starts at its place in it.
+void step20261217(MainDB& db) {
+    db.exec(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS Claim_ListName ON Claim (edt_2 COLLATE NOCASE, ID_Claim)"));
+}
+
 } // namespace
 
 const std::vector<Step>& steps() {
@@ -78,6 +86,7 @@ const std::vector<Step>& steps() {
         {QStringLiteral("6.8_20180803"), step20180803},
         {QStringLiteral("6.8_20220613"), step20220613},
         {QStringLiteral("6.8_20261216"), step20261216},
+        {QStringLiteral("6.8_20261217"), step20261217},
     };
     return list;
 }

@@ -233,41 +233,89 @@ QString ListQuery::pageSqlAfter(int limit, const QVariantList& after, QVariantMa
         exprs << parts[i].expression;
 
     QString where = whereClause(params);
-    if (!after.isEmpty() && after.size() == qsizetype(parts.size())) {
-        // Rows after the given one in list order: equal on the first parts and after it on the
-        // next. A null is the least value (first going up, last going down).
-        QStringList alternatives;
-        QStringList equalSoFar;
-        for (size_t i = 0; i < parts.size(); ++i) {
-            const QString e = QLatin1Char('(') + parts[i].expression + QLatin1Char(')');
-            const QVariant& v = after[qsizetype(i)];
-            const QString name = QStringLiteral(":after%1").arg(i);
-            QString later;
-            if (v.isNull())
-                later = parts[i].ascending ? e + QStringLiteral(" IS NOT NULL") : QString();
-            else {
-                params->insert(name, v);
-                later = parts[i].ascending ? e + QStringLiteral(" > ") + name
-                                           : QStringLiteral("(%1 < %2 OR %1 IS NULL)").arg(e, name);
-            }
-            if (!later.isEmpty()) {
-                QStringList all = equalSoFar;
-                all << later;
-                alternatives << QLatin1Char('(') + all.join(QStringLiteral(" AND ")) +
-                                    QLatin1Char(')');
-            }
-            equalSoFar << (v.isNull() ? e + QStringLiteral(" IS NULL")
-                                      : e + QStringLiteral(" = ") + name);
-        }
-        const QString cond =
-            alternatives.isEmpty()
-                ? QStringLiteral("1 = 0")
-                : QLatin1Char('(') + alternatives.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    const QString cond = orderCondition(after, Side::After, QStringLiteral(":after"), params);
+    if (!cond.isEmpty())
         where = where.isEmpty() ? QStringLiteral(" WHERE ") + cond
                                 : where + QStringLiteral(" AND ") + cond;
-    }
     return QStringLiteral("SELECT ") + exprs.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
            m_source + where + orderClause() + QStringLiteral(" LIMIT %1").arg(limit);
+}
+
+QString ListQuery::orderCondition(const QVariantList& values, Side side, const QString& prefix,
+                                  QVariantMap* params) const {
+    const std::vector<OrderPart> parts = orderParts();
+    if (values.isEmpty() || values.size() != qsizetype(parts.size()))
+        return {};
+    // Rows after the given one in list order: equal on the first parts and after it on the
+    // next. A null is the least value (first going up, last going down). Rows before it are
+    // those after it in the opposite direction.
+    QStringList alternatives;
+    QStringList equalSoFar;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const QString e = QLatin1Char('(') + parts[i].expression + QLatin1Char(')');
+        const bool ascending = parts[i].ascending == (side == Side::After);
+        const QVariant& v = values[qsizetype(i)];
+        const QString name = prefix + QString::number(i);
+        QString later;
+        if (v.isNull())
+            later = ascending ? e + QStringLiteral(" IS NOT NULL") : QString();
+        else {
+            params->insert(name, v);
+            later = ascending ? e + QStringLiteral(" > ") + name
+                              : QStringLiteral("(%1 < %2 OR %1 IS NULL)").arg(e, name);
+        }
+        if (!later.isEmpty()) {
+            QStringList all = equalSoFar;
+            all << later;
+            alternatives << QLatin1Char('(') + all.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+        }
+        equalSoFar << (v.isNull() ? e + QStringLiteral(" IS NULL")
+                                  : e + QStringLiteral(" = ") + name);
+    }
+    if (side == Side::UpTo)
+        alternatives << QLatin1Char('(') + equalSoFar.join(QStringLiteral(" AND ")) +
+                            QLatin1Char(')');
+    if (alternatives.isEmpty())
+        return QStringLiteral("1 = 0");
+    QString cond = QLatin1Char('(') + alternatives.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    // Every row wanted lies on one side of the first value: said on its own, it lets the
+    // engine start at that value in an index instead of walking the rows before it.
+    const QVariant& first = values.first();
+    if (!first.isNull() && parts.front().ascending == (side == Side::After))
+        cond = QStringLiteral("(%1) >= %2 AND ")
+                   .arg(parts.front().expression, prefix + QStringLiteral("0")) +
+               cond;
+    return cond;
+}
+
+QString ListQuery::orderValuesSql(const QString& key, QVariantMap* params) const {
+    QStringList exprs;
+    for (const OrderPart& p : orderParts())
+        exprs << p.expression;
+    QString where = whereClause(params);
+    params->insert(QStringLiteral(":rowkey"), key);
+    where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + m_key +
+             QStringLiteral(" = :rowkey");
+    return QStringLiteral("SELECT ") + exprs.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+           m_source + where;
+}
+
+QString ListQuery::keysSqlBetween(const QVariantList& after, const QVariantList& upTo,
+                                  QVariantMap* params) const {
+    const std::vector<OrderPart> parts = orderParts();
+    QStringList exprs{m_key};
+    for (size_t i = 0; i + 1 < parts.size(); ++i)
+        exprs << parts[i].expression;
+    QString where = whereClause(params);
+    for (const QString& cond :
+         {orderCondition(after, Side::After, QStringLiteral(":after"), params),
+          orderCondition(upTo, Side::UpTo, QStringLiteral(":upto"), params)}) {
+        if (!cond.isEmpty())
+            where = where.isEmpty() ? QStringLiteral(" WHERE ") + cond
+                                    : where + QStringLiteral(" AND ") + cond;
+    }
+    return QStringLiteral("SELECT ") + exprs.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+           m_source + where + orderClause();
 }
 
 QString ListQuery::groupTotalsSql(const QList<int>& moneyColumns, QVariantMap* params) const {

@@ -104,6 +104,15 @@ public:
     // order values of the group and the sort (the key's is the key), so that the next page can
     // start after the last row read. Keeps the engine from skipping rows as OFFSET does.
     QString pageSqlAfter(int limit, const QVariantList& after, QVariantMap* params) const;
+    // The order values (one per orderParts()) of the row with this key, when the find and
+    // condition let it through; no row when they do not.
+    QString orderValuesSql(const QString& key, QVariantMap* params) const;
+    // The keys of the rows after `after` (empty: from the first) up to and including the row
+    // whose order values are `upTo`, in list order: the key, then the order values past it as
+    // pageSqlAfter reads them. Lets a list reach a row far down without reading every column
+    // of the rows before it.
+    QString keysSqlBetween(const QVariantList& after, const QVariantList& upTo,
+                           QVariantMap* params) const;
     // How many values pageSqlAfter reads past the key.
     int extraOrderValues() const { return int(orderParts().size()) - 1; }
     // One row per group: the group's stored value, its row count, then the sum of each of the
@@ -126,6 +135,11 @@ public:
     static QString likePattern(const QString& text);
 
 private:
+    enum class Side { After, UpTo };
+    // The rows after the one with these order values, or those up to and including it; empty
+    // when no values are given.
+    QString orderCondition(const QVariantList& values, Side side, const QString& prefix,
+                           QVariantMap* params) const;
     QString whereClause(QVariantMap* params) const;
     QString findExpressionInUse() const;
     QString orderClause() const;

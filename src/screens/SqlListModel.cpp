@@ -13,12 +13,20 @@
 
 namespace z6 {
 
-SqlListModel::SqlListModel(MainDB& db, ListQuery query, QObject* parent)
+SqlListModel::SqlListModel(MainDB& db, ListQuery query, QObject* parent, FirstRead first)
     : QAbstractTableModel(parent), m_db(db), m_query(std::move(query)) {
-    reload();
+    if (first == FirstRead::Now)
+        reload();
+}
+
+void SqlListModel::open() {
+    if (!m_open)
+        reload();
 }
 
 void SqlListModel::reload() {
+    m_open = true;
+    m_setValues.clear();
     // The first page is read inside the reset, so views see the new list whole at once.
     m_fetching = true; // no page is fetched while the reset is being announced
     beginResetModel();
@@ -147,6 +155,7 @@ void SqlListModel::setLoadedValue(int row, int column, const QVariant& value) {
         isGroupRow(row) || rowData(row).isEmpty())
         return;
     m_rows[row][column] = value;
+    m_setValues[m_keys[row]].insert(column, value);
     // The whole row: its background may follow the value.
     Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
@@ -270,6 +279,31 @@ void SqlListModel::loadPage() {
         Q_EMIT loadFailed(failure);
 }
 
+void SqlListModel::appendRead(QVector<QVector<QVariant>>& rows, QVector<QVariant>&& values,
+                              const QString& key, const QVariant& groupValue, QString& lastGroup,
+                              bool& haveLast) {
+    if (m_query.groupColumn() >= 0) {
+        const QString g = groupKey(groupValue);
+        if (!haveLast || g != lastGroup) {
+            int index = m_groupByValue.value(g, -1);
+            if (index < 0) {
+                // A group that came into being after the totals were read.
+                GroupTotals t;
+                t.value = groupValue;
+                index = int(m_groups.size());
+                m_groups << t;
+                m_groupByValue.insert(g, index);
+            }
+            rows << QVector<QVariant>{index};
+            m_keys << QString();
+            lastGroup = g;
+            haveLast = true;
+        }
+    }
+    m_keys << key;
+    rows << std::move(values);
+}
+
 void SqlListModel::readPage(QVector<QVector<QVariant>>* out, QString* failure) {
     QVariantMap params;
     const QString sql = m_query.pageSqlAfter(PageSize, m_after, &params);
@@ -292,26 +326,9 @@ void SqlListModel::readPage(QVector<QVector<QVariant>>* out, QString* failure) {
             values.resize(n);
             for (int c = 0; c < n; ++c)
                 values[c] = q.value(c);
-            if (grouped >= 0) {
-                const QString g = groupKey(values[grouped]);
-                if (!haveLast || g != lastGroup) {
-                    int index = m_groupByValue.value(g, -1);
-                    if (index < 0) {
-                        // A group that came into being after the totals were read.
-                        GroupTotals t;
-                        t.value = values[grouped];
-                        index = int(m_groups.size());
-                        m_groups << t;
-                        m_groupByValue.insert(g, index);
-                    }
-                    page << QVector<QVariant>{index};
-                    m_keys << QString();
-                    lastGroup = g;
-                    haveLast = true;
-                }
-            }
-            m_keys << values[keyIndex()].toString();
-            page << values;
+            const QString key = values[keyIndex()].toString();
+            const QVariant group = grouped >= 0 ? values[grouped] : QVariant();
+            appendRead(page, std::move(values), key, group, lastGroup, haveLast);
             ++read;
         }
         m_lastGroup = lastGroup;
@@ -339,7 +356,9 @@ void SqlListModel::sort(int column, Qt::SortOrder order) {
     if (column < 0 || column >= columnCount())
         return;
     m_query.setSort(column, order == Qt::AscendingOrder);
-    reload();
+    // Before the list is opened only the order is taken: the first read comes with it.
+    if (m_open)
+        reload();
 }
 
 const QVector<QVariant>& SqlListModel::rowData(int row) const {
@@ -372,8 +391,15 @@ void SqlListModel::rereadPage(int page) const {
             for (int c = 0; c < n; ++c)
                 values[c] = q.value(c);
             // Rows changed meanwhile keep their place until the list is read again.
-            if (values[keyIndex()].toString() == m_keys[row])
+            if (values[keyIndex()].toString() == m_keys[row]) {
+                if (!m_setValues.isEmpty()) {
+                    const auto set = m_setValues.constFind(m_keys[row]);
+                    if (set != m_setValues.cend())
+                        for (auto it = set->cbegin(); it != set->cend(); ++it)
+                            values[it.key()] = it.value();
+                }
                 m_rows[row] = std::move(values);
+            }
             ++row;
         }
     } catch (const Error&) {
@@ -412,17 +438,97 @@ QString SqlListModel::keyOf(int row) const {
 }
 
 int SqlListModel::rowOfKey(const QString& key) {
-    for (int r = 0;; ++r) {
-        if (r >= m_rows.size()) {
-            if (m_atEnd)
-                return -1;
-            loadPage();
-            if (r >= m_rows.size())
-                return -1;
-        }
-        if (!m_keys[r].isEmpty() && m_keys[r] == key)
-            return r;
+    if (key.isEmpty())
+        return -1;
+    if (!m_open)
+        reload();
+    const int loaded = int(m_keys.indexOf(key));
+    if (loaded >= 0 || m_atEnd)
+        return loaded;
+    // Where the row stands in the list: its order values, when the list holds it at all.
+    QVariantList upTo;
+    QString failure;
+    try {
+        QVariantMap params;
+        QSqlQuery q = m_db.exec(m_query.orderValuesSql(key, &params), params);
+        if (!q.next())
+            return -1;
+        const int parts = m_query.extraOrderValues() + 1;
+        for (int i = 0; i < parts; ++i)
+            upTo << q.value(i);
+    } catch (const Error& e) {
+        failure = e.message();
     }
+    if (failure.isEmpty()) {
+        const int from = int(m_keys.size());
+        readKeysUpTo(upTo, &failure);
+        if (failure.isEmpty())
+            return int(m_keys.indexOf(key, from));
+    }
+    Q_EMIT loadFailed(failure);
+    return -1;
+}
+
+void SqlListModel::readKeysUpTo(const QVariantList& upTo, QString* failure) {
+    if (m_fetching)
+        return;
+    m_fetching = true;
+    QVariantMap params;
+    const QString sql = m_query.keysSqlBetween(m_after, upTo, &params);
+    const int extra = m_query.extraOrderValues();
+    const bool grouped = m_query.groupColumn() >= 0;
+    QString lastGroup = m_lastGroup;
+    bool haveLast = m_haveLastGroup;
+    QVector<QVector<QVariant>> rows;
+    QVector<Page> pages;
+    const int first = int(m_rows.size());
+    const qsizetype keysBefore = m_keys.size();
+    // Pages of the usual size, each starting after the last row of the one before, so that
+    // showing a row reads its page as scrolling there would have.
+    Page page{first, 0, m_after};
+    int inPage = 0;
+    QVariantList after = m_after;
+    try {
+        QSqlQuery q = m_db.exec(sql, params);
+        q.setForwardOnly(true);
+        while (q.next()) {
+            if (inPage == PageSize) {
+                page.count = first + int(rows.size()) - page.first;
+                pages << page;
+                page = Page{first + int(rows.size()), 0, after};
+                inPage = 0;
+            }
+            // The key, then the order values past it.
+            after.clear();
+            for (int i = 0; i < extra; ++i)
+                after << q.value(1 + i);
+            const QVariant key = q.value(0);
+            after << key;
+            appendRead(rows, {}, key.toString(), grouped ? after.first() : QVariant(), lastGroup,
+                       haveLast);
+            ++inPage;
+        }
+    } catch (const Error& e) {
+        m_keys.resize(keysBefore);
+        m_fetching = false;
+        *failure = e.message();
+        return;
+    }
+    if (inPage > 0) {
+        page.count = first + int(rows.size()) - page.first;
+        pages << page;
+    }
+    if (!rows.isEmpty()) {
+        // The rows come in with their keys only; their values are read as they are shown.
+        beginInsertRows({}, first, first + int(rows.size()) - 1);
+        m_rows += std::move(rows);
+        m_pages += pages;
+        m_after = after;
+        m_lastGroup = lastGroup;
+        m_haveLastGroup = haveLast;
+        endInsertRows();
+    }
+    m_fetching = false;
 }
 
 } // namespace z6

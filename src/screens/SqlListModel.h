@@ -27,7 +27,16 @@ public:
     // (from where they started) when they are shown again.
     static constexpr int PagesKept = 48;
 
-    SqlListModel(MainDB& db, ListQuery query, QObject* parent = nullptr);
+    // When the first page is read: at once, or at open() (a screen that still restores its
+    // sort and layout reads the list once, with them in place).
+    enum class FirstRead { Now, AtOpen };
+
+    SqlListModel(MainDB& db, ListQuery query, QObject* parent = nullptr,
+                 FirstRead first = FirstRead::Now);
+
+    // Reads the first page unless the list was read already.
+    void open();
+    bool isOpen() const { return m_open; }
 
     const ListQuery& query() const { return m_query; }
 
@@ -58,6 +67,7 @@ public:
     void setRowBackground(int column, const QString& value, const QColor& colour);
     // Changes a value of a loaded row in place, without reading the list again: the row stays
     // where it is until the next re-read, even when the find would no longer let it through.
+    // The value outlives the row's page being let go and read again.
     void setLoadedValue(int row, int column, const QVariant& value);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -78,7 +88,8 @@ public:
     // Pages read so far, and those of them holding their values.
     int pagesRead() const { return int(m_pages.size()); }
     int pagesHeld() const { return int(m_kept.size()); }
-    // Loads pages until the row with this key is found; -1 when it is not in the list.
+    // The row with this key, -1 when it is not in the list. A row not read yet is reached
+    // by reading the keys of the rows before it (their values are read as they are shown).
     int rowOfKey(const QString& key);
 
 Q_SIGNALS:
@@ -88,6 +99,12 @@ private:
     void loadPage();
     void readPage(QVector<QVector<QVariant>>* out, QString* failure);
     void readGroupTotals(QString* failure);
+    void readKeysUpTo(const QVariantList& upTo, QString* failure);
+    // Adds a row read (values empty: not held) with the group row before it when its group
+    // starts here.
+    void appendRead(QVector<QVector<QVariant>>& rows, QVector<QVariant>&& values,
+                    const QString& key, const QVariant& groupValue, QString& lastGroup,
+                    bool& haveLast);
     int keyIndex() const { return m_query.columnCount(); }
     // The values of a row, read again when its page was let go (empty when it cannot be).
     const QVector<QVariant>& rowData(int row) const;
@@ -115,6 +132,9 @@ private:
     mutable QVector<QVector<QVariant>> m_rows;
     bool m_atEnd = false;
     bool m_fetching = false;
+    bool m_open = false;
+    // Values set in loaded rows (by key, then column), put back when their page is read again.
+    QHash<QString, QHash<int, QVariant>> m_setValues;
     // Order values of the last row read: where the next page starts.
     QVariantList m_after;
     // Grouping: totals by group value (as text), the value of the last row read.

@@ -96,6 +96,8 @@ void TfrmBaseSDIGridDetail::openList(MainDB& db, ListQuery query) {
     if (!GridLayoutFile::loadUser(m_screenName, m_grid->horizontalHeader()))
         GridLayoutFile::loadClean(m_screenName, m_grid->horizontalHeader());
     m_layoutLoaded = true;
+    // Read once, in the order the restored layout asks for.
+    m_model->open();
     fillFindColumns();
     listChanged();
 }
@@ -187,7 +189,7 @@ RecordEditor* TfrmBaseSDIGridDetail::openRecords(MainDB& db, const QString& tabl
 }
 
 SqlListModel* TfrmBaseSDIGridDetail::createListModel(MainDB& db, ListQuery query) {
-    return new SqlListModel(db, std::move(query), this);
+    return new SqlListModel(db, std::move(query), this, SqlListModel::FirstRead::AtOpen);
 }
 
 void TfrmBaseSDIGridDetail::NewRecordDefaults(Row&) {}

@@ -100,7 +100,7 @@ private Q_SLOTS:
     void initTestCase() {
         QByteArray out;
         QCOMPARE(cli({QStringLiteral("init")}, &out), 0);
-        QCOMPARE(out.trimmed(), QByteArray("6.8_20261216"));
+        QCOMPARE(out.trimmed(), QByteArray("6.8_20261217"));
     }
 
     void roundTripKeepsDatesMoneyAndCodes() {

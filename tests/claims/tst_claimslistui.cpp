@@ -368,17 +368,23 @@ private Q_SLOTS:
         QCOMPARE(statuses().value(QStringLiteral("{B}")), QStringLiteral("FORM"));
     }
 
-    // Create Batch: every claim into the file and "ECH"; a claim that is gone stops the run
-    // there, named, with the count of those done, and the rest keep their status.
+    // Create Batch: every claim into the file and "ECH"; a claim that is gone, or whose status
+    // cannot be recorded after its block was written, stops the run there, named, with the
+    // count of those done; the rest keep their status and the file holds no block of a claim
+    // not marked.
     void batchRun_data() {
         QTest::addColumn<QString>("gone");
+        QTest::addColumn<QString>("refused");
         QTest::addColumn<int>("done");
-        QTest::newRow("all") << QString() << 3;
-        QTest::newRow("second gone") << QStringLiteral("{C}") << 1;
-        QTest::newRow("first gone") << QStringLiteral("{B}") << 0;
+        QTest::newRow("all") << QString() << QString() << 3;
+        QTest::newRow("second gone") << QStringLiteral("{C}") << QString() << 1;
+        QTest::newRow("first gone") << QStringLiteral("{B}") << QString() << 0;
+        QTest::newRow("second's status refused") << QString() << QStringLiteral("{C}") << 1;
+        QTest::newRow("last one's status refused") << QString() << QStringLiteral("{D}") << 2;
     }
     void batchRun() {
         QFETCH(QString, gone);
+        QFETCH(QString, refused);
         QFETCH(int, done);
         test::ScriptedPrompts prompts;
         TfrmClaim s;
@@ -390,6 +396,12 @@ private Q_SLOTS:
         if (!gone.isEmpty())
             m_db->db().exec(QStringLiteral("DELETE FROM Claim WHERE ID_Claim = :k"),
                             {{QStringLiteral(":k"), gone}});
+        if (!refused.isEmpty())
+            m_db->db().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF Status ON "
+                                           "Claim WHEN OLD.ID_Claim = '%1' BEGIN SELECT "
+                                           "RAISE(ABORT, 'status refused'); END")
+                                .arg(refused));
+        const QString stopped = gone.isEmpty() ? refused : gone;
         const auto before = statuses();
         StatusCloser closer;
         QVERIFY(s.runAction(Act::FileSave));
@@ -399,14 +411,15 @@ private Q_SLOTS:
         for (int i = 0; i < done; ++i)
             after[keys[i]] = QStringLiteral("ECH");
         QCOMPARE(statuses(), after);
-        if (gone.isEmpty()) {
+        if (stopped.isEmpty()) {
             QCOMPARE(closer.shown, QStringList{"ECH Generation|3 Claims"});
             QVERIFY(prompts.told.isEmpty());
         } else {
             QVERIFY(closer.shown.isEmpty());
             QCOMPARE(prompts.told.size(), 1);
-            const QString patient = gone == QLatin1String("{B}") ? QStringLiteral("Baker, Bob")
-                                                                 : QStringLiteral("Clark, Cy");
+            const QString patient = stopped == QLatin1String("{B}")   ? QStringLiteral("Baker, Bob")
+                                    : stopped == QLatin1String("{C}") ? QStringLiteral("Clark, Cy")
+                                                                      : QStringLiteral("Dunn, Di");
             QVERIFY2(prompts.told[0].contains(patient), qPrintable(prompts.told[0]));
             QVERIFY2(prompts.told[0].contains(
                          QStringLiteral("%1 of 3 claims were added to the batch.").arg(done)),

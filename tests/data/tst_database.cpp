@@ -24,6 +24,15 @@ class TestDatabase : public QObject {
         Schema::createBase(db);
     }
 
+    static bool hasIndex(MainDB& db, const QString& name) {
+        const QString sql =
+            db.isServer()
+                ? QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname = LOWER(:n)")
+                : QStringLiteral(
+                      "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = :n");
+        return db.scalar(sql, {{QStringLiteral(":n"), name}}).toInt() == 1;
+    }
+
 private Q_SLOTS:
     void newDatabaseHasEveryTableAndSeedRows() {
         test::TempDatabase t;
@@ -33,7 +42,8 @@ private Q_SLOTS:
                 continue; // made at start-up
             QVERIFY2(db.tableExists(table), qPrintable(table));
         }
-        QCOMPARE(Upgrades::currentVersion(db), QStringLiteral("6.8_20261216"));
+        QCOMPARE(Upgrades::currentVersion(db), QStringLiteral("6.8_20261217"));
+        QVERIFY(hasIndex(db, QStringLiteral("Claim_ListName")));
         // Every claim column, in both claim tables, including those added by upgrades.
         for (const auto& c : ClaimColumns::all()) {
             const QString name =
@@ -79,13 +89,14 @@ private Q_SLOTS:
     void upgradesFromEveryOlderVersion_data() {
         QTest::addColumn<QString>("from");
         QTest::addColumn<int>("stepsRun");
-        QTest::newRow("no version row") << QStringLiteral("<none>") << 5;
-        QTest::newRow("empty version") << QString() << 5;
-        QTest::newRow("6.8_20130724") << QStringLiteral("6.8_20130724") << 4;
-        QTest::newRow("6.8_20151105") << QStringLiteral("6.8_20151105") << 3;
-        QTest::newRow("6.8_20180803") << QStringLiteral("6.8_20180803") << 2;
-        QTest::newRow("6.8_20220613") << QStringLiteral("6.8_20220613") << 1;
-        QTest::newRow("current") << QStringLiteral("6.8_20261216") << 0;
+        QTest::newRow("no version row") << QStringLiteral("<none>") << 6;
+        QTest::newRow("empty version") << QString() << 6;
+        QTest::newRow("6.8_20130724") << QStringLiteral("6.8_20130724") << 5;
+        QTest::newRow("6.8_20151105") << QStringLiteral("6.8_20151105") << 4;
+        QTest::newRow("6.8_20180803") << QStringLiteral("6.8_20180803") << 3;
+        QTest::newRow("6.8_20220613") << QStringLiteral("6.8_20220613") << 2;
+        QTest::newRow("6.8_20261216") << QStringLiteral("6.8_20261216") << 1;
+        QTest::newRow("current") << QStringLiteral("6.8_20261217") << 0;
         QTest::newRow("newer release") << QStringLiteral("7.0_20300101") << 0;
     }
 
@@ -129,7 +140,7 @@ private Q_SLOTS:
             QCOMPARE(db.scalar(QStringLiteral("SELECT ICDDecimalPrint FROM Setting")).toInt(), 0);
             QVERIFY(stepsRun >= 3);
         }
-        if (stepsRun >= 1 && !newer) {
+        if (stepsRun >= 2 && !newer) {
             // The settings row gets the electronic claims columns with their defaults.
             const auto row = db.select(QStringLiteral(
                 "SELECT X12SenderQualifier, X12Production, X12NextControlNumber FROM Setting"));
@@ -138,6 +149,8 @@ private Q_SLOTS:
             QCOMPARE(row.front().text(QStringLiteral("X12Production")), QStringLiteral("N"));
             QCOMPARE(row.front().integer(QStringLiteral("X12NextControlNumber")), 1);
         }
+        // The claims list's order has its index, whichever version the file came from.
+        QVERIFY(hasIndex(db, QStringLiteral("Claim_ListName")));
         // Running again changes nothing.
         QCOMPARE(Upgrades::run(db), expected);
         db.close();

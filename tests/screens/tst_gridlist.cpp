@@ -610,6 +610,141 @@ private Q_SLOTS:
         QCOMPARE(paged, whole);
     }
 
+    // A row far down is reached by its keys alone: the rows before it come in with their
+    // keys and group rows in place, their values read only when shown, and the pages after it
+    // follow on as if every page had been read.
+    void farRowsFollowTheWholeOrder_data() { pagesFollowTheWholeOrder_data(); }
+    void farRowsFollowTheWholeOrder() {
+        QFETCH(int, column);
+        QFETCH(bool, ascending);
+        QFETCH(int, group);
+        MainDB& db = m_db->db();
+        {
+            Transaction tx(db);
+            for (int i = 0; i < 1500; ++i) {
+                const QVariant name =
+                    i % 7 == 0 ? QVariant() : QVariant(QStringLiteral("N%1").arg(i % 5));
+                const QVariant first =
+                    i % 11 == 0 ? QVariant() : QVariant(QStringLiteral("F%1").arg(i % 3));
+                const QVariant born =
+                    i % 9 == 0 ? QVariant()
+                               : QVariant(DateText::toIso(QDate(2000, 1, 1).addDays(i % 13)));
+                db.execPositional(
+                    QStringLiteral("INSERT INTO People (ID_Person, LastName, "
+                                   "FirstName, BirthDate) VALUES (?, ?, ?, ?)"),
+                    {QStringLiteral("{Q%1}").arg(i, 4, 10, QLatin1Char('0')), name, first, born});
+            }
+            tx.commit();
+        }
+        ListQuery q = ListQuery::forTable(db, QStringLiteral("People"));
+        q.setSort(column, ascending);
+        q.setGroup(group);
+        // Every row and group row as a list read page by page shows them.
+        SqlListModel whole(db, q);
+        while (whole.canFetchMore())
+            whole.fetchMore();
+        QStringList expected;
+        for (int r = 0; r < whole.rowCount(); ++r)
+            expected << (whole.isGroupRow(r) ? whole.groupCaption(r) : whole.keyOf(r));
+        QCOMPARE(
+            int(std::count_if(expected.cbegin(), expected.cend(),
+                              [](const QString& k) { return k.startsWith(QLatin1Char('{')); })),
+            1505);
+
+        for (int at : {300, 1000, int(expected.size()) - 1}) {
+            // The key of a data row at or after `at` in the whole list.
+            int target = at;
+            while (whole.isGroupRow(target))
+                ++target;
+            const QString key = whole.keyOf(target);
+            SqlListModel model(db, q);
+            QCOMPARE(model.rowOfKey(key), target);
+            QCOMPARE(model.index(target, 0).data().toString(), key);
+            // The first page and the shown row's: the rows between keep no values.
+            QVERIFY2(model.pagesHeld() <= 2, qPrintable(QString::number(model.pagesHeld())));
+            QAbstractItemModelTester tester(&model,
+                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
+            while (model.canFetchMore())
+                model.fetchMore();
+            QStringList shown;
+            for (int r = 0; r < model.rowCount(); ++r)
+                shown << (model.isGroupRow(r) ? model.groupCaption(r) : model.keyOf(r));
+            QCOMPARE(shown, expected);
+            for (int r : {target / 2, target - 1, target + 1}) {
+                if (r < 0 || r >= model.rowCount() || model.isGroupRow(r))
+                    continue;
+                QCOMPARE(model.index(r, 0).data().toString(), model.keyOf(r));
+            }
+        }
+    }
+
+    // A key the list does not hold (kept out by the find) reads nothing further.
+    void aKeyOutsideTheFindReadsNothing() {
+        MainDB& db = m_db->db();
+        {
+            Transaction tx(db);
+            for (int i = 0; i < 1000; ++i)
+                db.execPositional(QStringLiteral("INSERT INTO People (ID_Person, LastName) "
+                                                 "VALUES (?, ?)"),
+                                  {QStringLiteral("{P%1}").arg(i, 4, 10, QLatin1Char('0')),
+                                   QStringLiteral("Name %1").arg(i % 2 ? QStringLiteral("odd")
+                                                                       : QStringLiteral("even"))});
+            tx.commit();
+        }
+        ListQuery q = ListQuery::forTable(db, QStringLiteral("People"));
+        q.setFind(1, QStringLiteral("odd"));
+        SqlListModel model(db, q);
+        QCOMPARE(model.rowOfKey(QStringLiteral("{P0998}")), -1);
+        QCOMPARE(model.rowCount(), SqlListModel::PageSize);
+        QCOMPARE(model.pagesRead(), 1);
+        const int r = model.rowOfKey(QStringLiteral("{P0999}"));
+        QCOMPARE(model.keyOf(r), QStringLiteral("{P0999}"));
+        QCOMPARE(r, 499);
+    }
+
+    // A list that is opened later reads once, in the order set meanwhile.
+    void aListOpenedLaterTakesItsOrder() {
+        MainDB& db = m_db->db();
+        SqlListModel model(db, ListQuery::forTable(db, QStringLiteral("People")), nullptr,
+                           SqlListModel::FirstRead::AtOpen);
+        QCOMPARE(model.rowCount(), 0);
+        QVERIFY(!model.isEmpty()); // not read yet: nothing says the list is empty
+        model.sort(1, Qt::DescendingOrder);
+        QCOMPARE(model.pagesRead(), 0);
+        model.open();
+        QCOMPARE(model.pagesRead(), 1);
+        QCOMPARE(model.rowCount(), 5);
+        QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("smithers"));
+    }
+
+    // A value set in a row (a cell edited and not yet saved) is shown again when the row's
+    // page was let go and read again.
+    void aSetValueOutlivesItsPage() {
+        MainDB& db = m_db->db();
+        const int n = SqlListModel::PageSize * (SqlListModel::PagesKept + 2);
+        {
+            Transaction tx(db);
+            for (int i = 0; i < n; ++i)
+                db.execPositional(QStringLiteral("INSERT INTO People (ID_Person, LastName) "
+                                                 "VALUES (?, ?)"),
+                                  {QStringLiteral("{S%1}").arg(i, 6, 10, QLatin1Char('0')),
+                                   QStringLiteral("L%1").arg(i, 6, 10, QLatin1Char('0'))});
+            tx.commit();
+        }
+        SqlListModel model(db, ListQuery::forTable(db, QStringLiteral("People")));
+        const QString key = model.keyOf(3);
+        model.setLoadedValue(3, 1, QStringLiteral("Edited"));
+        while (model.canFetchMore())
+            model.fetchMore();
+        QCOMPARE(model.pagesHeld(), SqlListModel::PagesKept); // the first page was let go
+        QCOMPARE(model.keyOf(3), key);
+        QCOMPARE(model.index(3, 1).data().toString(), QStringLiteral("Edited"));
+        QCOMPARE(model.index(4, 1).data().toString(),
+                 model.rowValues(4).text(QStringLiteral("LastName")));
+        model.reload(); // read again from the table: the stored value
+        QVERIFY(model.index(3, 1).data().toString() != QStringLiteral("Edited"));
+    }
+
     // Far down a long list only the last pages keep their values; a page let go is read
     // again, from where it started, when it is shown again.
     void pagesLetGoAreReadAgain() {

@@ -37,8 +37,8 @@ namespace z6 {
 
 // --- the model ------------------------------------------------------------------------------
 
-ClaimsListModel::ClaimsListModel(MainDB& db, ListQuery query, QObject* parent)
-    : SqlListModel(db, std::move(query), parent), m_database(db) {
+ClaimsListModel::ClaimsListModel(MainDB& db, ListQuery query, QObject* parent, FirstRead first)
+    : SqlListModel(db, std::move(query), parent, first), m_database(db) {
     m_statusColumn = this->query().columnByField(QString::fromLatin1(ClaimsList::kStatus));
     m_paidColumn = this->query().columnByField(QString::fromLatin1(ClaimsList::kIsPaid));
     m_activeColumn = this->query().columnByField(QString::fromLatin1(ClaimsList::kIsActive));
@@ -267,7 +267,7 @@ TfrmClaim::~TfrmClaim() {
 }
 
 SqlListModel* TfrmClaim::createListModel(MainDB& db, ListQuery query) {
-    return new ClaimsListModel(db, std::move(query), this);
+    return new ClaimsListModel(db, std::move(query), this, SqlListModel::FirstRead::AtOpen);
 }
 
 ClaimsListModel* TfrmClaim::claimsModel() const {

@@ -21,7 +21,8 @@ class EchFileChooser;
 class ClaimsListModel : public SqlListModel {
     Q_OBJECT
 public:
-    ClaimsListModel(MainDB& db, ListQuery query, QObject* parent = nullptr);
+    ClaimsListModel(MainDB& db, ListQuery query, QObject* parent = nullptr,
+                    FirstRead first = FirstRead::Now);
 
     // Balance Due is edited only while the program fills 08/05 forms.
     void setBalanceEditable(bool on) { m_balanceEditable = on; }
