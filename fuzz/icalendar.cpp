@@ -8,6 +8,14 @@
 #include "scheduler/EventStore.h"
 #include "scheduler/ICalendarFile.h"
 
+// The database is made once, before the first input, so that its making is not counted as
+// the work of whichever input comes first (and a slow first input is not taken for a hang).
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    z6::fuzz::startQt();
+    z6::fuzz::database();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace z6;
     fuzz::startQt();

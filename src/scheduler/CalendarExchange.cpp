@@ -138,7 +138,8 @@ void applyOccurrences(EventStore& store, const SchedulerEvent& series, const Cal
 
 } // namespace
 
-Result exportTo(EventStore& store, const QString& path, bool foreignAllowed) {
+Result exportTo(EventStore& store, const QString& path, bool foreignAllowed,
+                const Progress& progress) {
     const QString shown = QDir::toNativeSeparators(path);
     QByteArray existing;
     const QFileInfo info(path);
@@ -172,9 +173,16 @@ Result exportTo(EventStore& store, const QString& path, bool foreignAllowed) {
     Transaction t(store.db());
     const std::vector<SchedulerEvent> rows = store.allStored();
     QHash<qint64, std::vector<const SchedulerEvent*>> children;
-    for (const SchedulerEvent& e : rows)
+    int total = 0;
+    for (const SchedulerEvent& e : rows) {
         if (e.parentId)
             children[*e.parentId].push_back(&e);
+        else if (!e.isRemoved())
+            ++total;
+    }
+    int done = 0;
+    if (progress)
+        progress(done, total);
     for (const SchedulerEvent& row : rows) {
         if (row.parentId || row.isRemoved())
             continue;
@@ -207,17 +215,22 @@ Result exportTo(EventStore& store, const QString& path, bool foreignAllowed) {
         else
             ++r.created;
         doc.put(item, changed);
+        if (progress)
+            progress(++done, total);
     }
+    // The whole text is written and flushed beside the file first (a full disk shows here,
+    // with nothing recorded); the keys are committed next and the file renamed into place last.
     OutputFile out(path, OutputFile::Existing::Replace);
     out.open();
     out.write(doc.text());
-    out.commit();
-    t.commit();
+    out.flush();
     r.eventsBefore = r.eventsAfter = store.eventCount();
+    t.commit();
+    out.commit();
     return r;
 }
 
-Result importFrom(EventStore& store, const QString& path) {
+Result importFrom(EventStore& store, const QString& path, const Progress& progress) {
     const ICalendarFile::Contents contents = ICalendarFile::read(path);
     QHash<QString, std::vector<const CalendarItem*>> changed;
     for (const CalendarItem& i : contents.items)
@@ -228,7 +241,16 @@ Result importFrom(EventStore& store, const QString& path) {
     Transaction t(store.db());
     r.eventsBefore = store.eventCount();
     QHash<QString, bool> done;
+    // Every item of the file counts once: a changed occurrence is taken with its series (or
+    // after them all, when the file leaves its series out).
+    const int total = int(contents.items.size());
+    int seen = 0;
+    if (progress)
+        progress(seen, total);
     for (const CalendarItem& item : contents.items) {
+        if (progress && seen > 0)
+            progress(seen, total);
+        ++seen;
         if (item.recurrenceId.isValid() || done.contains(item.uid))
             continue;
         done.insert(item.uid, true);
@@ -262,6 +284,8 @@ Result importFrom(EventStore& store, const QString& path) {
         }
         applyOccurrences(store, *series, CalendarItem(), it.value(), r);
     }
+    if (progress)
+        progress(total, total);
     r.eventsAfter = store.eventCount();
     t.commit();
     return r;

@@ -10,6 +10,7 @@
 #include "scheduler/SchedulerExport.h"
 #include "scheduler/SchedulerSettings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -69,6 +70,36 @@ QStringList shown(EventStore& store, const QDateTime& from, const QDateTime& to)
 }
 
 const QDateTime kFrom = at(2026, 1, 1), kTo = at(2027, 1, 1);
+
+// Every stored row with every field an exchange may write (the pairing key among them).
+QStringList storedRows(EventStore& store) {
+    QStringList out;
+    for (const SchedulerEvent& e : store.allStored())
+        out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9|%10|%11|%12|%13")
+                   .arg(e.id)
+                   .arg(e.parentId.value_or(-1))
+                   .arg(e.type)
+                   .arg(e.caption, e.location, e.message, e.start.toString(Qt::ISODate),
+                        e.finish.toString(Qt::ISODate))
+                   .arg(e.options)
+                   .arg(e.state)
+                   .arg(e.recurrenceIndex)
+                   .arg(e.recurrence, e.syncId);
+    return out;
+}
+
+// A progress report that stops the run once `stopAt` events are done, and keeps every call.
+struct StopAt {
+    int stopAt = -1;
+    QList<QPair<int, int>> calls;
+    CalendarExchange::Progress progress() {
+        return [this](int done, int total) {
+            calls << qMakePair(done, total);
+            if (done == stopAt)
+                throw Cancelled();
+        };
+    }
+};
 
 QString fixture() {
     return QStringLiteral(ZENTRIX6_TEST_DATA "/calendar/desk-calendar.ics");
@@ -351,6 +382,91 @@ private Q_SLOTS:
             QVERIFY2(message.contains(QStringLiteral("left as it is")), qPrintable(message));
             QCOMPARE(readAll(path), text);
             QCOMPARE(store.byId(mine.id)->syncId, QString()); // no pairing recorded
+        }
+    }
+
+    // A run stopped part-way, at its start, a middle event or its last (a run stops at the
+    // latest before it records anything), changes no row and no byte of the file; a file
+    // that was not there is still not there, and nothing is left beside it.
+    void cancelledPartWay_data() {
+        QTest::addColumn<bool>("exporting");
+        QTest::addColumn<bool>("fileBefore");
+        QTest::addColumn<int>("stopAt");
+        QTest::newRow("export, new file, start") << true << false << 0;
+        QTest::newRow("export, new file, middle") << true << false << 2;
+        QTest::newRow("export, new file, last") << true << false << 3;
+        QTest::newRow("export, paired file, middle") << true << true << 2;
+        QTest::newRow("export, paired file, last") << true << true << 4;
+        QTest::newRow("import, start") << false << true << 0;
+        QTest::newRow("import, middle") << false << true << 3;
+        QTest::newRow("import, last") << false << true << 6;
+    }
+    void cancelledPartWay() {
+        QFETCH(bool, exporting);
+        QFETCH(bool, fileBefore);
+        QFETCH(int, stopAt);
+        EventStore store(tmp->db());
+        fillPractice(store);
+        const QString path = file("cancelled.ics");
+        if (!exporting) {
+            writeAll(path, readAll(fixture())); // six items, all new to the store
+        } else if (fileBefore) {
+            // Paired once; since then one event was renamed and one added here.
+            CalendarExchange::exportTo(store, path, false);
+            SchedulerEvent first = store.allStored().front();
+            first.caption += QStringLiteral(" (renamed)");
+            store.update(first);
+            SchedulerEvent later =
+                plain(QStringLiteral("Later"), at(2026, 6, 1, 8, 0), at(2026, 6, 1, 9, 0));
+            store.insert(later);
+        }
+        const QStringList rowsBefore = storedRows(store);
+        const QByteArray fileBytes = readAll(path);
+        StopAt stop;
+        stop.stopAt = stopAt;
+        if (exporting)
+            QVERIFY_THROWS_EXCEPTION(
+                Cancelled, CalendarExchange::exportTo(store, path, false, stop.progress()));
+        else
+            QVERIFY_THROWS_EXCEPTION(Cancelled,
+                                     CalendarExchange::importFrom(store, path, stop.progress()));
+        QCOMPARE(stop.calls.constLast().first, stopAt);
+        QCOMPARE(storedRows(store), rowsBefore);
+        QCOMPARE(QFile::exists(path), fileBefore);
+        QCOMPARE(readAll(path), fileBytes);
+        QCOMPARE(tmp->db().transactionDepth(), 0);
+        QCOMPARE(QDir(files.path()).entryList(QDir::Files | QDir::Hidden),
+                 fileBefore ? QStringList{QStringLiteral("cancelled.ics")} : QStringList());
+
+        // The same run let through does change both.
+        const auto done = exporting ? CalendarExchange::exportTo(store, path, false)
+                                    : CalendarExchange::importFrom(store, path);
+        QVERIFY(done.created > 0);
+        QVERIFY(storedRows(store) != rowsBefore);
+        if (exporting)
+            QVERIFY(readAll(path) != fileBytes);
+    }
+
+    // Progress counts every event once, never goes back and reaches the total, which is the
+    // events written or the file's items read.
+    void progressReachesTotal() {
+        EventStore store(tmp->db());
+        fillPractice(store);
+        const QString path = file("progress.ics");
+        StopAt out;
+        CalendarExchange::exportTo(store, path, false, out.progress());
+        StopAt in;
+        CalendarExchange::importFrom(store, fixture(), in.progress());
+        const int items = int(ICalendarFile::read(fixture()).items.size());
+        for (const auto& [calls, total] : {std::pair{out.calls, 3}, std::pair{in.calls, items}}) {
+            QVERIFY(!calls.isEmpty());
+            QCOMPARE(calls.constFirst(), qMakePair(0, total));
+            QCOMPARE(calls.constLast(), qMakePair(total, total));
+            for (qsizetype i = 1; i < calls.size(); ++i) {
+                QCOMPARE(calls[i].second, total);
+                QVERIFY(calls[i].first >= calls[i - 1].first);
+                QVERIFY(calls[i].first <= calls[i - 1].first + 1);
+            }
         }
     }
 
