@@ -280,6 +280,12 @@ CalendarItem readEvent(icalcomponent* calendar, icalcomponent* ev, int line) {
     if (icalproperty* p = xProperty(ev, kBusyStatus))
         busy = fromUtf8(icalproperty_get_value_as_string(p));
     item.showAs = showAsFromText(busy, transp, status);
+    for (icalproperty* p = icalcomponent_get_first_property(ev, ICAL_CATEGORIES_PROPERTY); p;
+         p = icalcomponent_get_next_property(ev, ICAL_CATEGORIES_PROPERTY))
+        item.categories << fromUtf8(icalproperty_get_categories(p));
+    for (icalproperty* p = icalcomponent_get_first_property(ev, ICAL_RESOURCES_PROPERTY); p;
+         p = icalcomponent_get_next_property(ev, ICAL_RESOURCES_PROPERTY))
+        item.resources << fromUtf8(icalproperty_get_resources(p));
 
     if (icalproperty* rr = icalcomponent_get_first_property(ev, ICAL_RRULE_PROPERTY)) {
         item.rrule = localRule(icalproperty_get_rrule(rr));
@@ -555,6 +561,16 @@ void fill(icalcomponent* ev, const CalendarItem& item, const LocalZone& zone) {
     icalproperty* b = icalproperty_new_x(busy[s]);
     icalproperty_set_x_name(b, kBusyStatus);
     icalcomponent_add_property(ev, b);
+
+    // One value a property: a comma inside a caption or a name stays part of it.
+    removeAll(ev, ICAL_CATEGORIES_PROPERTY);
+    for (const QString& c : item.categories)
+        if (!c.trimmed().isEmpty())
+            icalcomponent_add_property(ev, icalproperty_new_categories(c.toUtf8().constData()));
+    removeAll(ev, ICAL_RESOURCES_PROPERTY);
+    for (const QString& r : item.resources)
+        if (!r.trimmed().isEmpty())
+            icalcomponent_add_property(ev, icalproperty_new_resources(r.toUtf8().constData()));
 
     removeAll(ev, ICAL_RRULE_PROPERTY);
     removeAll(ev, ICAL_EXDATE_PROPERTY);

@@ -4,9 +4,11 @@
 #include "TestSupport.h"
 
 #include "data/DbError.h"
+#include "data/RecordTable.h"
 #include "scheduler/CalendarExchange.h"
 #include "scheduler/EventStore.h"
 #include "scheduler/ICalendarFile.h"
+#include "scheduler/Physicians.h"
 #include "scheduler/SchedulerExport.h"
 #include "scheduler/SchedulerSettings.h"
 
@@ -70,6 +72,18 @@ QStringList shown(EventStore& store, const QDateTime& from, const QDateTime& to)
 }
 
 const QDateTime kFrom = at(2026, 1, 1), kTo = at(2027, 1, 1);
+
+void addPhysician(MainDB& db, const QString& name) {
+    RecordTable(db, QStringLiteral("Physicians")).insert({{QStringLiteral("Name"), name}});
+}
+
+// The physician's name of a resource id; empty for none.
+QString physicianName(MainDB& db, const std::optional<int>& resourceId) {
+    for (const Physician& p : Physicians::all(db))
+        if (resourceId && p.resourceId == *resourceId)
+            return p.name;
+    return {};
+}
 
 // Every stored row with every field an exchange may write (the pairing key among them).
 QStringList storedRows(EventStore& store) {
@@ -385,6 +399,102 @@ private Q_SLOTS:
         }
     }
 
+    // The label travels as the item's category (its caption, renamed or standard) and the
+    // physician as its resource (the name): they come back into another database by name.
+    void labelsAndPhysiciansRoundTrip() {
+        for (const char* name : {"Dr. Ames", "Dr. Baker, Jr."})
+            addPhysician(tmp->db(), QLatin1String(name));
+        SchedulerSettings st = SchedulerSettings::load(tmp->db());
+        st.eventLabels[3] = QStringLiteral("Out sick, all day");
+        st.saveLabels(tmp->db());
+        const std::vector<Physician> doctors = Physicians::all(tmp->db());
+        EventStore store(tmp->db());
+        SchedulerEvent a = plain(QStringLiteral("A"), at(2026, 4, 1, 8, 0), at(2026, 4, 1, 9, 0));
+        a.label = 3;
+        a.resourceId = doctors[0].resourceId;
+        SchedulerEvent b = plain(QStringLiteral("B"), at(2026, 4, 2, 8, 0), at(2026, 4, 2, 9, 0));
+        b.label = 9;
+        b.resourceId = doctors[1].resourceId;
+        SchedulerEvent c = plain(QStringLiteral("C"), at(2026, 4, 3, 8, 0), at(2026, 4, 3, 9, 0));
+        for (SchedulerEvent* e : {&a, &b, &c})
+            store.insert(*e);
+        const QString path = file("labels.ics");
+        CalendarExchange::exportTo(store, path, false);
+        const QByteArray text = readAll(path);
+        QCOMPARE(ICalendarFile::validate(text), QStringList());
+        QVERIFY(text.contains("CATEGORIES:Phone Call\r\n"));
+        QVERIFY(text.contains("RESOURCES:Dr. Ames\r\n"));
+        QCOMPARE(text.count("CATEGORIES:"), 2);
+        QCOMPARE(text.count("RESOURCES:"), 2);
+
+        // Another database: the same names, other keys for the physicians.
+        tmp.reset();
+        tmp = std::make_unique<test::TempDatabase>();
+        for (const char* name : {"Dr. Zed", "Dr. Baker, Jr.", "Dr. Ames"})
+            addPhysician(tmp->db(), QLatin1String(name));
+        st.saveLabels(tmp->db());
+        EventStore fresh(tmp->db());
+        QCOMPARE(CalendarExchange::importFrom(fresh, path).created, 3);
+        QStringList got;
+        for (const SchedulerEvent& e : fresh.allStored())
+            got << QStringLiteral("%1 %2 %3")
+                       .arg(e.caption)
+                       .arg(e.label)
+                       .arg(physicianName(tmp->db(), e.resourceId));
+        QCOMPARE(got, (QStringList{QStringLiteral("A 3 Dr. Ames"),
+                                   QStringLiteral("B 9 Dr. Baker, Jr."), QStringLiteral("C -1 ")}));
+        // And out again the same: nothing to update.
+        QCOMPARE(CalendarExchange::exportTo(fresh, path, false).created, 0);
+        QCOMPARE(CalendarExchange::importFrom(fresh, path).updated, 0);
+    }
+
+    // What the other program's categories and resources do to a paired event's label and
+    // physician: a known one (any case, among others) is taken, none clears it, only unknown
+    // ones leave it as it was.
+    void labelsAndPhysiciansFromThere_data() {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<int>("label");
+        QTest::addColumn<QString>("physician");
+        QTest::newRow("as written") << QByteArray("CATEGORIES:Vacation\r\nRESOURCES:Dr. Ames\r\n")
+                                    << 3 << QStringLiteral("Dr. Ames");
+        QTest::newRow("changed there")
+            << QByteArray("CATEGORIES:Phone Call\r\nRESOURCES:Dr. Baker\r\n") << 9
+            << QStringLiteral("Dr. Baker");
+        QTest::newRow("other case, among others")
+            << QByteArray("CATEGORIES:Errands,phone call\r\nRESOURCES:PROJECTOR\r\n"
+                          "RESOURCES:DR. BAKER\r\n")
+            << 9 << QStringLiteral("Dr. Baker");
+        QTest::newRow("taken off there") << QByteArray() << -1 << QString();
+        QTest::newRow("unknown here") << QByteArray("CATEGORIES:Errands\r\nRESOURCES:Dr. Who\r\n")
+                                      << 3 << QStringLiteral("Dr. Ames");
+    }
+    void labelsAndPhysiciansFromThere() {
+        QFETCH(QByteArray, lines);
+        QFETCH(int, label);
+        QFETCH(QString, physician);
+        addPhysician(tmp->db(), QStringLiteral("Dr. Ames"));
+        addPhysician(tmp->db(), QStringLiteral("Dr. Baker"));
+        EventStore store(tmp->db());
+        SchedulerEvent e =
+            plain(QStringLiteral("Paired"), at(2026, 4, 1, 8, 0), at(2026, 4, 1, 9, 0));
+        e.label = 3;
+        e.resourceId = Physicians::all(tmp->db())[0].resourceId;
+        store.insert(e);
+        const QString path = file("there.ics");
+        CalendarExchange::exportTo(store, path, false);
+        QByteArray text = readAll(path);
+        QVERIFY(text.contains("CATEGORIES:Vacation\r\n"));
+        text.replace("CATEGORIES:Vacation\r\n", "");
+        text.replace("RESOURCES:Dr. Ames\r\n", "");
+        text.replace("END:VEVENT", lines + "END:VEVENT");
+        writeAll(path, text);
+        const auto in = CalendarExchange::importFrom(store, path);
+        const SchedulerEvent after = *store.byId(e.id);
+        QCOMPARE(after.label, label);
+        QCOMPARE(physicianName(tmp->db(), after.resourceId), physician);
+        QCOMPARE(in.updated, label == 3 && physician == QLatin1String("Dr. Ames") ? 0 : 1);
+    }
+
     // A run stopped part-way, at its start, a middle event or its last (a run stops at the
     // latest before it records anything), changes no row and no byte of the file; a file
     // that was not there is still not there, and nothing is left beside it.
@@ -407,7 +517,8 @@ private Q_SLOTS:
         QFETCH(int, stopAt);
         EventStore store(tmp->db());
         fillPractice(store);
-        const QString path = file("cancelled.ics");
+        QTemporaryDir own; // nothing but the calendar file in it
+        const QString path = own.filePath(QStringLiteral("cancelled.ics"));
         if (!exporting) {
             writeAll(path, readAll(fixture())); // six items, all new to the store
         } else if (fileBefore) {
@@ -435,7 +546,7 @@ private Q_SLOTS:
         QCOMPARE(QFile::exists(path), fileBefore);
         QCOMPARE(readAll(path), fileBytes);
         QCOMPARE(tmp->db().transactionDepth(), 0);
-        QCOMPARE(QDir(files.path()).entryList(QDir::Files | QDir::Hidden),
+        QCOMPARE(QDir(own.path()).entryList(QDir::Files | QDir::Hidden),
                  fileBefore ? QStringList{QStringLiteral("cancelled.ics")} : QStringList());
 
         // The same run let through does change both.

@@ -24,10 +24,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QTimer>
@@ -513,7 +515,7 @@ private Q_SLOTS:
             [&](QWidget*, const QString&, const QString&, const QString&) { return path; });
 
         // What the progress window showed, sampled from the window thread while the run is on.
-        QStringList captions;
+        QStringList captions, texts;
         QList<int> maximums, values;
         QImage shot;
         QTimer sampler;
@@ -523,6 +525,8 @@ private Q_SLOTS:
             if (!p || !p->isVisible())
                 return;
             captions << p->windowTitle();
+            if (auto* label = p->findChild<QLabel*>())
+                texts << label->text();
             if (auto* bar = p->findChild<QProgressBar*>()) {
                 maximums << bar->maximum();
                 values << bar->value();
@@ -548,6 +552,12 @@ private Q_SLOTS:
             QVERIFY(m == 0 || m == count);
         for (int v : values)
             QVERIFY(v <= count);
+        const QRegularExpression counted(
+            QStringLiteral("^Reading the calendar file's events into the scheduler(\\n\\d+ of %1 "
+                           "events)?$")
+                .arg(count));
+        for (const QString& t : texts)
+            QVERIFY2(counted.match(t).hasMatch(), qPrintable(t));
         if (!shot.isNull()) {
             const QString shots = qEnvironmentVariable("ZENTRIX6_SCREENSHOT_DIR");
             if (!shots.isEmpty())
@@ -581,6 +591,7 @@ private Q_SLOTS:
         QCOMPARE(back.readAll().count("BEGIN:VEVENT"), count);
     }
 
+private:
     std::unique_ptr<test::TempDatabase> tmp;
 };
 

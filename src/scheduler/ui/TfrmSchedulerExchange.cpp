@@ -56,8 +56,10 @@ WorkerRun::Result runExchange(QWidget* parent, MainDB& db, const QString& operat
         parent, options,
         [&](JobContext& job) {
             EventStore store(job.db());
-            result = work(store, [&job](int done, int total) {
+            result = work(store, [&job, &operation](int done, int total) {
                 job.setProgress(done, total);
+                job.setText(
+                    QStringLiteral("%1\n%2 of %3 events").arg(operation).arg(done).arg(total));
                 job.throwIfCancelled();
             });
         },
