@@ -275,6 +275,34 @@ private Q_SLOTS:
         QCOMPARE(shown(store, kFrom, kTo), before);
     }
 
+    // Another program's UIDs as they are written there (a carriage return or a tab inside,
+    // blanks around, bytes that are not UTF-8): written back and read again, each item pairs
+    // with the event it made, and the file keeps one item each.
+    void foreignUidsPairAgain_data() {
+        QTest::addColumn<QByteArray>("uid");
+        QTest::newRow("carriage return") << QByteArray("c@x\r\xC5\xC5");
+        QTest::newRow("tab") << QByteArray("a\tb@x");
+        QTest::newRow("blanks around") << QByteArray("  spaced@x  ");
+        QTest::newRow("not UTF-8") << QByteArray("\xFF\xFEodd@x");
+    }
+    void foreignUidsPairAgain() {
+        QFETCH(QByteArray, uid);
+        const QString path = file("uids.ics");
+        writeAll(path, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VEVENT\r\n"
+                       "UID:" +
+                           uid +
+                           "\r\nDTSTART:20260601T100000\r\nSUMMARY:Theirs\r\n"
+                           "END:VEVENT\r\nEND:VCALENDAR\r\n");
+        EventStore store(tmp->db());
+        QCOMPARE(CalendarExchange::importFrom(store, path).created, 1);
+        CalendarExchange::exportTo(store, path, true);
+        QCOMPARE(readAll(path).count("BEGIN:VEVENT"), 1);
+        const auto again = CalendarExchange::importFrom(store, path);
+        QCOMPARE(again.created, 0);
+        QCOMPARE(again.unchanged, 1);
+        QCOMPARE(store.eventCount(), 1);
+    }
+
     // A change on either side travels to the other; a deletion on either side does not.
     void changesTravelDeletionsStay() {
         EventStore store(tmp->db());
