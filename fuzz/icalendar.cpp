@@ -8,6 +8,16 @@
 #include "scheduler/EventStore.h"
 #include "scheduler/ICalendarFile.h"
 
+// The database is made once, before the first input, so that its making is not counted as
+// the work of whichever input comes first (and a slow first input is not taken for a hang).
+// It has one physician, so that a file naming physicians can meet a known one.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    z6::fuzz::startQt();
+    z6::fuzz::database().exec(
+        QStringLiteral("INSERT INTO Physicians (ID, Name) VALUES ('{F1}', 'Dr. Ames')"));
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace z6;
     fuzz::startQt();
@@ -32,6 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const Error& e) {
         fuzz::fail(
             qPrintable(QStringLiteral("the calendar written does not read back: ") + e.message()));
+    }
+    // ...and read in again it pairs with the events it came from: nothing is doubled.
+    const int events = store.eventCount();
+    try {
+        const CalendarExchange::Result again = CalendarExchange::importFrom(store, out);
+        if (again.created != 0 || store.eventCount() != events)
+            fuzz::fail("the calendar written, read in again, added events");
+    } catch (const Error& e) {
+        fuzz::fail(qPrintable(QStringLiteral("the calendar written is refused: ") + e.message()));
     }
     return 0;
 }

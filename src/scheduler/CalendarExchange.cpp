@@ -5,7 +5,9 @@
 #include "data/MainDB.h"
 #include "scheduler/EventStore.h"
 #include "scheduler/ICalendarFile.h"
+#include "scheduler/Physicians.h"
 #include "scheduler/Recurrence.h"
+#include "scheduler/SchedulerSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,8 +27,82 @@ QString newUid() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("@zentrix6");
 }
 
-CalendarItem itemOf(const SchedulerEvent& e) {
+// Labels and physicians travel by what the user calls them: the label's caption as the
+// item's category, the physician's name as its resource.
+class Names {
+public:
+    explicit Names(MainDB& db)
+        : m_settings(SchedulerSettings::load(db)), m_physicians(Physicians::all(db)) {}
+
+    QStringList categoriesOf(int label) const {
+        if (label < 0 || label >= 10)
+            return {};
+        return {m_settings.labelCaption(label)};
+    }
+    QStringList resourcesOf(const std::optional<int>& resourceId) const {
+        if (resourceId)
+            for (const Physician& p : m_physicians)
+                if (p.resourceId == *resourceId)
+                    return {p.name};
+        return {};
+    }
+    // The label the categories name: -1 for none given; nullopt when none is known here (the
+    // event keeps its own).
+    std::optional<int> labelOf(const QStringList& categories) const {
+        if (categories.isEmpty())
+            return -1;
+        for (const QString& c : candidates(categories))
+            for (int label = 0; label < 10; ++label)
+                if (same(c, m_settings.labelCaption(label)))
+                    return label;
+        return std::nullopt;
+    }
+    // The physician the resources name, the same way (an optional of "none or this one").
+    std::optional<std::optional<int>> physicianOf(const QStringList& resources) const {
+        if (resources.isEmpty())
+            return std::optional<int>();
+        for (const QString& r : candidates(resources))
+            for (const Physician& p : m_physicians)
+                if (same(r, p.name))
+                    return std::optional<int>(p.resourceId);
+        return std::nullopt;
+    }
+
+private:
+    // All values together, each value whole, then its parts: a program may give several in
+    // one value, split at commas, and a caption or a name may hold a comma of its own, which
+    // the calendar library neither escapes on writing nor keeps on reading (it splits there).
+    static QStringList candidates(const QStringList& values) {
+        QStringList out;
+        if (values.size() > 1)
+            out << values.join(QLatin1Char(','));
+        for (const QString& v : values) {
+            out << v;
+            if (v.contains(QLatin1Char(',')))
+                out << v.split(QLatin1Char(','));
+        }
+        return out;
+    }
+    // Equal but for case and blanks around commas.
+    static bool same(const QString& a, const QString& b) {
+        const auto norm = [](const QString& s) {
+            QStringList parts = s.split(QLatin1Char(','));
+            for (QString& p : parts)
+                p = p.trimmed();
+            return parts.join(QLatin1Char(','));
+        };
+        const QString nb = norm(b);
+        return !nb.isEmpty() && norm(a).compare(nb, Qt::CaseInsensitive) == 0;
+    }
+
+    SchedulerSettings m_settings;
+    std::vector<Physician> m_physicians;
+};
+
+CalendarItem itemOf(const SchedulerEvent& e, const Names& names) {
     CalendarItem i;
+    i.categories = names.categoriesOf(e.label);
+    i.resources = names.resourcesOf(e.resourceId);
     i.uid = e.syncId;
     i.summary = e.caption;
     i.location = e.location;
@@ -56,8 +132,12 @@ bool sameRule(const QString& a, const QString& b) {
 }
 
 // The item's values on an event; true when anything changed.
-bool apply(const CalendarItem& item, SchedulerEvent& e) {
+bool apply(const CalendarItem& item, SchedulerEvent& e, const Names& names) {
     const SchedulerEvent before = e;
+    if (const std::optional<int> label = names.labelOf(item.categories))
+        e.label = *label;
+    if (const auto physician = names.physicianOf(item.resources))
+        e.resourceId = *physician;
     e.caption = item.summary;
     e.location = item.location;
     e.message = item.description;
@@ -82,7 +162,8 @@ bool apply(const CalendarItem& item, SchedulerEvent& e) {
            e.message != before.message || e.start != before.start || e.finish != before.finish ||
            e.options != before.options || e.state != before.state ||
            e.reminderMinutes != before.reminderMinutes || e.type != before.type ||
-           e.recurrence != before.recurrence;
+           e.recurrence != before.recurrence || e.label != before.label ||
+           e.resourceId != before.resourceId;
 }
 
 // Index of the series' occurrence starting at `at`; -1 when it has none there.
@@ -94,7 +175,8 @@ int occurrenceIndex(const SchedulerEvent& series, const QDateTime& at) {
 
 // The changed and removed occurrences of a paired series, as the file gives them.
 void applyOccurrences(EventStore& store, const SchedulerEvent& series, const CalendarItem& master,
-                      const std::vector<const CalendarItem*>& changed, Result& r) {
+                      const std::vector<const CalendarItem*>& changed, const Names& names,
+                      Result& r) {
     for (const QDateTime& x : master.exdates) {
         const int index = occurrenceIndex(series, x);
         if (index < 0)
@@ -113,7 +195,7 @@ void applyOccurrences(EventStore& store, const SchedulerEvent& series, const Cal
         }
         std::optional<SchedulerEvent> row = store.occurrenceRow(series.id, index);
         if (row && !row->isRemoved()) {
-            if (apply(*o, *row)) {
+            if (apply(*o, *row, names)) {
                 store.update(*row);
                 ++r.updated;
             } else {
@@ -130,7 +212,7 @@ void applyOccurrences(EventStore& store, const SchedulerEvent& series, const Cal
         occ.recurrenceIndex = index;
         occ.recurrence.clear();
         occ.reminderDate = {};
-        apply(*o, occ);
+        apply(*o, occ, names);
         store.changeOccurrence(occ);
         ++r.created;
     }
@@ -138,7 +220,8 @@ void applyOccurrences(EventStore& store, const SchedulerEvent& series, const Cal
 
 } // namespace
 
-Result exportTo(EventStore& store, const QString& path, bool foreignAllowed) {
+Result exportTo(EventStore& store, const QString& path, bool foreignAllowed,
+                const Progress& progress) {
     const QString shown = QDir::toNativeSeparators(path);
     QByteArray existing;
     const QFileInfo info(path);
@@ -170,11 +253,19 @@ Result exportTo(EventStore& store, const QString& path, bool foreignAllowed) {
 
     Result r;
     Transaction t(store.db());
+    const Names names(store.db());
     const std::vector<SchedulerEvent> rows = store.allStored();
     QHash<qint64, std::vector<const SchedulerEvent*>> children;
-    for (const SchedulerEvent& e : rows)
+    int total = 0;
+    for (const SchedulerEvent& e : rows) {
         if (e.parentId)
             children[*e.parentId].push_back(&e);
+        else if (!e.isRemoved())
+            ++total;
+    }
+    int done = 0;
+    if (progress)
+        progress(done, total);
     for (const SchedulerEvent& row : rows) {
         if (row.parentId || row.isRemoved())
             continue;
@@ -183,7 +274,7 @@ Result exportTo(EventStore& store, const QString& path, bool foreignAllowed) {
             e.syncId = newUid();
             store.setSyncId(e.id, e.syncId);
         }
-        CalendarItem item = itemOf(e);
+        CalendarItem item = itemOf(e, names);
         std::vector<CalendarItem> changed;
         if (e.type == SchedulerEvent::Pattern) {
             for (const SchedulerEvent* c : children.value(e.id)) {
@@ -195,7 +286,7 @@ Result exportTo(EventStore& store, const QString& path, bool foreignAllowed) {
                     item.exdates << was;
                     continue;
                 }
-                CalendarItem o = itemOf(*c);
+                CalendarItem o = itemOf(*c, names);
                 o.uid = e.syncId;
                 o.rrule.clear();
                 o.recurrenceId = was;
@@ -207,17 +298,22 @@ Result exportTo(EventStore& store, const QString& path, bool foreignAllowed) {
         else
             ++r.created;
         doc.put(item, changed);
+        if (progress)
+            progress(++done, total);
     }
+    // The whole text is written and flushed beside the file first (a full disk shows here,
+    // with nothing recorded); the keys are committed next and the file renamed into place last.
     OutputFile out(path, OutputFile::Existing::Replace);
     out.open();
     out.write(doc.text());
-    out.commit();
-    t.commit();
+    out.flush();
     r.eventsBefore = r.eventsAfter = store.eventCount();
+    t.commit();
+    out.commit();
     return r;
 }
 
-Result importFrom(EventStore& store, const QString& path) {
+Result importFrom(EventStore& store, const QString& path, const Progress& progress) {
     const ICalendarFile::Contents contents = ICalendarFile::read(path);
     QHash<QString, std::vector<const CalendarItem*>> changed;
     for (const CalendarItem& i : contents.items)
@@ -226,9 +322,19 @@ Result importFrom(EventStore& store, const QString& path) {
 
     Result r;
     Transaction t(store.db());
+    const Names names(store.db());
     r.eventsBefore = store.eventCount();
     QHash<QString, bool> done;
+    // Every item of the file counts once: a changed occurrence is taken with its series (or
+    // after them all, when the file leaves its series out).
+    const int total = int(contents.items.size());
+    int seen = 0;
+    if (progress)
+        progress(seen, total);
     for (const CalendarItem& item : contents.items) {
+        if (progress && seen > 0)
+            progress(seen, total);
+        ++seen;
         if (item.recurrenceId.isValid() || done.contains(item.uid))
             continue;
         done.insert(item.uid, true);
@@ -238,7 +344,7 @@ Result importFrom(EventStore& store, const QString& path) {
             e = *paired;
         else
             e.syncId = item.uid;
-        const bool differs = apply(item, e);
+        const bool differs = apply(item, e, names);
         if (!paired) {
             store.insert(e);
             ++r.created;
@@ -249,7 +355,7 @@ Result importFrom(EventStore& store, const QString& path) {
             ++r.unchanged;
         }
         if (e.type == SchedulerEvent::Pattern)
-            applyOccurrences(store, e, item, changed.value(item.uid), r);
+            applyOccurrences(store, e, item, changed.value(item.uid), names, r);
     }
     // Changed occurrences whose series the file leaves out: the stored series takes them.
     for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
@@ -260,8 +366,10 @@ Result importFrom(EventStore& store, const QString& path) {
             r.skipped += int(it.value().size());
             continue;
         }
-        applyOccurrences(store, *series, CalendarItem(), it.value(), r);
+        applyOccurrences(store, *series, CalendarItem(), it.value(), names, r);
     }
+    if (progress)
+        progress(total, total);
     r.eventsAfter = store.eventCount();
     t.commit();
     return r;

@@ -3,6 +3,7 @@
 #include "data/DbError.h"
 
 #include <QString>
+#include <functional>
 
 namespace z6 {
 
@@ -29,13 +30,22 @@ public:
     using Error::Error;
 };
 
+// Told the events done of the run's total after each one; it may throw Cancelled (or any
+// Error), which ends the run with nothing changed in the store or in the file.
+using Progress = std::function<void(int done, int total)>;
+
 // The scheduler's events written to the calendar file. A file that is not iCalendar is never
-// touched; one written by another program only when `foreignAllowed`. The file is replaced
-// atomically and the pairs are recorded in the same transaction.
-Result exportTo(EventStore& store, const QString& path, bool foreignAllowed);
+// touched; one written by another program only when `foreignAllowed`. The pairing keys are
+// recorded in one transaction and the file's new text is written beside it in full before
+// that transaction commits; only then is it renamed into place. So a failed or cancelled run
+// leaves both as they were, and a rename that fails after the commit leaves keys recorded
+// that the file lacks, which the next export simply adds (the reverse order would leave items
+// in the file that the store does not know as its own, and the next export would double them).
+Result exportTo(EventStore& store, const QString& path, bool foreignAllowed,
+                const Progress& progress = {});
 // The calendar file's events written into the store, in one transaction; a file with anything
-// wrong in it changes nothing.
-Result importFrom(EventStore& store, const QString& path);
+// wrong in it changes nothing. The file is only read.
+Result importFrom(EventStore& store, const QString& path, const Progress& progress = {});
 
 // The message boxes' texts.
 QString exportMessage(const Result& r);

@@ -117,6 +117,15 @@ QString decode(const QByteArray& data) {
     return QString::fromUtf8(bytes);
 }
 
+// A VEVENT's UID as this program keeps it: trimmed and without control characters, which the
+// library leaves out when it writes the UID back; kept with them, the pairing key would not
+// match the item written and the next exchange would take the item for a new one.
+QString uidOf(icalcomponent* ev) {
+    QString uid = fromUtf8(icalcomponent_get_uid(ev));
+    uid.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+    return uid.trimmed();
+}
+
 // The calendars of a parsed text (libical gives one, or several under an XROOT).
 std::vector<icalcomponent*> calendars(icalcomponent* root) {
     std::vector<icalcomponent*> out;
@@ -243,7 +252,7 @@ QString localRule(icalrecurrencetype r) {
 CalendarItem readEvent(icalcomponent* calendar, icalcomponent* ev, int line) {
     CalendarItem item;
     item.line = line;
-    item.uid = fromUtf8(icalcomponent_get_uid(ev)).trimmed();
+    item.uid = uidOf(ev);
     if (item.uid.isEmpty())
         throw Error(QStringLiteral("The VEVENT on line %1 has no UID.").arg(line));
     icalproperty* dtstart = icalcomponent_get_first_property(ev, ICAL_DTSTART_PROPERTY);
@@ -280,6 +289,12 @@ CalendarItem readEvent(icalcomponent* calendar, icalcomponent* ev, int line) {
     if (icalproperty* p = xProperty(ev, kBusyStatus))
         busy = fromUtf8(icalproperty_get_value_as_string(p));
     item.showAs = showAsFromText(busy, transp, status);
+    for (icalproperty* p = icalcomponent_get_first_property(ev, ICAL_CATEGORIES_PROPERTY); p;
+         p = icalcomponent_get_next_property(ev, ICAL_CATEGORIES_PROPERTY))
+        item.categories << fromUtf8(icalproperty_get_categories(p));
+    for (icalproperty* p = icalcomponent_get_first_property(ev, ICAL_RESOURCES_PROPERTY); p;
+         p = icalcomponent_get_next_property(ev, ICAL_RESOURCES_PROPERTY))
+        item.resources << fromUtf8(icalproperty_get_resources(p));
 
     if (icalproperty* rr = icalcomponent_get_first_property(ev, ICAL_RRULE_PROPERTY)) {
         item.rrule = localRule(icalproperty_get_rrule(rr));
@@ -556,6 +571,16 @@ void fill(icalcomponent* ev, const CalendarItem& item, const LocalZone& zone) {
     icalproperty_set_x_name(b, kBusyStatus);
     icalcomponent_add_property(ev, b);
 
+    // One value a property: a comma inside a caption or a name stays part of it.
+    removeAll(ev, ICAL_CATEGORIES_PROPERTY);
+    for (const QString& c : item.categories)
+        if (!c.trimmed().isEmpty())
+            icalcomponent_add_property(ev, icalproperty_new_categories(c.toUtf8().constData()));
+    removeAll(ev, ICAL_RESOURCES_PROPERTY);
+    for (const QString& r : item.resources)
+        if (!r.trimmed().isEmpty())
+            icalcomponent_add_property(ev, icalproperty_new_resources(r.toUtf8().constData()));
+
     removeAll(ev, ICAL_RRULE_PROPERTY);
     removeAll(ev, ICAL_EXDATE_PROPERTY);
     if (!item.rrule.trimmed().isEmpty()) {
@@ -613,7 +638,7 @@ bool CalendarDocument::contains(const QString& uid) const {
     for (icalcomponent* cal : calendars(d->root.get()))
         for (icalcomponent* ev = icalcomponent_get_first_component(cal, ICAL_VEVENT_COMPONENT); ev;
              ev = icalcomponent_get_next_component(cal, ICAL_VEVENT_COMPONENT))
-            if (fromUtf8(icalcomponent_get_uid(ev)).trimmed() == uid)
+            if (uidOf(ev) == uid)
                 return true;
     return false;
 }
@@ -627,7 +652,7 @@ void CalendarDocument::put(const CalendarItem& item,
         std::vector<icalcomponent*> gone;
         for (icalcomponent* ev = icalcomponent_get_first_component(cal, ICAL_VEVENT_COMPONENT); ev;
              ev = icalcomponent_get_next_component(cal, ICAL_VEVENT_COMPONENT)) {
-            if (fromUtf8(icalcomponent_get_uid(ev)).trimmed() != item.uid)
+            if (uidOf(ev) != item.uid)
                 continue;
             if (icalcomponent_get_first_property(ev, ICAL_RECURRENCEID_PROPERTY))
                 gone.push_back(ev);

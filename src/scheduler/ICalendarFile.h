@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace z6 {
@@ -26,7 +27,11 @@ struct CalendarItem {
     int reminderMinutes = 15;
     QString rrule;            // RRULE text with UNTIL in local time; empty when not a series
     QList<QDateTime> exdates; // left-out occurrences, local starts
-    int line = 0;             // line of the file where its BEGIN:VEVENT stands
+    // CATEGORIES: the label's caption when writing; every category of the item when reading.
+    QStringList categories;
+    // RESOURCES: the physician's name when writing; every resource named when reading.
+    QStringList resources;
+    int line = 0; // line of the file where its BEGIN:VEVENT stands
 };
 
 // Reading and writing of iCalendar files through libical.

@@ -4,12 +4,15 @@
 #include "TestSupport.h"
 
 #include "data/DbError.h"
+#include "data/RecordTable.h"
 #include "scheduler/CalendarExchange.h"
 #include "scheduler/EventStore.h"
 #include "scheduler/ICalendarFile.h"
+#include "scheduler/Physicians.h"
 #include "scheduler/SchedulerExport.h"
 #include "scheduler/SchedulerSettings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -69,6 +72,48 @@ QStringList shown(EventStore& store, const QDateTime& from, const QDateTime& to)
 }
 
 const QDateTime kFrom = at(2026, 1, 1), kTo = at(2027, 1, 1);
+
+void addPhysician(MainDB& db, const QString& name) {
+    RecordTable(db, QStringLiteral("Physicians")).insert({{QStringLiteral("Name"), name}});
+}
+
+// The physician's name of a resource id; empty for none.
+QString physicianName(MainDB& db, const std::optional<int>& resourceId) {
+    for (const Physician& p : Physicians::all(db))
+        if (resourceId && p.resourceId == *resourceId)
+            return p.name;
+    return {};
+}
+
+// Every stored row with every field an exchange may write (the pairing key among them).
+QStringList storedRows(EventStore& store) {
+    QStringList out;
+    for (const SchedulerEvent& e : store.allStored())
+        out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9|%10|%11|%12|%13")
+                   .arg(e.id)
+                   .arg(e.parentId.value_or(-1))
+                   .arg(e.type)
+                   .arg(e.caption, e.location, e.message, e.start.toString(Qt::ISODate),
+                        e.finish.toString(Qt::ISODate))
+                   .arg(e.options)
+                   .arg(e.state)
+                   .arg(e.recurrenceIndex)
+                   .arg(e.recurrence, e.syncId);
+    return out;
+}
+
+// A progress report that stops the run once `stopAt` events are done, and keeps every call.
+struct StopAt {
+    int stopAt = -1;
+    QList<QPair<int, int>> calls;
+    CalendarExchange::Progress progress() {
+        return [this](int done, int total) {
+            calls << qMakePair(done, total);
+            if (done == stopAt)
+                throw Cancelled();
+        };
+    }
+};
 
 QString fixture() {
     return QStringLiteral(ZENTRIX6_TEST_DATA "/calendar/desk-calendar.ics");
@@ -230,6 +275,34 @@ private Q_SLOTS:
         QCOMPARE(shown(store, kFrom, kTo), before);
     }
 
+    // Another program's UIDs as they are written there (a carriage return or a tab inside,
+    // blanks around, bytes that are not UTF-8): written back and read again, each item pairs
+    // with the event it made, and the file keeps one item each.
+    void foreignUidsPairAgain_data() {
+        QTest::addColumn<QByteArray>("uid");
+        QTest::newRow("carriage return") << QByteArray("c@x\r\xC5\xC5");
+        QTest::newRow("tab") << QByteArray("a\tb@x");
+        QTest::newRow("blanks around") << QByteArray("  spaced@x  ");
+        QTest::newRow("not UTF-8") << QByteArray("\xFF\xFEodd@x");
+    }
+    void foreignUidsPairAgain() {
+        QFETCH(QByteArray, uid);
+        const QString path = file("uids.ics");
+        writeAll(path, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VEVENT\r\n"
+                       "UID:" +
+                           uid +
+                           "\r\nDTSTART:20260601T100000\r\nSUMMARY:Theirs\r\n"
+                           "END:VEVENT\r\nEND:VCALENDAR\r\n");
+        EventStore store(tmp->db());
+        QCOMPARE(CalendarExchange::importFrom(store, path).created, 1);
+        CalendarExchange::exportTo(store, path, true);
+        QCOMPARE(readAll(path).count("BEGIN:VEVENT"), 1);
+        const auto again = CalendarExchange::importFrom(store, path);
+        QCOMPARE(again.created, 0);
+        QCOMPARE(again.unchanged, 1);
+        QCOMPARE(store.eventCount(), 1);
+    }
+
     // A change on either side travels to the other; a deletion on either side does not.
     void changesTravelDeletionsStay() {
         EventStore store(tmp->db());
@@ -351,6 +424,188 @@ private Q_SLOTS:
             QVERIFY2(message.contains(QStringLiteral("left as it is")), qPrintable(message));
             QCOMPARE(readAll(path), text);
             QCOMPARE(store.byId(mine.id)->syncId, QString()); // no pairing recorded
+        }
+    }
+
+    // The label travels as the item's category (its caption, renamed or standard) and the
+    // physician as its resource (the name): they come back into another database by name.
+    void labelsAndPhysiciansRoundTrip() {
+        for (const char* name : {"Dr. Ames", "Dr. Baker, Jr."})
+            addPhysician(tmp->db(), QLatin1String(name));
+        SchedulerSettings st = SchedulerSettings::load(tmp->db());
+        st.eventLabels[3] = QStringLiteral("Out sick, all day");
+        st.saveLabels(tmp->db());
+        const std::vector<Physician> doctors = Physicians::all(tmp->db());
+        EventStore store(tmp->db());
+        SchedulerEvent a = plain(QStringLiteral("A"), at(2026, 4, 1, 8, 0), at(2026, 4, 1, 9, 0));
+        a.label = 3;
+        a.resourceId = doctors[0].resourceId;
+        SchedulerEvent b = plain(QStringLiteral("B"), at(2026, 4, 2, 8, 0), at(2026, 4, 2, 9, 0));
+        b.label = 9;
+        b.resourceId = doctors[1].resourceId;
+        SchedulerEvent c = plain(QStringLiteral("C"), at(2026, 4, 3, 8, 0), at(2026, 4, 3, 9, 0));
+        for (SchedulerEvent* e : {&a, &b, &c})
+            store.insert(*e);
+        const QString path = file("labels.ics");
+        CalendarExchange::exportTo(store, path, false);
+        const QByteArray text = readAll(path);
+        QCOMPARE(ICalendarFile::validate(text), QStringList());
+        QVERIFY(text.contains("CATEGORIES:Phone Call\r\n"));
+        QVERIFY(text.contains("RESOURCES:Dr. Ames\r\n"));
+        QCOMPARE(text.count("CATEGORIES:"), 2);
+        QCOMPARE(text.count("RESOURCES:"), 2);
+
+        // Another database: the same names, other keys for the physicians.
+        tmp.reset();
+        tmp = std::make_unique<test::TempDatabase>();
+        for (const char* name : {"Dr. Zed", "Dr. Baker, Jr.", "Dr. Ames"})
+            addPhysician(tmp->db(), QLatin1String(name));
+        st.saveLabels(tmp->db());
+        EventStore fresh(tmp->db());
+        QCOMPARE(CalendarExchange::importFrom(fresh, path).created, 3);
+        QStringList got;
+        for (const SchedulerEvent& e : fresh.allStored())
+            got << QStringLiteral("%1 %2 %3")
+                       .arg(e.caption)
+                       .arg(e.label)
+                       .arg(physicianName(tmp->db(), e.resourceId));
+        QCOMPARE(got, (QStringList{QStringLiteral("A 3 Dr. Ames"),
+                                   QStringLiteral("B 9 Dr. Baker, Jr."), QStringLiteral("C -1 ")}));
+        // And out again the same: nothing to update.
+        QCOMPARE(CalendarExchange::exportTo(fresh, path, false).created, 0);
+        QCOMPARE(CalendarExchange::importFrom(fresh, path).updated, 0);
+    }
+
+    // What the other program's categories and resources do to a paired event's label and
+    // physician: a known one (any case, among others) is taken, none clears it, only unknown
+    // ones leave it as it was.
+    void labelsAndPhysiciansFromThere_data() {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<int>("label");
+        QTest::addColumn<QString>("physician");
+        QTest::newRow("as written") << QByteArray("CATEGORIES:Vacation\r\nRESOURCES:Dr. Ames\r\n")
+                                    << 3 << QStringLiteral("Dr. Ames");
+        QTest::newRow("changed there")
+            << QByteArray("CATEGORIES:Phone Call\r\nRESOURCES:Dr. Baker\r\n") << 9
+            << QStringLiteral("Dr. Baker");
+        QTest::newRow("other case, among others")
+            << QByteArray("CATEGORIES:Errands,phone call\r\nRESOURCES:PROJECTOR\r\n"
+                          "RESOURCES:DR. BAKER\r\n")
+            << 9 << QStringLiteral("Dr. Baker");
+        QTest::newRow("taken off there") << QByteArray() << -1 << QString();
+        QTest::newRow("unknown here") << QByteArray("CATEGORIES:Errands\r\nRESOURCES:Dr. Who\r\n")
+                                      << 3 << QStringLiteral("Dr. Ames");
+    }
+    void labelsAndPhysiciansFromThere() {
+        QFETCH(QByteArray, lines);
+        QFETCH(int, label);
+        QFETCH(QString, physician);
+        addPhysician(tmp->db(), QStringLiteral("Dr. Ames"));
+        addPhysician(tmp->db(), QStringLiteral("Dr. Baker"));
+        EventStore store(tmp->db());
+        SchedulerEvent e =
+            plain(QStringLiteral("Paired"), at(2026, 4, 1, 8, 0), at(2026, 4, 1, 9, 0));
+        e.label = 3;
+        e.resourceId = Physicians::all(tmp->db())[0].resourceId;
+        store.insert(e);
+        const QString path = file("there.ics");
+        CalendarExchange::exportTo(store, path, false);
+        QByteArray text = readAll(path);
+        QVERIFY(text.contains("CATEGORIES:Vacation\r\n"));
+        text.replace("CATEGORIES:Vacation\r\n", "");
+        text.replace("RESOURCES:Dr. Ames\r\n", "");
+        text.replace("END:VEVENT", lines + "END:VEVENT");
+        writeAll(path, text);
+        const auto in = CalendarExchange::importFrom(store, path);
+        const SchedulerEvent after = *store.byId(e.id);
+        QCOMPARE(after.label, label);
+        QCOMPARE(physicianName(tmp->db(), after.resourceId), physician);
+        QCOMPARE(in.updated, label == 3 && physician == QLatin1String("Dr. Ames") ? 0 : 1);
+    }
+
+    // A run stopped part-way, at its start, a middle event or its last (a run stops at the
+    // latest before it records anything), changes no row and no byte of the file; a file
+    // that was not there is still not there, and nothing is left beside it.
+    void cancelledPartWay_data() {
+        QTest::addColumn<bool>("exporting");
+        QTest::addColumn<bool>("fileBefore");
+        QTest::addColumn<int>("stopAt");
+        QTest::newRow("export, new file, start") << true << false << 0;
+        QTest::newRow("export, new file, middle") << true << false << 2;
+        QTest::newRow("export, new file, last") << true << false << 3;
+        QTest::newRow("export, paired file, middle") << true << true << 2;
+        QTest::newRow("export, paired file, last") << true << true << 4;
+        QTest::newRow("import, start") << false << true << 0;
+        QTest::newRow("import, middle") << false << true << 3;
+        QTest::newRow("import, last") << false << true << 6;
+    }
+    void cancelledPartWay() {
+        QFETCH(bool, exporting);
+        QFETCH(bool, fileBefore);
+        QFETCH(int, stopAt);
+        EventStore store(tmp->db());
+        fillPractice(store);
+        QTemporaryDir own; // nothing but the calendar file in it
+        const QString path = own.filePath(QStringLiteral("cancelled.ics"));
+        if (!exporting) {
+            writeAll(path, readAll(fixture())); // six items, all new to the store
+        } else if (fileBefore) {
+            // Paired once; since then one event was renamed and one added here.
+            CalendarExchange::exportTo(store, path, false);
+            SchedulerEvent first = store.allStored().front();
+            first.caption += QStringLiteral(" (renamed)");
+            store.update(first);
+            SchedulerEvent later =
+                plain(QStringLiteral("Later"), at(2026, 6, 1, 8, 0), at(2026, 6, 1, 9, 0));
+            store.insert(later);
+        }
+        const QStringList rowsBefore = storedRows(store);
+        const QByteArray fileBytes = readAll(path);
+        StopAt stop;
+        stop.stopAt = stopAt;
+        if (exporting)
+            QVERIFY_THROWS_EXCEPTION(
+                Cancelled, CalendarExchange::exportTo(store, path, false, stop.progress()));
+        else
+            QVERIFY_THROWS_EXCEPTION(Cancelled,
+                                     CalendarExchange::importFrom(store, path, stop.progress()));
+        QCOMPARE(stop.calls.constLast().first, stopAt);
+        QCOMPARE(storedRows(store), rowsBefore);
+        QCOMPARE(QFile::exists(path), fileBefore);
+        QCOMPARE(readAll(path), fileBytes);
+        QCOMPARE(tmp->db().transactionDepth(), 0);
+        QCOMPARE(QDir(own.path()).entryList(QDir::Files | QDir::Hidden),
+                 fileBefore ? QStringList{QStringLiteral("cancelled.ics")} : QStringList());
+
+        // The same run let through does change both.
+        const auto done = exporting ? CalendarExchange::exportTo(store, path, false)
+                                    : CalendarExchange::importFrom(store, path);
+        QVERIFY(done.created > 0);
+        QVERIFY(storedRows(store) != rowsBefore);
+        if (exporting)
+            QVERIFY(readAll(path) != fileBytes);
+    }
+
+    // Progress counts every event once, never goes back and reaches the total, which is the
+    // events written or the file's items read.
+    void progressReachesTotal() {
+        EventStore store(tmp->db());
+        fillPractice(store);
+        const QString path = file("progress.ics");
+        StopAt out;
+        CalendarExchange::exportTo(store, path, false, out.progress());
+        StopAt in;
+        CalendarExchange::importFrom(store, fixture(), in.progress());
+        const int items = int(ICalendarFile::read(fixture()).items.size());
+        for (const auto& [calls, total] : {std::pair{out.calls, 3}, std::pair{in.calls, items}}) {
+            QVERIFY(!calls.isEmpty());
+            QCOMPARE(calls.constFirst(), qMakePair(0, total));
+            QCOMPARE(calls.constLast(), qMakePair(total, total));
+            for (qsizetype i = 1; i < calls.size(); ++i) {
+                QCOMPARE(calls[i].second, total);
+                QVERIFY(calls[i].first >= calls[i - 1].first);
+                QVERIFY(calls[i].first <= calls[i - 1].first + 1);
+            }
         }
     }
 

@@ -19,15 +19,20 @@
 #include "scheduler/ui/TfrmScheduler.h"
 #include "scheduler/ui/TfrmSchedulerOptions.h"
 #include "screens/RecordEditor.h"
+#include "screens/WorkerRun.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProgressBar>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -441,7 +446,6 @@ private Q_SLOTS:
         QVERIFY(store.dueReminders(QDateTime::currentDateTime().addSecs(3600)).empty());
     }
 
-private:
     // The "Outlook" group's buttons exchange with the calendar file chosen once, and say how
     // many; the File menu's export writes the dates shown under the format's extension.
     void exchangeAndExport() {
@@ -484,6 +488,110 @@ private:
         QCOMPARE(store.count(), 1);
     }
 
+    // A calendar of many events read in through the button: the run is on a worker, its
+    // progress window counts the file's items, and the scheduler shows the events afterwards.
+    void exchangeOnWorker() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("desk.ics"));
+        const int count = 1500;
+        QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\n";
+        const QDate first(2026, 1, 5);
+        for (int i = 0; i < count; ++i) {
+            const QDate day = first.addDays(i / 6);
+            const QByteArray d = day.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+            const QByteArray h = QByteArray::number(8 + i % 6).rightJustified(2, '0');
+            text += "BEGIN:VEVENT\r\nUID:visit-" + QByteArray::number(i) +
+                    "@desk\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:" + d + "T" + h +
+                    "0000\r\nDTEND:" + d + "T" + h + "3000\r\nSUMMARY:Visit " +
+                    QByteArray::number(i) + "\r\nEND:VEVENT\r\n";
+        }
+        text += "END:VCALENDAR\r\n";
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(text), text.size());
+        }
+        TfrmScheduler::setFileChooser(
+            [&](QWidget*, const QString&, const QString&, const QString&) { return path; });
+
+        // What the progress window showed, sampled from the window thread while the run is on.
+        QStringList captions, texts;
+        QList<int> maximums, values;
+        QImage shot;
+        QTimer sampler;
+        sampler.setInterval(5);
+        connect(&sampler, &QTimer::timeout, &sampler, [&] {
+            QWidget* p = WorkerRun::progressWindow();
+            if (!p || !p->isVisible())
+                return;
+            captions << p->windowTitle();
+            if (auto* label = p->findChild<QLabel*>())
+                texts << label->text();
+            if (auto* bar = p->findChild<QProgressBar*>()) {
+                maximums << bar->maximum();
+                values << bar->value();
+                if (shot.isNull() && bar->value() > 0)
+                    shot = p->grab().toImage();
+            }
+        });
+        test::ScriptedPrompts prompts;
+        OpenScheduler s;
+        s->showView(K::Day, first.addDays(10));
+        QVERIFY(s->view()->shownEvents().empty());
+        sampler.start();
+        s->findChild<QToolButton*>(QStringLiteral("btnOutlookImport"))->click();
+        sampler.stop();
+        QVERIFY(!WorkerRun::isRunning());
+        QCOMPARE(prompts.told, QStringList{QStringLiteral("Synchronization with Outlook "
+                                                          "Completed. %1 Events exported")
+                                               .arg(count)});
+        // Whatever was sampled belongs to this run and never counts past the file's items.
+        for (const QString& c : captions)
+            QCOMPARE(c, QStringLiteral("Calendar Exchange"));
+        for (int m : maximums)
+            QVERIFY(m == 0 || m == count);
+        for (int v : values)
+            QVERIFY(v <= count);
+        const QRegularExpression counted(
+            QStringLiteral("^Reading the calendar file's events into the scheduler(\\n\\d+ of %1 "
+                           "events)?$")
+                .arg(count));
+        for (const QString& t : texts)
+            QVERIFY2(counted.match(t).hasMatch(), qPrintable(t));
+        if (!shot.isNull()) {
+            const QString shots = qEnvironmentVariable("ZENTRIX6_SCREENSHOT_DIR");
+            if (!shots.isEmpty())
+                shot.save(shots + QStringLiteral("/calendar-exchange-progress.png"));
+        }
+
+        // The day shown: its six visits, read by the window's own connection after the run.
+        QCoreApplication::processEvents();
+        QStringList visits;
+        for (const SchedulerEvent& e : s->view()->shownEvents())
+            visits << e.caption;
+        QCOMPARE(visits, (QStringList{QStringLiteral("Visit 60"), QStringLiteral("Visit 61"),
+                                      QStringLiteral("Visit 62"), QStringLiteral("Visit 63"),
+                                      QStringLiteral("Visit 64"), QStringLiteral("Visit 65")}));
+        QCOMPARE(EventStore(tmp->db()).eventCount(), count);
+
+        // Written back out on a worker as well, once the user lets it add to another program's
+        // file: every event paired, the file holds each once.
+        prompts.answers.push_back(QMessageBox::Yes);
+        s->findChild<QToolButton*>(QStringLiteral("btnOutlookExport"))->click();
+        TfrmScheduler::setFileChooser({});
+        QCOMPARE(prompts.asked.size(), 1);
+        QVERIFY2(prompts.asked[0].contains(QLatin1String("another calendar program")),
+                 qPrintable(prompts.asked[0]));
+        QCOMPARE(prompts.told.size(), 2);
+        QCOMPARE(prompts.told.constLast(),
+                 QStringLiteral("Synchronization with Outlook Completed. %1 Events exported")
+                     .arg(count));
+        QFile back(path);
+        QVERIFY(back.open(QIODevice::ReadOnly));
+        QCOMPARE(back.readAll().count("BEGIN:VEVENT"), count);
+    }
+
+private:
     std::unique_ptr<test::TempDatabase> tmp;
 };
 

@@ -78,8 +78,10 @@ public:
     bool showEventEditor(SchedulerEvent event);
 
     // The calendar exchange (the "Outlook" group and File, "Synchronization"): the scheduler's
-    // events to the calendar file, and the file's events into the scheduler. With a message,
-    // the completion text and the count; false when nothing was exchanged.
+    // events to the calendar file, and the file's events into the scheduler. Each runs on a
+    // worker with its own connection, showing events done of the total, and Cancel leaves the
+    // events and the file as they were. With a message, the completion text and the count;
+    // false when nothing was exchanged.
     bool exchangeExport(bool message);
     bool exchangeImport(bool message);
     // The calendar file: the one chosen before, or asked for now (empty when cancelled).

@@ -1,11 +1,14 @@
 // The scheduler screen's calendar exchange and its export of the dates shown.
 #include "data/DataFolder.h"
 #include "data/DbError.h"
+#include "data/MainDB.h"
 #include "scheduler/CalendarExchange.h"
+#include "scheduler/EventStore.h"
 #include "scheduler/SchedulerExport.h"
 #include "scheduler/SchedulerModel.h"
 #include "scheduler/ui/TfrmScheduler.h"
 #include "screens/Prompts.h"
+#include "screens/WorkerRun.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -34,6 +37,33 @@ QString askFileName(QWidget* parent, const QString& caption, const QString& prop
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
+}
+
+using ExchangeWork =
+    std::function<CalendarExchange::Result(EventStore&, const CalendarExchange::Progress&)>;
+
+// One exchange on a worker with a connection of its own: the window keeps drawing, the
+// progress window counts the events and its Cancel undoes the whole run. Returns the run's
+// result; a failure's text goes to `error`.
+WorkerRun::Result runExchange(QWidget* parent, MainDB& db, const QString& operation,
+                              const ExchangeWork& work, CalendarExchange::Result& result,
+                              QString& error) {
+    WorkerRun::Options options;
+    options.caption = QStringLiteral("Calendar Exchange");
+    options.operation = operation;
+    options.databasePath = db.path();
+    return WorkerRun::run(
+        parent, options,
+        [&](JobContext& job) {
+            EventStore store(job.db());
+            result = work(store, [&job, &operation](int done, int total) {
+                job.setProgress(done, total);
+                job.setText(
+                    QStringLiteral("%1\n%2 of %3 events").arg(operation).arg(done).arg(total));
+                job.throwIfCancelled();
+            });
+        },
+        &error);
 }
 
 } // namespace
@@ -67,28 +97,46 @@ bool TfrmScheduler::exchangeExport(bool message) {
     const QString path = exchangeFile();
     if (path.isEmpty())
         return false;
+    bool foreign = CalendarExchange::foreignAllowed(path);
+    CalendarExchange::Result r;
+    QString error;
+    QString foreignText; // the file is another program's and writing it was not allowed
+    WorkerRun::Result run = WorkerRun::Result::Failed;
     try {
-        CalendarExchange::Result r;
-        try {
-            r = CalendarExchange::exportTo(m_model->store(), path,
-                                           CalendarExchange::foreignAllowed(path));
-        } catch (const CalendarExchange::ForeignFile& f) {
+        for (;;) {
+            foreignText.clear();
+            run = runExchange(
+                this, m_db, QStringLiteral("Writing the scheduler's events to the calendar file"),
+                [&](EventStore& store, const CalendarExchange::Progress& progress) {
+                    try {
+                        return CalendarExchange::exportTo(store, path, foreign, progress);
+                    } catch (const CalendarExchange::ForeignFile& f) {
+                        foreignText = f.message();
+                        return CalendarExchange::Result();
+                    }
+                },
+                r, error);
+            if (run != WorkerRun::Result::Done || foreignText.isEmpty() || foreign)
+                break;
             if (Prompts::current().ask(
                     this, windowTitle(),
-                    f.message() + QStringLiteral("\n\nAdd them? Its own events stay "
-                                                 "as they are."),
+                    foreignText + QStringLiteral("\n\nAdd them? Its own events stay as they are."),
                     QMessageBox::Question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
                 return false;
             CalendarExchange::allowForeign(path);
-            r = CalendarExchange::exportTo(m_model->store(), path, true);
+            foreign = true;
         }
-        m_model->invalidate(); // pairing keys were recorded
-        if (message)
-            Prompts::info(this, CalendarExchange::exportMessage(r));
-    } catch (const Error& e) {
-        Prompts::error(this, e.message());
-        return false;
+    } catch (const Error& e) { // no run could start (the database is not open)
+        run = WorkerRun::Result::Failed;
+        error = e.message();
     }
+    m_model->invalidate(); // pairing keys were recorded
+    if (run == WorkerRun::Result::Failed)
+        Prompts::error(this, error);
+    if (run != WorkerRun::Result::Done)
+        return false;
+    if (message)
+        Prompts::info(this, CalendarExchange::exportMessage(r));
     return true;
 }
 
@@ -96,15 +144,26 @@ bool TfrmScheduler::exchangeImport(bool message) {
     const QString path = exchangeFile();
     if (path.isEmpty())
         return false;
+    CalendarExchange::Result r;
+    QString error;
+    WorkerRun::Result run = WorkerRun::Result::Failed;
     try {
-        const CalendarExchange::Result r = CalendarExchange::importFrom(m_model->store(), path);
-        m_model->invalidate();
-        if (message)
-            Prompts::info(this, CalendarExchange::importMessage(r));
+        run = runExchange(
+            this, m_db, QStringLiteral("Reading the calendar file's events into the scheduler"),
+            [&](EventStore& store, const CalendarExchange::Progress& progress) {
+                return CalendarExchange::importFrom(store, path, progress);
+            },
+            r, error);
     } catch (const Error& e) {
-        Prompts::error(this, e.message());
-        return false;
+        error = e.message();
     }
+    m_model->invalidate(); // the views read the events the run stored
+    if (run == WorkerRun::Result::Failed)
+        Prompts::error(this, error);
+    if (run != WorkerRun::Result::Done)
+        return false;
+    if (message)
+        Prompts::info(this, CalendarExchange::importMessage(r));
     return true;
 }
 
