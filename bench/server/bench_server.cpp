@@ -56,7 +56,7 @@ int count(MainDB& db, const std::function<void()>& work, bool show) {
         const QList<QByteArray> f = line.split('\t');
         if (f.size() < 3 || f[0] != "F")
             continue;
-        if (show && (f[2] == "Query" || f[2] == "Parse"))
+        if (show && f[2] != "Describe" && f[2] != "Execute")
             std::fprintf(stderr, "%s\n", line.left(160).constData());
         if (f[2] == "Query" || f[2] == "Sync")
             ++trips;
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
         SqlListModel model(db, q);
         rows = model.rowCount();
         if (rows > 0)
-            key = model.data(model.index(rows / 2, 0), Qt::UserRole).toString();
+            key = model.keyOf(rows / 2);
     };
     int saves = 0;
     const auto saveClaim = [&] {

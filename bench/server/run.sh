@@ -33,7 +33,7 @@ mkdir -p "$WORK/local" "$WORK/server"
 "$CLI" --data-dir "$WORK/local" demo --claims "$N" >/dev/null
 "$CLI" --data-dir "$WORK/local" migrate --to "$TARGET" >/dev/null
 # The server's data folder names the server; the same encipherment key reads it.
-cp "$WORK/local/zentrix6.conf" "$WORK/server/"
+if [ -f "$WORK/local/zentrix6.conf" ]; then cp "$WORK/local/zentrix6.conf" "$WORK/server/"; fi
 "$CLI" --data-dir "$WORK/server" encipher "$TARGET" >"$WORK/server/DBPath.cfg"
 
 "$BENCH" "$WORK/local" "$ROUNDS" >"$WORK/local.txt"
