@@ -2,7 +2,7 @@
 // file, or a server through DBPath.cfg): opening the claims list (its query and first page,
 // through the list model the screens use) and saving a claim (opened, one box changed, saved
 // as the claim screen saves it). Each is run ROUNDS times; prints the median and the fastest
-// wall time in milliseconds.
+// wall time in milliseconds, and on a server the round trips one of each takes.
 //
 //   bench_server <data-folder> [ROUNDS]
 
@@ -15,8 +15,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlDriver>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <libpq-fe.h>
 
 using namespace z6;
 
@@ -31,6 +35,36 @@ struct Times {
     }
     double best() { return ms.empty() ? 0 : *std::min_element(ms.begin(), ms.end()); }
 };
+
+// Counts the exchanges with the server while work runs: libpq's trace of the messages sent,
+// where each Query (a simple statement) and each Sync (the end of a prepared or bound one)
+// waits for the server's answer before the program goes on.
+namespace RoundTrips {
+int count(MainDB& db, const std::function<void()>& work, bool show) {
+    const QVariant handle = db.database().driver()->handle();
+    auto* conn = *static_cast<PGconn* const*>(handle.constData());
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* trace = open_memstream(&text, &size);
+    PQtrace(conn, trace);
+    PQsetTraceFlags(conn, PQTRACE_SUPPRESS_TIMESTAMPS);
+    work();
+    PQuntrace(conn);
+    std::fclose(trace);
+    int trips = 0;
+    for (const QByteArray& line : QByteArray(text, qsizetype(size)).split('\n')) {
+        const QList<QByteArray> f = line.split('\t');
+        if (f.size() < 3 || f[0] != "F")
+            continue;
+        if (show && f[2] != "Describe" && f[2] != "Execute")
+            std::fprintf(stderr, "%s\n", line.left(160).constData());
+        if (f[2] == "Query" || f[2] == "Sync")
+            ++trips;
+    }
+    std::free(text);
+    return trips;
+}
+} // namespace RoundTrips
 
 } // namespace
 
@@ -62,16 +96,30 @@ int main(int argc, char** argv) {
     Times open, save;
     int rows = 0;
     QString key;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer t;
-        t.start();
+    const auto openList = [&] {
         ListQuery q(QStringLiteral("Claim"), QStringLiteral("ID_Claim"), columns);
         q.setCondition(QStringLiteral("IsActive = 'Y'"));
         q.setSort(0, true);
         SqlListModel model(db, q);
         rows = model.rowCount();
         if (rows > 0)
-            key = model.data(model.index(rows / 2, 0), Qt::UserRole).toString();
+            key = model.keyOf(rows / 2);
+    };
+    int saves = 0;
+    const auto saveClaim = [&] {
+        ClaimEntry entry(db, ClaimEdition::form0212());
+        entry.open(ClaimToOpen::stored(key));
+        entry.setBox(QStringLiteral("edt_Notes"), QStringLiteral("bench %1").arg(++saves));
+        const ClaimEntry::SaveResult r = entry.save(ClaimEntry::SaveFor::Save);
+        if (!r.saved) {
+            std::fprintf(stderr, "save failed: %s\n", qPrintable(r.error));
+            std::exit(1);
+        }
+    };
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer t;
+        t.start();
+        openList();
         open.add(t.nsecsElapsed() / 1e6);
     }
     if (key.isEmpty())
@@ -80,19 +128,19 @@ int main(int argc, char** argv) {
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer t;
         t.start();
-        ClaimEntry entry(db, ClaimEdition::form0212());
-        entry.open(ClaimToOpen::stored(key));
-        entry.setBox(QStringLiteral("edt_Notes"), QStringLiteral("bench %1").arg(i));
-        const ClaimEntry::SaveResult r = entry.save(ClaimEntry::SaveFor::Save);
-        if (!r.saved) {
-            std::fprintf(stderr, "save failed: %s\n", qPrintable(r.error));
-            return 1;
-        }
+        saveClaim();
         save.add(t.nsecsElapsed() / 1e6);
     }
+    // Round trips to the server of one more of each, outside the timed rounds.
+    int openTrips = 0, saveTrips = 0;
+    if (db.isServer()) {
+        const bool show = qEnvironmentVariableIsSet("ZENTRIX6_BENCH_TRACE");
+        openTrips = RoundTrips::count(db, openList, show);
+        saveTrips = RoundTrips::count(db, saveClaim, show);
+    }
     db.close();
-    // name, median ms, best ms
-    std::printf("open-list %.2f %.2f %d\nsave-claim %.2f %.2f\n", open.median(), open.best(), rows,
-                save.median(), save.best());
+    // name, median ms, best ms, round trips (on a server)
+    std::printf("open-list %.2f %.2f %d %d\nsave-claim %.2f %.2f %d\n", open.median(), open.best(),
+                openTrips, rows, save.median(), save.best(), saveTrips);
     return 0;
 }

@@ -3,7 +3,8 @@
 # local database file, in the same run: a demo practice of CLAIMS claims (default 10,000) is
 # made as a file, copied onto a throwaway server (zentrix6-cli migrate), and bench_server runs
 # on both. Prints the median and best milliseconds of each and the ratio server / file
-# (target: within 2x).
+# (target: within 2x), and how many round trips to the server one of each takes
+# (ZENTRIX6_BENCH_TRACE=1 lists the statements sent).
 # usage: bench/server/run.sh [BUILD_DIR] [CLAIMS] [ROUNDS]
 set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -32,14 +33,14 @@ mkdir -p "$WORK/local" "$WORK/server"
 "$CLI" --data-dir "$WORK/local" demo --claims "$N" >/dev/null
 "$CLI" --data-dir "$WORK/local" migrate --to "$TARGET" >/dev/null
 # The server's data folder names the server; the same encipherment key reads it.
-cp "$WORK/local/zentrix6.conf" "$WORK/server/"
+if [ -f "$WORK/local/zentrix6.conf" ]; then cp "$WORK/local/zentrix6.conf" "$WORK/server/"; fi
 "$CLI" --data-dir "$WORK/server" encipher "$TARGET" >"$WORK/server/DBPath.cfg"
 
 "$BENCH" "$WORK/local" "$ROUNDS" >"$WORK/local.txt"
 "$BENCH" "$WORK/server" "$ROUNDS" >"$WORK/server.txt"
-echo "claims: $N, rounds: $ROUNDS (median ms, best ms)"
+echo "claims: $N, rounds: $ROUNDS (median ms, best ms; round trips to the server of one)"
 while read -r name fmed fbest _; do
-  read -r _ smed sbest _ < <(grep "^$name " "$WORK/server.txt")
-  awk -v n="$name" -v a="$fmed" -v b="$fbest" -v c="$smed" -v d="$sbest" \
-    'BEGIN { printf "%-11s file %8.2f %8.2f   server %8.2f %8.2f   ratio %.2f\n", n, a, b, c, d, (a > 0 ? c / a : 0) }'
+  read -r _ smed sbest trips _ < <(grep "^$name " "$WORK/server.txt")
+  awk -v n="$name" -v a="$fmed" -v b="$fbest" -v c="$smed" -v d="$sbest" -v t="$trips" \
+    'BEGIN { printf "%-11s file %8.2f %8.2f   server %8.2f %8.2f   ratio %.2f   round trips %d\n", n, a, b, c, d, (a > 0 ? c / a : 0), t }'
 done <"$WORK/local.txt"

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QUrl>
+#include <QUrlQuery>
 #include <QVBoxLayout>
 
 namespace z6 {
@@ -56,6 +58,7 @@ TdlgServerConnection::TdlgServerConnection(const ServerAddress& shown, QWidget* 
         if (shown.sslmode == QLatin1String(mode))
             m_ssl->setCurrentIndex(m_ssl->count() - 1);
     }
+    connect(m_host, &QLineEdit::editingFinished, this, &TdlgServerConnection::spreadPastedText);
     form->addRow(QStringLiteral("Host:"), m_host);
     form->addRow(QStringLiteral("Port:"), m_port);
     form->addRow(QStringLiteral("Database:"), m_database);
@@ -77,6 +80,10 @@ TdlgServerConnection::TdlgServerConnection(const ServerAddress& shown, QWidget* 
 }
 
 ServerAddress TdlgServerConnection::address() const {
+    // A connection text pasted into the host box (postgresql://...) is read whole: the boxes
+    // can then hold nothing it leaves out, and a password in it is refused, not kept.
+    if (ServerAddress::isServerText(m_host->text().trimmed()))
+        return ServerAddress::parse(m_host->text().trimmed());
     ServerAddress a;
     a.host = m_host->text().trimmed();
     a.port = m_port->value();
@@ -89,6 +96,27 @@ ServerAddress TdlgServerConnection::address() const {
         throw Error(QStringLiteral("Database Required."));
     // Read back from its text form: the same checks as a connection from DBPath.cfg.
     return ServerAddress::parse(a.toText());
+}
+
+void TdlgServerConnection::spreadPastedText() {
+    if (!ServerAddress::isServerText(m_host->text().trimmed()))
+        return;
+    try {
+        const ServerAddress a = ServerAddress::parse(m_host->text().trimmed());
+        m_host->setText(a.host);
+        m_port->setValue(a.port > 0 ? a.port : 5432);
+        m_database->setText(a.database);
+        if (!a.user.isEmpty())
+            m_user->setText(a.user);
+        const int ssl = m_ssl->findData(a.sslmode);
+        m_ssl->setCurrentIndex(ssl >= 0 ? ssl : 0);
+    } catch (const Error& e) {
+        // A password must not stay on the screen either.
+        const QUrl url(m_host->text().trimmed());
+        if (!url.password().isEmpty() || QUrlQuery(url).hasQueryItem(QStringLiteral("password")))
+            m_host->clear();
+        Prompts::error(this, e.message());
+    }
 }
 
 void TdlgServerConnection::accept() {

@@ -29,6 +29,8 @@ public:
 
 private:
     void accept() override;
+    // A connection text pasted into the host box fills every box from it.
+    void spreadPastedText();
 
     QLineEdit* m_host;
     QSpinBox* m_port;

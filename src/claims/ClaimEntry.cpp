@@ -296,8 +296,18 @@ void ClaimEntry::reloadNameLists() {
             ClaimStore::readNameList(m_db, NameBox(b), m_edition.activePatientsOnly);
 }
 
+void ClaimEntry::reloadPickLists() {
+    ClaimStore::PickLists lists = ClaimStore::readPickLists(m_db, m_edition.activePatientsOnly);
+    m_nameLists = std::move(lists.names);
+    setTemplates(std::move(lists.templates));
+}
+
 void ClaimEntry::reloadTemplates() {
-    m_templates = ClaimStore::templateList(m_db);
+    setTemplates(ClaimStore::templateList(m_db));
+}
+
+void ClaimEntry::setTemplates(std::vector<std::pair<QString, QString>> templates) {
+    m_templates = std::move(templates);
     auto has = [this](const QString& key) {
         for (const auto& t : m_templates)
             if (t.first == key)
@@ -316,8 +326,7 @@ void ClaimEntry::open(const ClaimToOpen& toOpen) {
         openTemplates(toOpen);
         return;
     }
-    reloadNameLists();
-    reloadTemplates();
+    reloadPickLists();
     m_marks.clear();
     Q_EMIT marksChanged();
     setToOpen(toOpen);
@@ -534,7 +543,12 @@ ClaimEntry::SaveResult ClaimEntry::save(SaveFor reason) {
         bool overwrite = isTemplate();
         for (;;) {
             try {
-                Transaction tx(m_db);
+                // One statement writes the claim, whole or not at all: a transaction of its own
+                // would only add two exchanges with a server. Inside a caller's transaction it
+                // still gets its own level, so that its failure undoes only itself.
+                std::optional<Transaction> tx;
+                if (m_db.transactionDepth() > 0)
+                    tx.emplace(m_db);
                 if (isTemplate())
                     ClaimStore::updateTemplate(m_db, m_toOpen.key, m_row);
                 else if (overwrite)
@@ -542,7 +556,8 @@ ClaimEntry::SaveResult ClaimEntry::save(SaveFor reason) {
                 else
                     ClaimStore::updateClaimIfUnchanged(
                         m_db, m_toOpen.key, m_row, m_stored.value(QStringLiteral("ChangeDate")));
-                tx.commit();
+                if (tx)
+                    tx->commit();
                 break;
             } catch (const RecordChanged& changed) {
                 const QString who =

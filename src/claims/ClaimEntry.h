@@ -296,6 +296,9 @@ private:
     void totalsStep3();
     SaveResult saveNewRow();
     void stampRow(bool inserting);
+    // The name lists and templates in one reading (opening a claim), and the templates as read.
+    void reloadPickLists();
+    void setTemplates(std::vector<std::pair<QString, QString>> templates);
     void forgetUnitCharges();
     std::optional<Money> unitChargeOf(int line) const;
 

@@ -134,6 +134,42 @@ NameList readNameList(MainDB& db, NameBox box, bool activePatientsOnly) {
     return list;
 }
 
+PickLists readPickLists(MainDB& db, bool activePatientsOnly) {
+    // Each list's own statement, as readNameList and templateList run them, joined: the list
+    // number first, then the same order within each list.
+    QStringList parts;
+    parts << (activePatientsOnly
+                  ? QStringLiteral("SELECT 0 AS z6_list, ID_Patient AS z6_key, Pt_Name AS z6_name "
+                                   "FROM Patient WHERE IsActive = 'Y'")
+                  : QStringLiteral("SELECT 0 AS z6_list, ID_Patient AS z6_key, Pt_Name AS z6_name "
+                                   "FROM Patient"));
+    for (int b = 1; b < NameBoxCount; ++b)
+        parts << QStringLiteral("SELECT %1, ID_%2, Name FROM %2")
+                     .arg(b)
+                     .arg(QLatin1String(nameTable(NameBox(b))));
+    parts << QStringLiteral("SELECT %1, ID_ClaimDefault, ClaimDefaultName FROM ClaimDefault")
+                 .arg(NameBoxCount);
+    PickLists lists;
+    QSqlQuery q =
+        db.exec(parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 3"));
+    while (q.next()) {
+        const int list = q.value(0).toInt();
+        const QString key = q.value(1).toString();
+        const QString name = q.value(2).toString();
+        if (list == NameBoxCount) {
+            lists.templates.emplace_back(key, name);
+            continue;
+        }
+        if (list < 0 || list > NameBoxCount)
+            continue;
+        NameList& names = lists.names[size_t(list)];
+        names.keys << key;
+        names.names << name;
+        names.upperNames << name.toUpper();
+    }
+    return lists;
+}
+
 std::optional<Row> readRecord(MainDB& db, const QString& table, const QString& key) {
     checkTable(table);
     if (key.isEmpty())

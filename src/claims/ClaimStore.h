@@ -5,6 +5,7 @@
 #include "data/Row.h"
 
 #include <QStringList>
+#include <array>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -43,6 +44,13 @@ void setClaimLink(MainDB& db, const QString& claimKey, const QString& linkColumn
 
 // The name list of a name box (patients active only when asked), ordered by name.
 NameList readNameList(MainDB& db, NameBox box, bool activePatientsOnly);
+// Every name box's list and the templates (as templateList gives them) in one statement:
+// what opening a claim reads, in one exchange with a database server.
+struct PickLists {
+    std::array<NameList, NameBoxCount> names;
+    std::vector<std::pair<QString, QString>> templates;
+};
+PickLists readPickLists(MainDB& db, bool activePatientsOnly);
 // A reference record by key (Patient, Insurance, Facility, Provider, RefProvider, ...).
 std::optional<Row> readRecord(MainDB& db, const QString& table, const QString& key);
 

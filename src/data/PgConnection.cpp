@@ -148,8 +148,6 @@ const PgConnection::Prepared& PgConnection::prepared(const QString& sql) {
     Result r(PQprepare(pg(m_conn), p.name.constData(), text.toUtf8().constData(), 0, nullptr));
     if (!r.ok())
         fail(r.r);
-    Result described(PQdescribePrepared(pg(m_conn), p.name.constData()));
-    p.parameters = described.ok() ? PQnparams(described.r) : 0;
     return *m_prepared.insert(sql, p);
 }
 
@@ -381,8 +379,12 @@ bool PgConnection::inTransaction() const {
 }
 
 void PgConnection::forget() {
-    for (const Prepared& p : std::as_const(m_prepared)) {
-        Result r(PQexec(pg(m_conn), ("DEALLOCATE " + p.name).constData()));
+    // One exchange with the server for all of them.
+    QByteArray deallocate;
+    for (const Prepared& p : std::as_const(m_prepared))
+        deallocate += "DEALLOCATE " + p.name + ';';
+    if (!deallocate.isEmpty()) {
+        Result r(PQexec(pg(m_conn), deallocate.constData()));
     }
     m_prepared.clear();
     m_spellings.clear();

@@ -46,7 +46,6 @@ public:
 private:
     struct Prepared {
         QByteArray name;
-        int parameters = 0;
     };
     const Prepared& prepared(const QString& sql);
     [[noreturn]] void fail(const void* result) const;

@@ -30,15 +30,21 @@ bool ServerAddress::isServerText(const QString& text) {
 }
 
 ServerAddress ServerAddress::parse(const QString& text) {
-    const auto bad = [&text](const QString& why) {
-        return Error(QStringLiteral("%1 is no server connection: %2").arg(text, why));
+    // The text is shown in the message, but never a password it may hold.
+    const QString shown =
+        QUrl(text).isValid() ? QUrl(text).toDisplayString(QUrl::RemovePassword) : QString();
+    const auto bad = [&shown](const QString& why) {
+        return Error(shown.isEmpty()
+                         ? QStringLiteral("This is no server connection: %1").arg(why)
+                         : QStringLiteral("%1 is no server connection: %2").arg(shown, why));
     };
     if (!isServerText(text))
         throw bad(QStringLiteral("it must begin with postgresql://."));
     const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid())
-        throw bad(url.errorString());
-    if (!url.password().isEmpty())
+        throw bad(url.errorString().section(QStringLiteral("; source was"), 0, 0) +
+                  QLatin1Char('.'));
+    if (!url.password().isEmpty() || QUrlQuery(url).hasQueryItem(QStringLiteral("password")))
         throw Error(QStringLiteral("A server connection never holds the password: put it in "
                                    "the password file of libpq (~/.pgpass) instead."));
     ServerAddress a;
@@ -56,9 +62,6 @@ ServerAddress ServerAddress::parse(const QString& text) {
             a.port = value.toInt();
         else if (key == QLatin1String("sslmode"))
             a.sslmode = value;
-        else if (key == QLatin1String("password"))
-            throw Error(QStringLiteral("A server connection never holds the password: put it "
-                                       "in the password file of libpq (~/.pgpass) instead."));
         else
             throw bad(QStringLiteral("%1 is not a setting it knows.").arg(key));
     }
@@ -81,12 +84,17 @@ QString ServerAddress::toText() const {
     };
     QString text = QStringLiteral("postgresql://");
     QStringList query;
-    if (host.startsWith(QLatin1Char('/')))
+    // A socket folder goes with its port into the options: an address with a port but no
+    // host is no valid URL.
+    if (host.startsWith(QLatin1Char('/'))) {
         query << QStringLiteral("host=") + enc(host);
-    else
+        if (port > 0)
+            query << QStringLiteral("port=") + QString::number(port);
+    } else {
         text += enc(host);
-    if (port > 0)
-        text += QLatin1Char(':') + QString::number(port);
+        if (port > 0)
+            text += QLatin1Char(':') + QString::number(port);
+    }
     text += QLatin1Char('/') + enc(database);
     if (!user.isEmpty())
         query << QStringLiteral("user=") + enc(user);

@@ -317,8 +317,9 @@ void SqlListModel::readPage(QVector<QVector<QVariant>>* out, QString* failure) {
     int read = 0;
     const qsizetype keysBefore = m_keys.size();
     try {
+        // Read as the data layer ran it: switching a run query to forward-only leaves the
+        // server's driver reading one row.
         QSqlQuery q = m_db.exec(sql, params);
-        q.setForwardOnly(true);
         // The columns, the key, then the order values past the key.
         const int n = m_query.columnCount() + 1 + extra;
         QVector<QVariant> values;
@@ -379,7 +380,6 @@ void SqlListModel::rereadPage(int page) const {
     const int n = m_query.columnCount() + 1 + m_query.extraOrderValues();
     try {
         QSqlQuery q = m_db.exec(sql, params);
-        q.setForwardOnly(true);
         int row = p.first;
         const int end = p.first + p.count;
         while (q.next()) {

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "claims/ClaimEntry.h"
+#include "claims/ClaimStore.h"
 #include "data/RecordTable.h"
 
 #include <QSignalSpy>
@@ -113,6 +114,52 @@ private Q_SLOTS:
         QCOMPARE(e.state(), ClaimEntry::State::Inserting);
         QCOMPARE(e.text(s("edt_33_1")), s("NORTH CLINIC"));
         QCOMPARE(e.text(s("edt_2")), s("DOE, JANE"));
+    }
+
+    // Opening a claim reads the five name lists and the templates in one statement: each list
+    // holds what its own statement gives (patients active only on the 02/12 form), in the same
+    // order, and nothing of another list.
+    void pickListsReadAtOnce_data() {
+        QTest::addColumn<bool>("form0212");
+        QTest::newRow("02/12, active patients") << true;
+        QTest::newRow("08/05, every patient") << false;
+    }
+
+    void pickListsReadAtOnce() {
+        QFETCH(bool, form0212);
+        insert(s("Patient"), {{s("Pt_Name"), s("ZED, AL")}, {s("IsActive"), s("Y")}});
+        insert(s("Patient"), {{s("Pt_Name"), s("ABLE, MO")}, {s("IsActive"), s("N")}});
+        insert(s("Patient"), {{s("Pt_Name"), s("MOSS, BO")}, {s("IsActive"), s("Y")}});
+        insert(s("Insurance"), {{s("Name"), s("UNITED")}});
+        insert(s("Insurance"), {{s("Name"), s("AETNA")}});
+        insert(s("Facility"), {{s("Name"), s("NORTH CLINIC")}});
+        insert(s("Provider"), {{s("Name"), s("DR B")}});
+        insert(s("Provider"), {{s("Name"), s("DR A")}});
+        insert(s("RefProvider"), {{s("Name"), s("REF ONE")}});
+        insert(s("ClaimDefault"), {{s("ClaimDefaultName"), s("Zulu")}});
+        insert(s("ClaimDefault"), {{s("ClaimDefaultName"), s("Alpha")}});
+        const ClaimEdition& edition = form0212 ? ClaimEdition::form0212() : ClaimEdition::form0805();
+        const ClaimStore::PickLists lists = ClaimStore::readPickLists(db(), form0212);
+        m_entry = std::make_unique<ClaimEntry>(db(), edition);
+        m_entry->open(ClaimToOpen::newClaim());
+        for (int b = 0; b < NameBoxCount; ++b) {
+            const NameList one = ClaimStore::readNameList(db(), NameBox(b), form0212);
+            QVERIFY(!one.keys.isEmpty());
+            for (const NameList& got : {lists.names[size_t(b)], m_entry->nameList(NameBox(b))}) {
+                QCOMPARE(got.keys, one.keys);
+                QCOMPARE(got.names, one.names);
+                QCOMPARE(got.upperNames, one.upperNames);
+            }
+        }
+        QCOMPARE(lists.names[0].names, form0212 ? QStringList({s("MOSS, BO"), s("ZED, AL")})
+                                                : QStringList({s("ABLE, MO"), s("MOSS, BO"),
+                                                               s("ZED, AL")}));
+        QCOMPARE(lists.names[3].names, QStringList({s("DR A"), s("DR B")}));
+        const auto templates = ClaimStore::templateList(db());
+        QCOMPARE(templates.size(), size_t(2));
+        QCOMPARE(templates.front().second, s("Alpha"));
+        QVERIFY(lists.templates == templates);
+        QVERIFY(m_entry->templates() == templates);
     }
 
     void fills_data() {

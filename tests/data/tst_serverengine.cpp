@@ -88,6 +88,16 @@ void TestServerEngine::serverAddress_data() {
     QTest::newRow("password option") << "postgresql://db.example/claims?password=secret"
                                      << ""
                                      << "never holds the password";
+    QTest::newRow("password and a bad port") << "postgresql://ann:secret@db.example:99999/claims"
+                                             << ""
+                                             << "no server connection";
+    QTest::newRow("password after an unknown option")
+        << "postgresql://db.example/claims?options=-cx&password=secret"
+        << ""
+        << "never holds the password";
+    QTest::newRow("password in another scheme") << "mysql://ann:secret@db.example/claims"
+                                                << ""
+                                                << "must begin with";
     QTest::newRow("no database") << "postgresql://db.example/"
                                  << ""
                                  << "names no database";
@@ -268,10 +278,14 @@ void TestServerEngine::claimScreenAsksBeforeOverwriting() {
 void TestServerEngine::migratedDemoDumpsTheSame() {
     if (!test::onServer())
         QSKIP("needs a PostgreSQL server (the @postgresql run)");
+    // ZENTRIX6_DEMO_CLAIMS makes a larger practice (the "large" run takes 10,000).
+    const int claims = qEnvironmentVariableIntValue("ZENTRIX6_DEMO_CLAIMS") > 0
+                           ? qEnvironmentVariableIntValue("ZENTRIX6_DEMO_CLAIMS")
+                           : 300;
     QTemporaryDir local;
     QByteArray out, err;
     QCOMPARE(test::runCli({QStringLiteral("--data-dir"), local.path(), QStringLiteral("demo"),
-                           QStringLiteral("--claims"), QStringLiteral("300")},
+                           QStringLiteral("--claims"), QString::number(claims)},
                           &out, &err),
              0);
     QByteArray listOnFile;
@@ -290,7 +304,8 @@ void TestServerEngine::migratedDemoDumpsTheSame() {
     file.open(QDir(local.path()).filePath(QStringLiteral("formsdb.abs")));
     copy.open(server);
     const QStringList a = dump(file), b = dump(copy);
-    QVERIFY(a.size() > 300);
+    QVERIFY(a.size() > claims);
+    QCOMPARE(copy.scalar(QStringLiteral("SELECT COUNT(*) FROM Claim")).toInt(), claims);
     QCOMPARE(copy.tables(), file.tables());
     for (qsizetype i = 0; i < qMin(a.size(), b.size()); ++i)
         QCOMPARE(b[i], a[i]);

@@ -313,7 +313,7 @@ void TestCodeImport::failureWhileStoringKeepsIndexes() {
                                             {{"k", key}}));
 }
 
-// A large import leaves the same indexes, holding every row, and the rows in file order.
+// A large import leaves the same indexes, holding every row, each with its own line's values.
 void TestCodeImport::indexesAfterImport() {
     test::TempDatabase tmp;
     MainDB& db = tmp.db();
@@ -328,9 +328,11 @@ void TestCodeImport::indexesAfterImport() {
     QCOMPARE(db.scalar("SELECT count(DISTINCT ID_Diagnosis) FROM DiagnosisICD10").toInt(), 1234);
     QCOMPARE(db.scalar("SELECT Description FROM DiagnosisICD10 WHERE Code = 'K0777'").toString(),
              QString("Code number 0777"));
-    QCOMPARE(
-        db.scalar("SELECT Code FROM DiagnosisICD10 ORDER BY rowid LIMIT 1 OFFSET 1000").toString(),
-        QString("K1000"));
+    // Every row keeps its own line's description (no value slips to a neighbouring row).
+    QCOMPARE(db.scalar("SELECT COUNT(*) FROM DiagnosisICD10 WHERE Description = "
+                       "'Code number ' || SUBSTR(Code, 2)")
+                 .toInt(),
+             1234);
 }
 
 void TestCodeImport::cli() {

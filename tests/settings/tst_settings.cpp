@@ -451,6 +451,207 @@ private Q_SLOTS:
         test::dropServerDatabase(database);
     }
 
+    // What the connection dialog makes of its boxes: the connection text kept in DBPath.cfg
+    // (shown as user@host:port/database), or the message refusing it. A connection text
+    // pasted into the host box is read whole, and one holding a password is refused.
+    void serverDialogAddress_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("sslmode");
+        QTest::addColumn<QString>("display"); // empty: refused
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("host and port") << "db.example" << 5433 << "claims"
+                                       << "ann"
+                                       << ""
+                                       << "ann@db.example:5433/claims"
+                                       << "";
+        QTest::newRow("socket folder, TLS required") << "/run/pg" << 5432 << "claims"
+                                                     << "z6"
+                                                     << "require"
+                                                     << "z6@/run/pg:5432/claims"
+                                                     << "";
+        QTest::newRow("spaces around") << "  db.example " << 5432 << " claims "
+                                       << " ann "
+                                       << "verify-full"
+                                       << "ann@db.example:5432/claims"
+                                       << "";
+        QTest::newRow("pasted text")
+            << "postgresql://bob@db.example:6000/claims?sslmode=require" << 5432 << ""
+            << ""
+            << ""
+            << "bob@db.example:6000/claims"
+            << "";
+        QTest::newRow("pasted text with a password")
+            << "postgresql://ann:secret@db.example/claims" << 5432 << ""
+            << "ann"
+            << ""
+            << ""
+            << "never holds the password";
+        QTest::newRow("pasted password option")
+            << "postgres://db.example/claims?user=ann&password=secret" << 5432 << ""
+            << ""
+            << ""
+            << ""
+            << "never holds the password";
+        QTest::newRow("no host") << "" << 5432 << "claims"
+                                 << "ann"
+                                 << ""
+                                 << ""
+                                 << "Host Required.";
+        QTest::newRow("no database") << "db.example" << 5432 << ""
+                                     << "ann"
+                                     << ""
+                                     << ""
+                                     << "Database Required.";
+        QTest::newRow("space in user") << "db.example" << 5432 << "claims"
+                                       << "ann lee"
+                                       << ""
+                                       << ""
+                                       << "spaces or quotes";
+    }
+
+    void serverDialogAddress() {
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        QFETCH(QString, database);
+        QFETCH(QString, user);
+        QFETCH(QString, sslmode);
+        QFETCH(QString, display);
+        QFETCH(QString, refusal);
+        TdlgServerConnection dialog{ServerAddress{}};
+        dialog.findChild<QLineEdit*>(QStringLiteral("edtHost"))->setText(host);
+        dialog.findChild<QSpinBox*>(QStringLiteral("edtPort"))->setValue(port);
+        dialog.findChild<QLineEdit*>(QStringLiteral("edtDatabase"))->setText(database);
+        dialog.findChild<QLineEdit*>(QStringLiteral("edtUser"))->setText(user);
+        auto* ssl = dialog.findChild<QComboBox*>(QStringLiteral("cbSslMode"));
+        ssl->setCurrentIndex(ssl->findData(sslmode));
+        QVERIFY(ssl->currentIndex() >= 0);
+        if (display.isEmpty()) {
+            try {
+                dialog.address();
+                QFAIL("accepted");
+            } catch (const Error& e) {
+                QVERIFY2(e.message().contains(refusal), qPrintable(e.message()));
+                QVERIFY(!e.message().contains(QLatin1String("secret")));
+            }
+            // OK keeps the dialog open and says why.
+            test::ScriptedPrompts prompts;
+            dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            QCOMPARE(dialog.result(), int(QDialog::Rejected));
+            QCOMPARE(prompts.told.size(), 1);
+            QVERIFY2(prompts.told[0].contains(refusal), qPrintable(prompts.told[0]));
+            return;
+        }
+        const ServerAddress a = dialog.address();
+        QCOMPARE(a.display(), display);
+        // Kept in DBPath.cfg and read back as the program reads it at start.
+        DataFolder::writeRemoteDatabasePath(a.toText());
+        QFile cfg(DataFolder::dbPathCfg());
+        QVERIFY(cfg.open(QIODevice::ReadOnly));
+        QVERIFY(!cfg.readAll().contains("claims")); // enciphered
+        QCOMPARE(DataFolder::databaseToOpen(), a.toText());
+        const ServerAddress back = ServerAddress::parse(DataFolder::databaseToOpen());
+        QCOMPARE(back.display(), display);
+        QCOMPARE(back.sslmode, a.sslmode);
+        QVERIFY(MainDB::isServerPath(DataFolder::databaseToOpen()));
+        DataFolder::removeRemoteDatabasePath();
+    }
+
+    // A connection text with a password pasted into the host box does not stay on the screen:
+    // the box is emptied and the refusal shown; without one the boxes are filled from it.
+    void serverDialogSpreadsPastedText() {
+        test::ScriptedPrompts prompts;
+        TdlgServerConnection dialog{ServerAddress{}};
+        auto* host = dialog.findChild<QLineEdit*>(QStringLiteral("edtHost"));
+        host->setText(QStringLiteral("postgresql://ann:secret@db.example/claims"));
+        Q_EMIT host->editingFinished();
+        QCOMPARE(host->text(), QString());
+        QCOMPARE(prompts.told.size(), 1);
+        QVERIFY2(prompts.told[0].contains(QLatin1String("never holds the password")),
+                 qPrintable(prompts.told[0]));
+        QVERIFY(!prompts.told[0].contains(QLatin1String("secret")));
+
+        host->setText(QStringLiteral("postgresql://bob@db.example:6000/claims?sslmode=require"));
+        Q_EMIT host->editingFinished();
+        QCOMPARE(prompts.told.size(), 1);
+        QCOMPARE(host->text(), QStringLiteral("db.example"));
+        QCOMPARE(dialog.findChild<QSpinBox*>(QStringLiteral("edtPort"))->value(), 6000);
+        QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("edtDatabase"))->text(),
+                 QStringLiteral("claims"));
+        QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("edtUser"))->text(),
+                 QStringLiteral("bob"));
+        QCOMPARE(dialog.findChild<QComboBox*>(QStringLiteral("cbSslMode"))->currentData(),
+                 QVariant(QStringLiteral("require")));
+        QCOMPARE(dialog.address().toText(),
+                 QStringLiteral("postgresql://db.example:6000/claims?user=bob&sslmode=require"));
+    }
+
+    // The whole way on the screen: "Server (PostgreSQL)" chosen, the dialog filled box by box
+    // and accepted; the program then uses the server, and DBPath.cfg names it as the next start
+    // reads it. Pictures of the dialog and the screen go to ZENTRIX6_SHOTS_DIR when set.
+    void serverLocationFromTheDialog() {
+        if (!test::onServer())
+            QSKIP("the switch to a reachable server needs ZENTRIX6_TEST_SERVER");
+        test::ScriptedPrompts prompts;
+        const QString shots = qEnvironmentVariable("ZENTRIX6_SHOTS_DIR");
+        DataFolder::removeRemoteDatabasePath();
+        DatabaseSession::instance().open(DataFolder::defaultDatabasePath(), true);
+        const QString database = test::createServerDatabase();
+        const ServerAddress target = ServerAddress::parse(database);
+        TdlgServerConnection::setAsker([&](QWidget* parent, const ServerAddress& shown) {
+            TdlgServerConnection dialog(shown, parent);
+            dialog.findChild<QLineEdit*>(QStringLiteral("edtHost"))->setText(target.host);
+            dialog.findChild<QSpinBox*>(QStringLiteral("edtPort"))
+                ->setValue(target.port > 0 ? target.port : 5432);
+            dialog.findChild<QLineEdit*>(QStringLiteral("edtDatabase"))->setText(target.database);
+            dialog.findChild<QLineEdit*>(QStringLiteral("edtUser"))->setText(target.user);
+            auto* ssl = dialog.findChild<QComboBox*>(QStringLiteral("cbSslMode"));
+            ssl->setCurrentIndex(ssl->findData(QStringLiteral("disable")));
+            if (!shots.isEmpty()) {
+                dialog.show();
+                QTest::qWait(50);
+                dialog.grab().save(QDir(shots).filePath(QStringLiteral("server-dialog.png")));
+            }
+            return std::optional<ServerAddress>(dialog.address());
+        });
+        struct Reset {
+            ~Reset() { TdlgServerConnection::setAsker({}); }
+        } reset;
+        {
+            TfrmSettings screen;
+            screen.resize(640, 560);
+            screen.serverButton()->click();
+            QVERIFY2(screen.isServerShown(), qPrintable(prompts.told.join(QLatin1Char('\n'))));
+            QVERIFY(MainDB::instance().isServer());
+            QCOMPARE(ServerAddress::parse(MainDB::instance().path()).database, target.database);
+            const ServerAddress kept = ServerAddress::parse(DataFolder::databaseToOpen());
+            QCOMPARE(kept.host, target.host);
+            QCOMPARE(kept.database, target.database);
+            QCOMPARE(kept.user, target.user);
+            QCOMPARE(kept.sslmode, QStringLiteral("disable"));
+            QCOMPARE(screen.databasePathText(), kept.display());
+            if (!shots.isEmpty()) {
+                screen.resize(900, 640);
+                screen.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&screen));
+                screen.scrollBox()->ensureWidgetVisible(screen.serverButton(), 0, 200);
+                QTest::qWait(50);
+                QVERIFY(screen.grab().save(
+                    QDir(shots).filePath(QStringLiteral("settings-server.png"))));
+            }
+            // What the next start opens: the same server database, its settings row there.
+            MainDB::instance().close();
+            DatabaseSession::instance().open(DataFolder::databaseToOpen(), false, true);
+            QVERIFY(MainDB::instance().isServer());
+            QVERIFY(SettingsRow(MainDB::instance()).exists());
+        }
+        MainDB::instance().close();
+        DataFolder::removeRemoteDatabasePath();
+        test::dropServerDatabase(database);
+    }
+
     void wheelScrollsTheBox() {
         TfrmSettings screen;
         screen.resize(500, 220);
