@@ -489,8 +489,9 @@ void SqlListModel::readKeysUpTo(const QVariantList& upTo, QString* failure) {
     int inPage = 0;
     QVariantList after = m_after;
     try {
+        // Read as the data layer ran it: switching a run query to forward-only leaves the
+        // server's driver reading one row.
         QSqlQuery q = m_db.exec(sql, params);
-        q.setForwardOnly(true);
         while (q.next()) {
             if (inPage == PageSize) {
                 page.count = first + int(rows.size()) - page.first;
