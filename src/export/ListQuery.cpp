@@ -198,6 +198,21 @@ QString ListQuery::whereClause(QVariantMap* params) const {
     return QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
 }
 
+namespace {
+
+// The key and the order values read beside the shown columns carry names of their own: a
+// server binds a bare name in ORDER BY to the result column of that name and refuses one that
+// several result columns share (the key column shown, read again as the key, and sorted on).
+QString keyAlias(const QString& key) {
+    return key + QStringLiteral(" AS z6_key");
+}
+
+QString orderAlias(const QString& expression, size_t i) {
+    return expression + QStringLiteral(" AS z6_order%1").arg(i);
+}
+
+} // namespace
+
 QString ListQuery::orderClause() const {
     const std::vector<OrderPart> parts = orderParts();
     if (parts.empty())
@@ -215,7 +230,7 @@ QString ListQuery::pageSql(int limit, int offset, QVariantMap* params) const {
     for (const ListColumn& c : m_columns)
         exprs << c.expression;
     if (!m_key.isEmpty())
-        exprs << m_key;
+        exprs << keyAlias(m_key);
     return QStringLiteral("SELECT ") + exprs.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
            m_source + whereClause(params) + orderClause() +
            QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(offset);
@@ -227,10 +242,10 @@ QString ListQuery::pageSqlAfter(int limit, const QVariantList& after, QVariantMa
     for (const ListColumn& c : m_columns)
         exprs << c.expression;
     if (!m_key.isEmpty())
-        exprs << m_key;
+        exprs << keyAlias(m_key);
     // The order values past the key (the key's own value is the key).
     for (size_t i = 0; i + (m_key.isEmpty() ? 0 : 1) < parts.size(); ++i)
-        exprs << parts[i].expression;
+        exprs << orderAlias(parts[i].expression, i);
 
     QString where = whereClause(params);
     const QString cond = orderCondition(after, Side::After, QStringLiteral(":after"), params);
@@ -303,9 +318,9 @@ QString ListQuery::orderValuesSql(const QString& key, QVariantMap* params) const
 QString ListQuery::keysSqlBetween(const QVariantList& after, const QVariantList& upTo,
                                   QVariantMap* params) const {
     const std::vector<OrderPart> parts = orderParts();
-    QStringList exprs{m_key};
+    QStringList exprs{keyAlias(m_key)};
     for (size_t i = 0; i + 1 < parts.size(); ++i)
-        exprs << parts[i].expression;
+        exprs << orderAlias(parts[i].expression, i);
     QString where = whereClause(params);
     for (const QString& cond :
          {orderCondition(after, Side::After, QStringLiteral(":after"), params),
