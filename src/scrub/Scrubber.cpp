@@ -148,6 +148,12 @@ bool Scrubber::scrubClaim(const QString& claimKey) {
 }
 
 void Scrubber::run(std::unique_ptr<QSqlQuery>& statement, const QString& sql) {
+    // The server's driver would prepare the statement, and a savepoint cannot be prepared
+    // there: it goes as it stands.
+    if (m_db.isServer()) {
+        m_db.execControl(sql);
+        return;
+    }
     if (!statement) {
         statement = std::make_unique<QSqlQuery>(m_db.database());
         if (!statement->prepare(sql))
@@ -203,13 +209,13 @@ Scrubber::Outcome Scrubber::scrubClaims(const KeyList& claimKeys, const Progress
     } catch (const Cancelled&) {
         // Stopped by the user: the findings go back to what they were before the run.
         if (inClaim)
-            m_db.exec(QStringLiteral("ROLLBACK TO ") + kSavepoint);
+            m_db.execControl(QStringLiteral("ROLLBACK TO ") + kSavepoint);
         throw;
     } catch (...) {
         qCWarning(log::scrub) << "scrub run stopped after" << outcome.scrubbed << "claims";
         // Keep what was written before the failing claim, as a partial run should.
         if (inClaim)
-            m_db.exec(QStringLiteral("ROLLBACK TO ") + kSavepoint);
+            m_db.execControl(QStringLiteral("ROLLBACK TO ") + kSavepoint);
         tx.commit();
         throw;
     }

@@ -397,10 +397,10 @@ private Q_SLOTS:
             m_db->db().exec(QStringLiteral("DELETE FROM Claim WHERE ID_Claim = :k"),
                             {{QStringLiteral(":k"), gone}});
         if (!refused.isEmpty())
-            m_db->db().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF Status ON "
-                                           "Claim WHEN OLD.ID_Claim = '%1' BEGIN SELECT "
-                                           "RAISE(ABORT, 'status refused'); END")
-                                .arg(refused));
+            test::refuseWrites(m_db->db(), QStringLiteral("refuse"), QStringLiteral("Claim"),
+                               QStringLiteral("UPDATE OF Status"),
+                               QStringLiteral("OLD.ID_Claim = '%1'").arg(refused),
+                               QStringLiteral("status refused"));
         const QString stopped = gone.isEmpty() ? refused : gone;
         const auto before = statuses();
         StatusCloser closer;

@@ -71,32 +71,36 @@ MainDB& TempDatabase::db() const {
     return MainDB::instance();
 }
 
-void refuseInserts(MainDB& db, const QString& name, const QString& table, const QString& message,
-                   const QString& onlyCode) {
+void refuseWrites(MainDB& db, const QString& name, const QString& table, const QString& event,
+                  const QString& condition, const QString& message) {
     QString quoted = message;
     quoted.replace(QLatin1Char('\''), QLatin1String("''"));
     if (db.isServer()) {
-        QString condition = QStringLiteral("true");
-        if (!onlyCode.isEmpty())
-            condition = QStringLiteral("NEW.code = '%1'")
-                            .arg(QString(onlyCode).replace(QLatin1Char('\''), QLatin1String("''")));
         db.exec(QStringLiteral("CREATE FUNCTION %1_fn() RETURNS trigger LANGUAGE plpgsql AS $f$ "
-                               "BEGIN IF %2 THEN RAISE EXCEPTION '%3'; END IF; RETURN NEW; END "
-                               "$f$")
-                    .arg(name, condition, quoted));
-        db.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW EXECUTE "
-                               "FUNCTION %1_fn()")
-                    .arg(name, table));
+                               "BEGIN RAISE EXCEPTION '%2'; END $f$")
+                    .arg(name, quoted));
+        db.exec(
+            QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW %4 EXECUTE "
+                           "FUNCTION %1_fn()")
+                .arg(name, event, table,
+                     condition.isEmpty() ? QString() : QStringLiteral("WHEN (%1)").arg(condition)));
         return;
     }
-    const QString when =
+    db.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 %4 BEGIN SELECT RAISE(ABORT, "
+                           "'%5'); END")
+                .arg(name, event, table,
+                     condition.isEmpty() ? QString() : QStringLiteral("WHEN %1").arg(condition),
+                     quoted));
+}
+
+void refuseInserts(MainDB& db, const QString& name, const QString& table, const QString& message,
+                   const QString& onlyCode) {
+    const QString condition =
         onlyCode.isEmpty()
             ? QString()
-            : QStringLiteral(" WHEN NEW.Code = '%1'")
+            : QStringLiteral("NEW.Code = '%1'")
                   .arg(QString(onlyCode).replace(QLatin1Char('\''), QLatin1String("''")));
-    db.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2%3 BEGIN SELECT RAISE(ABORT, "
-                           "'%4'); END")
-                .arg(name, table, when, quoted));
+    refuseWrites(db, name, table, QStringLiteral("INSERT"), condition, message);
 }
 
 void allowInserts(MainDB& db, const QString& name, const QString& table) {

@@ -40,6 +40,11 @@ private:
 QString createServerDatabase();
 void dropServerDatabase(const QString& connection);
 
+// A fault the engine reports: each write of the event ("INSERT", "UPDATE OF Status") on the
+// table where the condition holds (SQL over NEW and OLD; empty: every one) fails with the
+// message.
+void refuseWrites(MainDB& db, const QString& name, const QString& table, const QString& event,
+                  const QString& condition, const QString& message);
 // A fault the engine reports: every insert into the table fails with the message (only rows
 // whose Code is onlyCode, when given) until allowInserts removes the rule of that name.
 void refuseInserts(MainDB& db, const QString& name, const QString& table, const QString& message,

@@ -164,9 +164,9 @@ void TestScrubber::failingClaimKeepsEarlierClaims() {
     Scrubber scrubber(tmp.db(), true);
     QVERIFY(scrubber.scrubClaim(c));
     // The engine refuses b's second finding, as a full disk would.
-    tmp.db().exec(
-        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON ScrubMaster WHEN "
-                       "NEW.Field = '28' BEGIN SELECT RAISE(ABORT, 'disk is full'); END"));
+    test::refuseWrites(tmp.db(), QStringLiteral("refuse"), QStringLiteral("ScrubMaster"),
+                       QStringLiteral("INSERT"), QStringLiteral("NEW.Field = '28'"),
+                       QStringLiteral("disk is full"));
     int progressed = 0;
     try {
         scrubber.scrubClaims({a, b, c}, [&](int, int) { ++progressed; });
