@@ -101,30 +101,23 @@ private Q_SLOTS:
 
 void TstListCellDelegate::drawsAsTheStyle_data() {
     QTest::addColumn<Cell>("cell");
-    QTest::newRow("left text") << Cell{QStringLiteral("SMITH, JOHN")};
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    const QString wrapping = QStringLiteral("10/08/2026 12:02:00 PM AND MORE WORDS");
+    QTest::newRow("left text") << Cell{.text = QStringLiteral("SMITH, JOHN")};
     QTest::newRow("money on the right")
-        << Cell{QStringLiteral("1,234.50"), Qt::AlignRight | Qt::AlignVCenter};
-    QTest::newRow("centred") << Cell{QStringLiteral("Y"), Qt::AlignCenter};
+        << Cell{.text = QStringLiteral("1,234.50"), .align = Qt::AlignRight | Qt::AlignVCenter};
+    QTest::newRow("centred") << Cell{.text = QStringLiteral("Y"), .align = Qt::AlignCenter};
     QTest::newRow("too long, elided")
-        << Cell{QStringLiteral("A NAME MUCH TOO LONG FOR THE COLUMN IT IS SHOWN IN")};
+        << Cell{.text = QStringLiteral("A NAME MUCH TOO LONG FOR THE COLUMN IT IS SHOWN IN")};
     QTest::newRow("status colour")
-        << Cell{QStringLiteral("FORM"), Qt::AlignLeft | Qt::AlignVCenter, QColor(200, 0, 0)};
-    QTest::newRow("row colour") << Cell{QStringLiteral("ECH"), Qt::AlignLeft | Qt::AlignVCenter,
-                                        QColor(), QColor(255, 255, 160)};
-    QTest::newRow("highlighted") << Cell{QStringLiteral("SAVE"), Qt::AlignLeft | Qt::AlignVCenter,
-                                         QColor(), QColor(), true};
-    QTest::newRow("words that would wrap, one line high")
-        << Cell{QStringLiteral("10/08/2026 12:02:00 PM AND MORE WORDS")};
-    QTest::newRow("wrapped in a tall row")
-        << Cell{QStringLiteral("10/08/2026 12:02:00 PM AND MORE WORDS"),
-                Qt::AlignLeft | Qt::AlignVCenter,
-                QColor(),
-                QColor(),
-                false,
-                false,
-                60};
-    QTest::newRow("check box") << Cell{
-        QStringLiteral("Y"), Qt::AlignLeft | Qt::AlignVCenter, QColor(), QColor(), false, true};
+        << Cell{.text = QStringLiteral("FORM"), .align = left, .foreground = QColor(200, 0, 0)};
+    QTest::newRow("row colour") << Cell{
+        .text = QStringLiteral("ECH"), .align = left, .background = QColor(255, 255, 160)};
+    QTest::newRow("highlighted") << Cell{
+        .text = QStringLiteral("SAVE"), .align = left, .selected = true};
+    QTest::newRow("words that would wrap, one line high") << Cell{.text = wrapping};
+    QTest::newRow("wrapped in a tall row") << Cell{.text = wrapping, .rowHeight = 60};
+    QTest::newRow("check box") << Cell{.text = QStringLiteral("Y"), .checkable = true};
 }
 
 void TstListCellDelegate::drawsAsTheStyle() {
