@@ -6,6 +6,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QtTest>
+#include <functional>
 
 using namespace z6;
 
@@ -101,23 +102,30 @@ private Q_SLOTS:
 
 void TstListCellDelegate::drawsAsTheStyle_data() {
     QTest::addColumn<Cell>("cell");
-    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    const auto cell = [](const QString& text, const std::function<void(Cell&)>& set = {}) {
+        Cell c;
+        c.text = text;
+        if (set)
+            set(c);
+        return c;
+    };
     const QString wrapping = QStringLiteral("10/08/2026 12:02:00 PM AND MORE WORDS");
-    QTest::newRow("left text") << Cell{.text = QStringLiteral("SMITH, JOHN")};
-    QTest::newRow("money on the right")
-        << Cell{.text = QStringLiteral("1,234.50"), .align = Qt::AlignRight | Qt::AlignVCenter};
-    QTest::newRow("centred") << Cell{.text = QStringLiteral("Y"), .align = Qt::AlignCenter};
+    QTest::newRow("left text") << cell(QStringLiteral("SMITH, JOHN"));
+    QTest::newRow("money on the right") << cell(
+        QStringLiteral("1,234.50"), [](Cell& c) { c.align = Qt::AlignRight | Qt::AlignVCenter; });
+    QTest::newRow("centred") << cell(QStringLiteral("Y"),
+                                     [](Cell& c) { c.align = Qt::AlignCenter; });
     QTest::newRow("too long, elided")
-        << Cell{.text = QStringLiteral("A NAME MUCH TOO LONG FOR THE COLUMN IT IS SHOWN IN")};
+        << cell(QStringLiteral("A NAME MUCH TOO LONG FOR THE COLUMN IT IS SHOWN IN"));
     QTest::newRow("status colour")
-        << Cell{.text = QStringLiteral("FORM"), .align = left, .foreground = QColor(200, 0, 0)};
-    QTest::newRow("row colour") << Cell{
-        .text = QStringLiteral("ECH"), .align = left, .background = QColor(255, 255, 160)};
-    QTest::newRow("highlighted") << Cell{
-        .text = QStringLiteral("SAVE"), .align = left, .selected = true};
-    QTest::newRow("words that would wrap, one line high") << Cell{.text = wrapping};
-    QTest::newRow("wrapped in a tall row") << Cell{.text = wrapping, .rowHeight = 60};
-    QTest::newRow("check box") << Cell{.text = QStringLiteral("Y"), .checkable = true};
+        << cell(QStringLiteral("FORM"), [](Cell& c) { c.foreground = QColor(200, 0, 0); });
+    QTest::newRow("row colour") << cell(QStringLiteral("ECH"),
+                                        [](Cell& c) { c.background = QColor(255, 255, 160); });
+    QTest::newRow("highlighted") << cell(QStringLiteral("SAVE"),
+                                         [](Cell& c) { c.selected = true; });
+    QTest::newRow("words that would wrap, one line high") << cell(wrapping);
+    QTest::newRow("wrapped in a tall row") << cell(wrapping, [](Cell& c) { c.rowHeight = 60; });
+    QTest::newRow("check box") << cell(QStringLiteral("Y"), [](Cell& c) { c.checkable = true; });
 }
 
 void TstListCellDelegate::drawsAsTheStyle() {
