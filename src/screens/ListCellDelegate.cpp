@@ -2,8 +2,25 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QTransform>
 
 namespace z6 {
+
+QStaticText ListCellDelegate::laidOut(const QString& text, const QFont& font) const {
+    if (font != m_textFont || m_texts.size() > 4096) {
+        m_texts.clear();
+        m_textFont = font;
+    }
+    auto it = m_texts.constFind(text);
+    if (it != m_texts.constEnd())
+        return *it;
+    QStaticText laid(text);
+    laid.setTextFormat(Qt::PlainText);
+    laid.setPerformanceHint(QStaticText::AggressiveCaching);
+    laid.prepare(QTransform(), font);
+    m_texts.insert(text, laid);
+    return laid;
+}
 
 void ListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
@@ -38,14 +55,26 @@ void ListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QRect box = opt.rect.adjusted(margin, 0, -margin, 0);
-    const QString shown = metrics.horizontalAdvance(text) <= box.width()
-                              ? text
-                              : metrics.elidedText(text, opt.textElideMode, box.width());
+    QStaticText shown = laidOut(text, opt.font);
+    if (shown.size().width() > box.width())
+        shown = laidOut(metrics.elidedText(text, opt.textElideMode, box.width()), opt.font);
+    const QSizeF size = shown.size();
+    const Qt::Alignment align = opt.displayAlignment;
+    qreal x = box.left();
+    if (align & Qt::AlignRight)
+        x = box.left() + box.width() - size.width();
+    else if (align & Qt::AlignHCenter)
+        x = box.left() + (box.width() - size.width()) / 2;
+    qreal y = box.top() + (box.height() - size.height()) / 2;
+    if (align & Qt::AlignTop)
+        y = box.top();
+    else if (align & Qt::AlignBottom)
+        y = box.top() + box.height() - size.height();
     painter->save();
     painter->setClipRect(opt.rect);
     painter->setFont(opt.font);
     painter->setPen(opt.palette.color(group, role));
-    painter->drawText(box, int(opt.displayAlignment) | Qt::TextSingleLine, shown);
+    painter->drawStaticText(QPointF(qRound(x), qRound(y)), shown);
     painter->restore();
 }
 

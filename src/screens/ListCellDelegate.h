@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QFont>
+#include <QHash>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 
 namespace z6 {
@@ -16,6 +19,14 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+
+private:
+    // Texts come back screen after screen (states, cities, statuses, dates): each is laid out
+    // once for the font it is drawn in.
+    QStaticText laidOut(const QString& text, const QFont& font) const;
+
+    mutable QHash<QString, QStaticText> m_texts;
+    mutable QFont m_textFont;
 };
 
 } // namespace z6
