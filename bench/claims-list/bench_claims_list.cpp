@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QProcess>
 #include <QScrollBar>
 #include <QSqlQuery>
@@ -160,6 +161,17 @@ int main(int argc, char** argv) {
             .toString();
     const QString findText = patient.section(QLatin1Char(','), 0, 0).trimmed();
     const long rssBefore = statusKb("VmRSS:");
+
+    // In the program the list opens in a running main window: the font database and the style
+    // are loaded by then (the start-up bench counts them). A window with text, shown once, does
+    // the same here, so that the first step times the list and not the first text drawn.
+    {
+        QMainWindow warm;
+        auto* text = new QLineEdit(QStringLiteral("Claims"), &warm);
+        warm.setCentralWidget(text);
+        warm.show();
+        app.processEvents();
+    }
 
     std::vector<Step> steps;
     QElapsedTimer t;

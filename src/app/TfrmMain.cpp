@@ -13,6 +13,7 @@
 #include "print/ui/TdlgPrintCMS1500.h"
 #include "screens/AppHooks.h"
 #include "screens/HeaderBar.h"
+#include "screens/LazyIcon.h"
 #include "screens/NavigationBar.h"
 #include "screens/PermanentScreens.h"
 #include "screens/Prompts.h"
@@ -39,7 +40,7 @@ TfrmMain*& currentMain() {
 }
 
 QIcon moduleIcon(int number) {
-    return QIcon(QStringLiteral(":/ui/icons/module%1.svg").arg(number));
+    return lazyIcon(QStringLiteral(":/ui/icons/module%1.svg").arg(number));
 }
 
 // Hourglass and frozen drawing for as long as a module switch runs, however it ends.

@@ -34,9 +34,12 @@ public:
     static TfrmMain* instance();
 
     // --- start-up and the end of the program ----------------------------------------------
+    // When the permanent screens are built: at once, or once the started window has been
+    // painted, so that the window is ready before the hidden screens are made.
+    enum class ScreenCreation { Now, AfterFirstPaint };
     // Runs the start-up sequence once (first activation). False when the start failed; the
     // program is then being ended.
-    bool startUp();
+    bool startUp(ScreenCreation screens = ScreenCreation::Now);
     bool isStarted() const { return m_started; }
     bool startFailed() const { return m_startFailed; }
     // Opens the database at the path, asking for another when it does not exist.
@@ -60,7 +63,7 @@ public:
     // Closes the docked module and docks a fresh home screen.
     bool showHome();
     TfrmSplashSDI* homeScreen() const;
-    // Permanent screen of a module, created at start-up (nullptr when none).
+    // Permanent screen of a module, created at start-up (nullptr when none, or not yet).
     TfrmBaseSDI* permanentScreen(int number, ModuleRegistry::Edition edition) const;
     ModuleRegistry::Edition currentEdition() const;
 
@@ -139,12 +142,16 @@ public:
 
 Q_SIGNALS:
     void moduleChanged(int number);
+    // The started window has been painted and takes input; the permanent screens of a
+    // deferred start are built right after.
+    void ready();
     // Another database is in use; its state replaced the old one.
     void databaseSwitched(std::shared_ptr<const z6::DatabaseState> state);
 
 protected:
     void firstShow() override;
     void closeEvent(QCloseEvent* event) override;
+    void customEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dockedScreenGone() override;
 
@@ -171,6 +178,7 @@ private:
     bool m_ending = false;
     bool m_shutDown = false;
     bool m_startOnShow = true;
+    bool m_screensAfterPaint = false;
     int m_goodbyeMs = 2000;
     std::function<void(int)> m_terminate;
 

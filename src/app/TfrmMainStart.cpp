@@ -59,6 +59,10 @@ std::pair<QString, QString> operatingSystem() {
 }
 
 const QString kMainClass = QStringLiteral("TfrmMain");
+// Posted behind the paint of the started window (same low priority, so it comes after it),
+// and then the building of the permanent screens, behind whatever that paint let through.
+const QEvent::Type kStartPainted = QEvent::Type(QEvent::registerEventType());
+const QEvent::Type kBuildScreens = QEvent::Type(QEvent::registerEventType());
 // Border and title bar of a window, before the window system has told us.
 const QSize kFrameAllowance(16, 39);
 
@@ -143,7 +147,7 @@ void TfrmMain::firstShow() {
     clockTimer()->start();
     showHome();
     if (m_startOnShow)
-        QTimer::singleShot(0, this, [this] { startUp(); });
+        QTimer::singleShot(0, this, [this] { startUp(ScreenCreation::AfterFirstPaint); });
 }
 
 bool TfrmMain::openDatabase(const QString& startPath) {
@@ -210,7 +214,7 @@ bool TfrmMain::openDatabase(const QString& startPath) {
     return true;
 }
 
-bool TfrmMain::startUp() {
+bool TfrmMain::startUp(ScreenCreation screens) {
     if (m_startupBegun)
         return !m_startFailed;
     m_startupBegun = true;
@@ -235,7 +239,8 @@ bool TfrmMain::startUp() {
                 throw Error(QStringLiteral("Claim not found."));
             m_claimToOpen = m_claimArgument;
         }
-        createPermanentScreens();
+        if (screens == ScreenCreation::Now)
+            createPermanentScreens();
     } catch (const Error& e) {
         failStart(e.message());
         return false;
@@ -248,8 +253,31 @@ bool TfrmMain::startUp() {
         m_home->showProductPicture(true);
     m_started = true;
     if (m_claimToOpen != QLatin1String("0"))
-        openModule(0);
+        openModule(0); // builds the claim screen it needs when that is still to come
+    // The hidden screens take longer to build than all the rest of the start: the user sees
+    // the window first. A module opened before they exist builds its own screen.
+    m_screensAfterPaint = screens == ScreenCreation::AfterFirstPaint;
+    update();
+    QCoreApplication::postEvent(this, new QEvent(kStartPainted), Qt::LowEventPriority);
     return true;
+}
+
+void TfrmMain::customEvent(QEvent* event) {
+    if (event->type() == kStartPainted) {
+        Q_EMIT ready();
+        if (m_screensAfterPaint)
+            QCoreApplication::postEvent(this, new QEvent(kBuildScreens));
+    } else if (event->type() == kBuildScreens) {
+        if (m_shutDown || m_ending || m_startFailed)
+            return;
+        try {
+            createPermanentScreens();
+        } catch (const Error& e) {
+            failStart(e.message());
+        }
+    } else {
+        TfrmBaseMain::customEvent(event);
+    }
 }
 
 void TfrmMain::createPermanentScreens() {

@@ -98,12 +98,17 @@ int main(int argc, char** argv) {
             w.setGoodbyeDelay(0);
             w.show();
             QApplication::processEvents();
-            if (!w.startUp()) {
+            // Ready is what the user gets: the started window painted, as a normal start
+            // builds the hidden screens only after that.
+            if (opt.screenshot.isEmpty())
+                QObject::connect(&w, &TfrmMain::ready, qApp, [] { QCoreApplication::exit(0); });
+            if (!w.startUp(opt.screenshot.isEmpty() ? TfrmMain::ScreenCreation::AfterFirstPaint
+                                                    : TfrmMain::ScreenCreation::Now)) {
                 MainDB::instance().close();
                 return 1;
             }
-            QApplication::processEvents();
             if (!opt.screenshot.isEmpty()) {
+                QApplication::processEvents();
                 if (opt.size.isValid())
                     w.resize(opt.size);
                 if (opt.module >= 0)
@@ -136,8 +141,6 @@ int main(int argc, char** argv) {
                     w.closeUnasked();
                     QCoreApplication::exit(ok ? 0 : 2);
                 });
-            } else {
-                QTimer::singleShot(0, &w, [] { QCoreApplication::exit(0); });
             }
         } else {
             w.show();

@@ -12,13 +12,20 @@ namespace {
 const QString kState = QStringLiteral("HeaderState");
 const QString kColumns = QStringLiteral("Columns");
 
-void save(const QString& file, const QString& group, const QHeaderView* header) {
+bool save(const QString& file, const QString& group, const QHeaderView* header) {
+    const QByteArray state = header->saveState();
     QSettings ini(file, QSettings::IniFormat);
     ini.beginGroup(group);
-    ini.setValue(kState, header->saveState());
+    // A layout as stored already leaves the file alone: screens save theirs at every
+    // creation and closing.
+    if (ini.value(kState).toByteArray() == state &&
+        ini.value(kColumns, -1).toInt() == header->count())
+        return false;
+    ini.setValue(kState, state);
     ini.setValue(kColumns, header->count());
     ini.endGroup();
     ini.sync();
+    return true;
 }
 
 bool load(const QString& file, const QString& group, QHeaderView* header) {
@@ -46,12 +53,12 @@ QString cleanFile(const QString& screenName) {
     return DataFolder::filePath(QStringLiteral("grid") + screenName + QStringLiteral("_clean.ini"));
 }
 
-void saveUser(const QString& screenName, const QHeaderView* header) {
-    save(userFile(screenName), screenName, header);
+bool saveUser(const QString& screenName, const QHeaderView* header) {
+    return save(userFile(screenName), screenName, header);
 }
 
-void saveClean(const QString& screenName, const QHeaderView* header) {
-    save(cleanFile(screenName), screenName + QStringLiteral("_clean"), header);
+bool saveClean(const QString& screenName, const QHeaderView* header) {
+    return save(cleanFile(screenName), screenName + QStringLiteral("_clean"), header);
 }
 
 bool loadUser(const QString& screenName, QHeaderView* header) {

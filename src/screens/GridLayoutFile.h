@@ -15,8 +15,9 @@ namespace GridLayoutFile {
 QString userFile(const QString& screenName);
 QString cleanFile(const QString& screenName);
 
-void saveUser(const QString& screenName, const QHeaderView* header);
-void saveClean(const QString& screenName, const QHeaderView* header);
+// True when the file was written; a layout the file holds already is not written again.
+bool saveUser(const QString& screenName, const QHeaderView* header);
+bool saveClean(const QString& screenName, const QHeaderView* header);
 // False when the file is missing or does not fit the grid; the header is then unchanged.
 bool loadUser(const QString& screenName, QHeaderView* header);
 bool loadClean(const QString& screenName, QHeaderView* header);

@@ -1,12 +1,16 @@
 #include "screens/RecordGrid.h"
 
+#include "screens/ListCellDelegate.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <algorithm>
 
 namespace z6 {
 
-RecordGrid::RecordGrid(QWidget* parent) : QTableView(parent) {}
+RecordGrid::RecordGrid(QWidget* parent) : QTableView(parent) {
+    setItemDelegate(new ListCellDelegate(this));
+}
 
 QList<int> RecordGrid::actedRows() const {
     QList<int> rows;

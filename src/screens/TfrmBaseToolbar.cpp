@@ -1,6 +1,7 @@
 #include "screens/TfrmBaseToolbar.h"
 
 #include "data/DbError.h"
+#include "screens/LazyIcon.h"
 #include "screens/Prompts.h"
 
 #include <QAction>
@@ -29,7 +30,7 @@ TfrmBaseToolbar::TfrmBaseToolbar(QWidget* parent) : TfrmBase(parent) {
         a->setObjectName(QString::fromLatin1(i.objectName));
         a->setToolTip(QString::fromLatin1(i.hint));
         a->setStatusTip(QString::fromLatin1(i.hint));
-        a->setIcon(QIcon(QStringLiteral(":/ui/icons/%1.svg").arg(QLatin1String(i.icon))));
+        a->setIcon(lazyIcon(QStringLiteral(":/ui/icons/%1.svg").arg(QLatin1String(i.icon))));
         if (!i.shortcut.isEmpty())
             a->setShortcut(i.shortcut);
         a->setShortcutContext(Qt::WindowShortcut);

@@ -71,6 +71,8 @@ private Q_SLOTS:
     void cleanup();
 
     void startsOnNewDefaultDatabase();
+    void screensBuiltAfterFirstPaint_data();
+    void screensBuiltAfterFirstPaint();
     void startFailures_data();
     void startFailures();
     void locatesAnotherDatabase();
@@ -159,6 +161,56 @@ void TstMainWindow::startsOnNewDefaultDatabase() {
     QVERIFY(!m.w.permanentScreen(0, Edition::Form0805));
     // A second call does not start again.
     QVERIFY(m.w.startUp());
+}
+
+void TstMainWindow::screensBuiltAfterFirstPaint_data() {
+    QTest::addColumn<QString>("meanwhile");
+    QTest::newRow("nothing") << QString();
+    QTest::newRow("the list opened") << QStringLiteral("open");
+    QTest::newRow("the window closed") << QStringLiteral("close");
+}
+
+void TstMainWindow::screensBuiltAfterFirstPaint() {
+    QFETCH(QString, meanwhile);
+    Folder f;
+    ScriptedPrompts prompts;
+    Main m;
+    QSignalSpy ready(&m.w, &TfrmMain::ready);
+    QVERIFY(m.w.startUp(TfrmMain::ScreenCreation::AfterFirstPaint));
+    QVERIFY(m.w.isStarted());
+    QVERIFY(!m.w.permanentScreen(0, Edition::Form0212));
+    QCOMPARE(ready.count(), 0);
+    TfrmBaseSDI* opened = nullptr;
+    if (meanwhile == QLatin1String("open")) {
+        QVERIFY(m.w.openModule(1));
+        opened = m.w.dockedScreen();
+        QVERIFY(opened);
+        QCOMPARE(m.w.permanentScreen(1, Edition::Any), opened);
+    } else if (meanwhile == QLatin1String("close")) {
+        QVERIFY(m.w.close());
+    }
+    QTRY_COMPARE(ready.count(), 1);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    if (meanwhile == QLatin1String("close")) {
+        // Nothing is built for a window on its way out.
+        QVERIFY(!m.w.permanentScreen(1, Edition::Any));
+        QVERIFY(!m.w.permanentScreen(0, Edition::Form0212));
+        return;
+    }
+    QVERIFY(m.w.permanentScreen(0, Edition::Form0212));
+    QVERIFY(!m.w.permanentScreen(0, Edition::Form0212)->isVisible());
+    TfrmBaseSDI* list = m.w.permanentScreen(1, Edition::Any);
+    QVERIFY(list);
+    if (opened) {
+        // The screen the user opened stays the one and only list, still docked.
+        QCOMPARE(list, opened);
+        QCOMPARE(m.w.dockedScreen(), list);
+        QVERIFY(list->isVisible());
+    } else {
+        QVERIFY(!list->isVisible());
+    }
+    QCOMPARE(ready.count(), 1);
 }
 
 void TstMainWindow::startFailures_data() {

@@ -442,6 +442,50 @@ private Q_SLOTS:
         }
     }
 
+    // Opening and closing a list stores its layouts; a layout the file holds already is not
+    // written again (a comment line survives only as long as nobody rewrites the file).
+    void layoutFilesWrittenOnlyWhenChanged() {
+        const QString user = GridLayoutFile::userFile(QStringLiteral("frmPeople"));
+        const QString clean = GridLayoutFile::cleanFile(QStringLiteral("frmPeople"));
+        {
+            PeopleList list;
+            QHeaderView* h = list.grid()->horizontalHeader();
+            QVERIFY(!GridLayoutFile::saveClean(QStringLiteral("frmPeople"), h));
+            h->resizeSection(1, 321);
+        }
+        QVERIFY(QFile::exists(user));
+        const auto mark = [](const QString& file) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::Append));
+            f.write("; kept\n");
+        };
+        const auto marked = [](const QString& file) {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) && f.readAll().contains("; kept");
+        };
+        mark(user);
+        mark(clean);
+        {
+            PeopleList list;
+            QCOMPARE(list.grid()->horizontalHeader()->sectionSize(1), 321);
+        }
+        QVERIFY(marked(user));
+        QVERIFY(marked(clean));
+        {
+            PeopleList list;
+            QHeaderView* h = list.grid()->horizontalHeader();
+            h->resizeSection(1, 222);
+            QVERIFY(GridLayoutFile::saveClean(QStringLiteral("frmPeople"), h));
+            QVERIFY(!GridLayoutFile::saveClean(QStringLiteral("frmPeople"), h));
+        }
+        QVERIFY(!marked(user));
+        QVERIFY(!marked(clean));
+        {
+            PeopleList list;
+            QCOMPARE(list.grid()->horizontalHeader()->sectionSize(1), 222);
+        }
+    }
+
     void pickModeWithAClaimOpener_data() {
         QTest::addColumn<QString>("claimToOpen");
         QTest::addColumn<bool>("inserted");
