@@ -1,5 +1,6 @@
 #include "batch/ClaimStatus.h"
 
+#include "data/KeyTexts.h"
 #include "data/MainDB.h"
 
 #include <QSqlQuery>
@@ -27,26 +28,19 @@ int set(MainDB& db, const QStringList& claimIds, const QString& status) {
     // values (the engine looks up each named one in a list, which grows with the square of
     // their number), all in one transaction. Each key counts once however often it is named.
     constexpr qsizetype KeysPerStatement = 500;
-    QStringList keys = claimIds;
-    keys.removeDuplicates();
+    QStringList distinct = claimIds;
+    distinct.removeDuplicates();
     const QByteArray value = status.toUtf8();
-    std::vector<QByteArray> utf8;
-    utf8.reserve(size_t(std::min(keys.size(), KeysPerStatement)));
+    KeyTexts keys;
     std::vector<QByteArrayView> values;
     Transaction t(db);
     int changed = 0;
-    for (qsizetype from = 0; from < keys.size(); from += KeysPerStatement) {
-        const qsizetype n = std::min(KeysPerStatement, keys.size() - from);
-        utf8.clear();
+    for (qsizetype from = 0; from < distinct.size(); from += KeysPerStatement) {
+        keys.assign(distinct, from, KeysPerStatement);
         values.assign(1, QByteArrayView(value));
-        for (qsizetype i = 0; i < n; ++i)
-            utf8.push_back(keys[from + i].toUtf8());
-        for (const QByteArray& k : utf8)
-            values.emplace_back(k);
-        QString marks = QStringLiteral("?");
-        marks += QStringLiteral(",?").repeated(n - 1);
+        values.insert(values.end(), keys.views().begin(), keys.views().end());
         changed += db.execPositionalTexts(
-            QStringLiteral("Update Claim Set Status = ? Where ID_Claim IN (%1)").arg(marks),
+            QStringLiteral("Update Claim Set Status = ? Where ID_Claim IN (%1)").arg(keys.marks()),
             values);
     }
     t.commit();

@@ -3,6 +3,7 @@
 #include "batch/EchWriter.h"
 #include "common/OutputFile.h"
 #include "data/DbError.h"
+#include "data/KeyTexts.h"
 #include "data/MainDB.h"
 
 #include <QFileInfo>
@@ -25,23 +26,6 @@ namespace z6 {
 namespace {
 
 constexpr qsizetype KeysPerStatement = 500;
-
-// "?,?,...": positional values, which the engine numbers as it reads them (named ones are
-// looked up in a list, which grows with the square of their number).
-QString marks(qsizetype n) {
-    return n <= 0 ? QString() : QStringLiteral("?") + QStringLiteral(",?").repeated(n - 1);
-}
-
-// The keys from..from+n as UTF-8, and views of them.
-void keyTexts(const QStringList& keys, qsizetype from, qsizetype n, std::vector<QByteArray>& utf8,
-              std::vector<QByteArrayView>& views) {
-    utf8.clear();
-    views.clear();
-    for (qsizetype i = 0; i < n; ++i)
-        utf8.push_back(keys[from + i].toUtf8());
-    for (const QByteArray& k : utf8)
-        views.emplace_back(k);
-}
 
 QStringList columnNames(const QSqlQuery& q) {
     const QSqlRecord rec = q.record();
@@ -186,8 +170,7 @@ void EchBatch::writeClaimsTo(MainDB& db, EchWriter& writer, const QStringList& c
                 afterWrite(i);
         firstPending = upTo;
     };
-    std::vector<QByteArray> utf8;
-    std::vector<QByteArrayView> values;
+    KeyTexts keys;
     // The blocks of one statement's rows, back to back, and where each claim's lies: one
     // buffer that keeps its room from statement to statement.
     QByteArray rows;
@@ -197,12 +180,10 @@ void EchBatch::writeClaimsTo(MainDB& db, EchWriter& writer, const QStringList& c
     QHash<QString, Span> blocks;
     for (qsizetype from = 0; from < claimIds.size(); from += KeysPerStatement) {
         const qsizetype n = std::min(KeysPerStatement, claimIds.size() - from);
-        QStringList distinct = claimIds.mid(from, n);
-        distinct.removeDuplicates();
-        keyTexts(distinct, 0, distinct.size(), utf8, values);
+        keys.assign(claimIds, from, n, true);
         blocks.clear();
         rows.resize(0);
-        db.selectTexts(select.arg(marks(distinct.size())), values,
+        db.selectTexts(select.arg(keys.marks()), keys.views(),
                        [&](const std::vector<QStringView>& row) {
                            const qsizetype at = rows.size();
                            writer.appendBlock(rows, std::span(row).subspan(1));
@@ -262,16 +243,15 @@ void EchBatch::close() {
 
 QStringList EchBatch::missingClaims(MainDB& db, const QStringList& claimIds) {
     QStringList missing;
-    std::vector<QByteArray> utf8;
-    std::vector<QByteArrayView> values;
+    KeyTexts keys;
     QSet<QString> found;
     for (qsizetype from = 0; from < claimIds.size(); from += KeysPerStatement) {
         const qsizetype n = std::min(KeysPerStatement, claimIds.size() - from);
-        keyTexts(claimIds, from, n, utf8, values);
+        keys.assign(claimIds, from, n);
         found.clear();
         db.selectTexts(
-            QStringLiteral("SELECT ID_Claim FROM Claim WHERE ID_Claim IN (%1)").arg(marks(n)),
-            values,
+            QStringLiteral("SELECT ID_Claim FROM Claim WHERE ID_Claim IN (%1)").arg(keys.marks()),
+            keys.views(),
             [&found](const std::vector<QStringView>& row) { found.insert(row[0].toString()); });
         for (qsizetype i = from; i < from + n; ++i)
             if (!found.contains(claimIds[i]))

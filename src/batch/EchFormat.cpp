@@ -81,32 +81,36 @@ QString toAscii(const QString& text) {
 
 namespace {
 
-void appendDigits(QString& out, int value, int width) {
-    QChar buf[4];
+char16_t* putDigits(char16_t* at, int value, int width) {
     for (int i = width - 1; i >= 0; --i) {
-        buf[i] = QLatin1Char(char('0' + value % 10));
+        at[i] = char16_t(u'0' + value % 10);
         value /= 10;
     }
-    out.append(buf, width);
+    return at + width;
 }
 
-// Month, day and year with the given year width, joined by the separator (none when null).
 QString dateText(const QDate& date, QChar separator, int yearWidth) {
-    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+    if (!date.isValid())
         return {};
-    QString s;
-    s.reserve(10);
-    appendDigits(s, date.month(), 2);
-    if (!separator.isNull())
-        s.append(separator);
-    appendDigits(s, date.day(), 2);
-    if (!separator.isNull())
-        s.append(separator);
-    appendDigits(s, date.year() % (yearWidth == 4 ? 10000 : 100), yearWidth);
-    return s;
+    char16_t buf[DateChars];
+    const qsizetype n = dateInto(buf, date.year(), date.month(), date.day(), separator, yearWidth);
+    return QString(reinterpret_cast<const QChar*>(buf), n);
 }
 
 } // namespace
+
+qsizetype dateInto(char16_t* buf, int year, int month, int day, QChar separator, int yearWidth) {
+    if (year < 1 || year > 9999)
+        return 0;
+    char16_t* p = putDigits(buf, month, 2);
+    if (!separator.isNull())
+        *p++ = separator.unicode();
+    p = putDigits(p, day, 2);
+    if (!separator.isNull())
+        *p++ = separator.unicode();
+    p = putDigits(p, year % (yearWidth == 4 ? 10000 : 100), yearWidth);
+    return p - buf;
+}
 
 QString d8s(const QDate& date) {
     return dateText(date, QLatin1Char(' '), 4);
@@ -120,19 +124,52 @@ QString d6s(const QDate& date) {
     return dateText(date, QLatin1Char(' '), 2);
 }
 
-QString phone(const QString& text) {
-    QString digits = text;
-    digits.remove(QLatin1Char(' '));
-    if (digits.size() != 10)
+QStringView phoneInto(char16_t* buf, QStringView text) {
+    char16_t digits[10];
+    int n = 0;
+    for (const QChar c : text) {
+        if (c == QLatin1Char(' '))
+            continue;
+        if (n == 10)
+            return text;
+        digits[n++] = c.unicode();
+    }
+    if (n != 10)
         return text;
-    return digits.left(3) + QStringLiteral("   ") + digits.mid(3, 3) + QLatin1Char('-') +
-           digits.mid(6);
+    char16_t* p = buf;
+    for (int i = 0; i < 3; ++i)
+        *p++ = digits[i];
+    for (int i = 0; i < 3; ++i)
+        *p++ = u' ';
+    for (int i = 3; i < 6; ++i)
+        *p++ = digits[i];
+    *p++ = u'-';
+    for (int i = 6; i < 10; ++i)
+        *p++ = digits[i];
+    return QStringView(buf, p - buf);
+}
+
+QString phone(const QString& text) {
+    char16_t buf[PhoneChars];
+    const QStringView v = phoneInto(buf, text);
+    return v.data() == text.data() ? text : v.toString();
+}
+
+void cityLineInto(QString& out, QStringView city, QStringView state, QStringView zip, int cityCut) {
+    out.resize(0);
+    if (!city.trimmed().isEmpty()) {
+        out += cityCut > 0 ? city.left(cityCut) : city;
+        out += QLatin1StringView(", ");
+    }
+    out += state;
+    out += QLatin1Char(' ');
+    out += zip;
 }
 
 QString cityLine(const QString& city, const QString& state, const QString& zip, int cityCut) {
-    if (city.trimmed().isEmpty())
-        return state + QLatin1Char(' ') + zip;
-    return cut(city, cityCut) + QStringLiteral(", ") + state + QLatin1Char(' ') + zip;
+    QString out;
+    cityLineInto(out, city, state, zip, cityCut);
+    return out;
 }
 
 QString cut(const QString& text, int n) {

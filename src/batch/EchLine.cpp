@@ -8,16 +8,18 @@ void EchLine::put(int column, QStringView value) {
     if (column <= 0)
         return;
     const qsizetype before = column - 1;
-    const qsizetype had = m_bytes.size();
-    m_bytes.resize(before + value.size());
-    char* p = m_bytes.data();
-    for (qsizetype i = had; i < before; ++i)
+    const qsizetype size = before + value.size();
+    if (size_t(size) > m_buffer.size())
+        m_buffer.resize(std::max<size_t>(size_t(size), 2 * m_buffer.size() + 64));
+    char* p = m_buffer.data();
+    for (qsizetype i = m_size; i < before; ++i)
         p[i] = ' ';
     p += before;
     for (QChar c : value) {
         const char16_t u = c.unicode();
         *p++ = u >= 0x20 && u < 0x7F ? char(u) : '?';
     }
+    m_size = size;
 }
 
 void EchLine::putRight(int column, QStringView value) {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+
+#include <vector>
 
 namespace z6 {
 
@@ -25,12 +28,15 @@ public:
     void putDecimal(int column, QStringView code);
 
     // Empties the line, keeping its memory for the next one.
-    void clear() { m_bytes.resize(0); }
-    const QByteArray& bytes() const { return m_bytes; }
-    QString text() const { return QString::fromLatin1(m_bytes); }
+    void clear() { m_size = 0; }
+    QByteArrayView bytes() const { return QByteArrayView(m_buffer.data(), m_size); }
+    QString text() const { return QString::fromLatin1(m_buffer.data(), m_size); }
 
 private:
-    QByteArray m_bytes;
+    // A line is written thousands of times in a run: its own buffer, grown when needed and
+    // never cleared, and the length used.
+    std::vector<char> m_buffer;
+    qsizetype m_size = 0;
 };
 
 } // namespace z6

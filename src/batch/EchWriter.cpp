@@ -40,6 +40,31 @@ QDate dateOf(QStringView s) {
     return DateText::toDate(s.toString());
 }
 
+// A stored date in one of the file's formats, written into buf: ISO texts straight from their
+// digits, any other form through dateOf. Empty for a date that is not valid.
+QStringView dateView(char16_t* buf, QStringView s, Format format) {
+    const QChar separator = format == Format::D8 ? QChar() : QLatin1Char(' ');
+    const int yearWidth = format == Format::D6S ? 2 : 4;
+    int y = -1, m = -1, d = -1;
+    if (s.size() >= 10 && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-')) {
+        y = digitsAt(s, 0, 4);
+        m = digitsAt(s, 5, 2);
+        d = digitsAt(s, 8, 2);
+    }
+    if (y >= 0 && m >= 0 && d >= 0) {
+        if (!QDate::isValid(y, m, d))
+            return {};
+    } else {
+        const QDate date = dateOf(s);
+        if (!date.isValid())
+            return {};
+        y = date.year();
+        m = date.month();
+        d = date.day();
+    }
+    return QStringView(buf, EchFormat::dateInto(buf, y, m, d, separator, yearWidth));
+}
+
 } // namespace
 
 EchWriter::EchWriter(bool edition0805, bool printZero)
@@ -103,8 +128,7 @@ void EchWriter::appendBlock(QByteArray& out, std::span<const QStringView> values
     const int count = int(values.size());
     auto view = [&](int i) { return i >= 0 && i < count ? values[size_t(i)] : QStringView(); };
     // Texts outside plain ASCII are converted into this buffer (rare).
-    QString scratch;
-    auto ascii = [&scratch](QStringView v) -> QStringView {
+    auto asciiIn = [](QString& scratch, QStringView v) -> QStringView {
         for (QChar c : v) {
             const char16_t u = c.unicode();
             if (u < 0x20 || u >= 0x7F) {
@@ -114,6 +138,8 @@ void EchWriter::appendBlock(QByteArray& out, std::span<const QStringView> values
         }
         return v;
     };
+    QString scratch, stateScratch, zipScratch;
+    auto ascii = [&](QStringView v) { return asciiIn(scratch, v); };
     auto cut = [](QStringView v, int n) { return n > 0 ? v.left(n) : v; };
     auto code = [&](int i) {
         bool ok = false;
@@ -121,6 +147,10 @@ void EchWriter::appendBlock(QByteArray& out, std::span<const QStringView> values
         return ok ? n : 0;
     };
 
+    // Formatted values without texts of their own.
+    char16_t date[EchFormat::DateChars];
+    char16_t phone[EchFormat::PhoneChars];
+    QString city;
     EchLine line;
     for (const auto& items : m_lines) {
         line.clear();
@@ -137,16 +167,12 @@ void EchWriter::appendBlock(QByteArray& out, std::span<const QStringView> values
                         cut(TextFormat::FormatName(ascii(view(b.value)).toString(), false), b.cut));
                     break;
                 case Format::Phone:
-                    line.put(b.col, cut(EchFormat::phone(ascii(view(b.value)).toString()), b.cut));
+                    line.put(b.col, cut(EchFormat::phoneInto(phone, ascii(view(b.value))), b.cut));
                     break;
                 case Format::D8S:
-                    line.put(b.col, cut(EchFormat::d8s(dateOf(view(b.value))), b.cut));
-                    break;
                 case Format::D8:
-                    line.put(b.col, cut(EchFormat::d8(dateOf(view(b.value))), b.cut));
-                    break;
                 case Format::D6S:
-                    line.put(b.col, cut(EchFormat::d6s(dateOf(view(b.value))), b.cut));
+                    line.put(b.col, cut(dateView(date, view(b.value), b.format), b.cut));
                     break;
                 }
                 break;
@@ -179,16 +205,16 @@ void EchWriter::appendBlock(QByteArray& out, std::span<const QStringView> values
                 line.putDecimal(b.col, ascii(view(b.value)));
                 break;
             case Kind::CityLine: {
-                const QString city = ascii(view(b.value)).toString();
-                const QString state = ascii(view(b.state)).toString();
-                const QString zip = ascii(view(b.zip)).toString();
-                line.put(b.col, cut(EchFormat::cityLine(city, state, zip, b.cityCut), b.cut));
+                EchFormat::cityLineInto(city, ascii(view(b.value)),
+                                        asciiIn(stateScratch, view(b.state)),
+                                        asciiIn(zipScratch, view(b.zip)), b.cityCut);
+                line.put(b.col, cut(city, b.cut));
                 break;
             }
             }
         }
         out += line.bytes();
-        out += "\r\n";
+        out += QByteArrayView("\r\n");
     }
     out += formFeedLine();
 }

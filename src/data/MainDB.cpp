@@ -14,9 +14,25 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace z6 {
 
 namespace {
+
+bool isAscii(const char* p, qsizetype len) {
+    std::uint64_t high = 0;
+    qsizetype k = 0;
+    for (; k + 8 <= len; k += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + k, 8);
+        high |= word;
+    }
+    for (; k < len; ++k)
+        high |= static_cast<unsigned char>(p[k]);
+    return (high & 0x8080808080808080ULL) == 0;
+}
 
 QVariant bindable(const QVariant& v) {
     switch (v.typeId()) {
@@ -565,17 +581,12 @@ int MainDB::selectTexts(const QString& sql, const std::vector<QByteArrayView>& v
             case SQLITE_TEXT: {
                 const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
                 const int len = sqlite3_column_bytes(stmt, i);
-                bool ascii = true;
-                for (int k = 0; k < len && ascii; ++k)
-                    ascii = static_cast<unsigned char>(p[k]) < 0x80;
-                if (ascii) {
-                    buffer.resize(at + len);
-                    char16_t* d = reinterpret_cast<char16_t*>(buffer.data()) + at;
-                    for (int k = 0; k < len; ++k)
-                        d[k] = char16_t(static_cast<unsigned char>(p[k]));
-                } else {
+                // Plain ASCII (nearly every value) is Latin-1 as well, which Qt widens in
+                // bulk; the test looks at eight bytes at a time.
+                if (isAscii(p, len))
+                    buffer.append(QLatin1StringView(p, len));
+                else
                     buffer += QString::fromUtf8(p, len);
-                }
                 break;
             }
             case SQLITE_INTEGER:

@@ -1,5 +1,7 @@
 #include "data/RecordTable.h"
 
+#include "data/KeyTexts.h"
+
 #include "data/DateText.h"
 #include "data/Keys.h"
 #include "data/Session.h"
@@ -191,25 +193,27 @@ std::vector<Row> RecordTable::whereContains(const QString& col, const QString& t
 }
 
 std::optional<QString> RecordTable::firstMissing(const KeyList& keys) const {
-    // A few hundred keys a statement, positional values, one kept statement per size.
+    // A few hundred keys a statement, positional values, one kept statement per size. Keys
+    // are counted first: only a slice where some are missing is read key by key.
     constexpr qsizetype PerStatement = 500;
     const QString key = keyColumn();
-    std::vector<QByteArray> utf8;
-    std::vector<QByteArrayView> values;
+    KeyTexts texts;
     QSet<QString> found;
     for (qsizetype from = 0; from < keys.size(); from += PerStatement) {
         const QStringList chunk = keys.mid(from, PerStatement);
-        utf8.clear();
-        values.clear();
-        for (const QString& k : chunk)
-            utf8.push_back(k.toUtf8());
-        for (const QByteArray& k : utf8)
-            values.emplace_back(k);
-        const QString marks = QStringLiteral("?") + QStringLiteral(",?").repeated(chunk.size() - 1);
+        texts.assign(chunk, true);
+        int present = -1;
+        m_db.selectTexts(
+            QStringLiteral("SELECT COUNT(DISTINCT \"%2\") FROM \"%1\" WHERE \"%2\" IN (%3)")
+                .arg(m_table, key, texts.marks()),
+            texts.views(),
+            [&present](const std::vector<QStringView>& row) { present = row[0].toInt(); });
+        if (present == texts.size())
+            continue;
         found.clear();
         m_db.selectTexts(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"%1\" IN (%3)")
-                             .arg(key, m_table, marks),
-                         values, [&found](const std::vector<QStringView>& row) {
+                             .arg(key, m_table, texts.marks()),
+                         texts.views(), [&found](const std::vector<QStringView>& row) {
                              found.insert(row[0].toString());
                          });
         for (const QString& k : chunk)

@@ -2,6 +2,7 @@
 
 #include "data/ClaimColumns.h"
 #include "data/DateText.h"
+#include "data/KeyTexts.h"
 #include "data/MainDB.h"
 #include "x12/X837Codes.h"
 
@@ -381,32 +382,23 @@ X837ClaimReader::X837ClaimReader(MainDB& db, bool form0212) : m_db(db), m_form02
 }
 
 void X837ClaimReader::read(const QStringList& keys, const std::function<void(X837Claim&&)>& visit) {
-    std::vector<QByteArray> utf8;
-    std::vector<QByteArrayView> values;
+    KeyTexts texts;
     for (qsizetype from = 0; from < keys.size(); from += KeysPerStatement) {
-        QStringList distinct = keys.mid(from, KeysPerStatement);
-        distinct.removeDuplicates();
-        utf8.clear();
-        values.clear();
-        for (const QString& k : distinct)
-            utf8.push_back(k.toUtf8());
-        for (const QByteArray& k : utf8)
-            values.emplace_back(k);
-        const QString marks =
-            QStringLiteral("?") + QStringLiteral(",?").repeated(distinct.size() - 1);
-        m_db.selectTexts(m_select.arg(marks), values, [&](const std::vector<QStringView>& row) {
-            const auto text = [&](const void* id) -> QStringView {
-                const auto it = m_positions.find(id);
-                return it == m_positions.end() || it->second < 0 ? QStringView()
-                                                                 : row[size_t(it->second)];
-            };
-            struct Texts {
-                decltype(text)& get;
-                QStringView operator()(const char* name) const { return get(name); }
-                QStringView operator()(const QString* name) const { return get(name); }
-            };
-            visit(build(Texts{text}, m_form0212));
-        });
+        texts.assign(keys, from, KeysPerStatement, true);
+        m_db.selectTexts(
+            m_select.arg(texts.marks()), texts.views(), [&](const std::vector<QStringView>& row) {
+                const auto text = [&](const void* id) -> QStringView {
+                    const auto it = m_positions.find(id);
+                    return it == m_positions.end() || it->second < 0 ? QStringView()
+                                                                     : row[size_t(it->second)];
+                };
+                struct Texts {
+                    decltype(text)& get;
+                    QStringView operator()(const char* name) const { return get(name); }
+                    QStringView operator()(const QString* name) const { return get(name); }
+                };
+                visit(build(Texts{text}, m_form0212));
+            });
     }
 }
 

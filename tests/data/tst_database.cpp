@@ -3,6 +3,7 @@
 #include "data/ClaimColumns.h"
 #include "data/DataFolder.h"
 #include "data/DateText.h"
+#include "data/KeyList.h"
 #include "data/Keys.h"
 #include "data/RecordTable.h"
 #include "data/Schema.h"
@@ -255,6 +256,41 @@ private Q_SLOTS:
         QVERIFY(patients.remove(k1));
         QVERIFY(!patients.remove(k1));
         QCOMPARE(patients.count(), 1);
+    }
+
+    // Keys are checked a few hundred at a time; a key is present only when stored exactly so.
+    void firstMissingAcrossSlices_data() {
+        QTest::addColumn<QStringList>("named");
+        QTest::addColumn<QString>("missing");
+        QStringList stored;
+        for (int i = 0; i < 1100; ++i)
+            stored << QStringLiteral("{K%1}").arg(i);
+        QTest::newRow("all present") << stored << QString();
+        QTest::newRow("each named twice") << stored + stored << QString();
+        QStringList gap = stored;
+        gap.insert(750, QStringLiteral("{K750X}"));
+        QTest::newRow("one missing in the second slice") << gap << QStringLiteral("{K750X}");
+        QTest::newRow("repeats beside a missing key")
+            << (QStringList(stored.mid(0, 499)) << stored[3] << QStringLiteral("{Ä}") << stored[4])
+            << QStringLiteral("{Ä}");
+        QTest::newRow("case differs")
+            << (stored.mid(0, 10) << QStringLiteral("{k5}")) << QStringLiteral("{k5}");
+    }
+    void firstMissingAcrossSlices() {
+        QFETCH(QStringList, named);
+        QFETCH(QString, missing);
+        test::TempDatabase t;
+        {
+            Transaction tx(t.db());
+            for (int i = 0; i < 1100; ++i)
+                t.db().execPositional(
+                    QStringLiteral("INSERT INTO Patient (ID_Patient, Pt_Name) VALUES (?, ?)"),
+                    {QStringLiteral("{K%1}").arg(i), QStringLiteral("P%1").arg(i)});
+            tx.commit();
+        }
+        const auto found =
+            RecordTable(t.db(), QStringLiteral("Patient")).firstMissing(KeyList::fromList(named));
+        QCOMPARE(found.value_or(QString()), missing);
     }
 
     // "Changed By" names the login even where the environment does not carry it.
