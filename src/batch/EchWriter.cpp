@@ -27,22 +27,12 @@ int digitsAt(QStringView s, int from, int count) {
     return n;
 }
 
-// Dates come from the database as ISO text ("2024-01-05"); reading them by hand is much
-// faster than a format parse, which matters when thousands of claims are written.
-QDate dateOf(QStringView s) {
+// A stored date in one of the file's formats, written into buf; empty for a date that is not
+// valid. Dates come from the database as ISO text ("2024-01-05"): read by hand from their
+// digits, which matters when thousands of claims are written; any other form through DateText.
+QStringView dateView(char16_t* buf, QStringView s, Format format) {
     if (s.isEmpty())
         return {};
-    if (s.size() >= 10 && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-')) {
-        const int y = digitsAt(s, 0, 4), m = digitsAt(s, 5, 2), d = digitsAt(s, 8, 2);
-        if (y >= 0 && m >= 0 && d >= 0)
-            return QDate(y, m, d);
-    }
-    return DateText::toDate(s.toString());
-}
-
-// A stored date in one of the file's formats, written into buf: ISO texts straight from their
-// digits, any other form through dateOf. Empty for a date that is not valid.
-QStringView dateView(char16_t* buf, QStringView s, Format format) {
     const QChar separator = format == Format::D8 ? QChar() : QLatin1Char(' ');
     const int yearWidth = format == Format::D6S ? 2 : 4;
     int y = -1, m = -1, d = -1;
@@ -55,12 +45,10 @@ QStringView dateView(char16_t* buf, QStringView s, Format format) {
         if (!QDate::isValid(y, m, d))
             return {};
     } else {
-        const QDate date = dateOf(s);
+        const QDate date = DateText::toDate(s.toString());
         if (!date.isValid())
             return {};
-        y = date.year();
-        m = date.month();
-        d = date.day();
+        date.getDate(&y, &m, &d);
     }
     return QStringView(buf, EchFormat::dateInto(buf, y, m, d, separator, yearWidth));
 }

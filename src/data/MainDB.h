@@ -105,9 +105,6 @@ public:
     void commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
-    // A statement without values, sent as it stands and never prepared (transaction control
-    // such as a savepoint of the caller's own, which the server refuses to prepare).
-    void execControl(const QString& sql);
 
     // Forgets cached table layouts, after statements that change the schema.
     void schemaChanged();
@@ -125,6 +122,7 @@ private:
     int m_depth = 0;
     // Set when an inner level could not be undone on its own: the outer commit then fails.
     bool m_spoiled = false;
+    void execControl(const QString& sql);
     bool m_registered = false;
     mutable QHash<QString, QStringList> m_columnCache;
     mutable QHash<QString, QHash<QString, QString>> m_typeCache;

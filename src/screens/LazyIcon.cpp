@@ -4,6 +4,8 @@
 #include <QIconEngine>
 #include <QPainter>
 
+#include <optional>
+
 namespace z6 {
 
 namespace {
@@ -31,8 +33,15 @@ public:
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
         return icon().availableSizes(mode, state);
     }
-    // Asked often (actions, menus); a missing file is null without reading the picture.
-    bool isNull() override { return m_loaded ? m_icon.isNull() : !QFile::exists(m_file); }
+    // Asked often (actions, menus); a missing file is null without reading the picture, and
+    // the file is looked for once.
+    bool isNull() override {
+        if (m_loaded)
+            return m_icon.isNull();
+        if (!m_exists)
+            m_exists = QFile::exists(m_file);
+        return !*m_exists;
+    }
     QString key() const override { return QStringLiteral("z6lazy"); }
     QIconEngine* clone() const override { return new LazyIconEngine(m_file); }
 
@@ -48,6 +57,7 @@ private:
     QString m_file;
     QIcon m_icon;
     bool m_loaded = false;
+    std::optional<bool> m_exists;
 };
 
 } // namespace

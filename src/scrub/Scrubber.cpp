@@ -10,6 +10,8 @@
 
 #include <QSqlError>
 
+#include <optional>
+
 namespace z6 {
 
 namespace {
@@ -22,9 +24,6 @@ namespace {
 QString textOf(const QVariant& v) {
     return v.isNull() ? QString() : v.toString();
 }
-
-// The savepoint that keeps one claim's findings together inside a bulk run.
-const QString kSavepoint = QStringLiteral("scrub_claim");
 
 // Claims read by one statement in a bulk run.
 constexpr int kChunk = 200;
@@ -147,22 +146,6 @@ bool Scrubber::scrubClaim(const QString& claimKey) {
     return true;
 }
 
-void Scrubber::run(std::unique_ptr<QSqlQuery>& statement, const QString& sql) {
-    // The server's driver would prepare the statement, and a savepoint cannot be prepared
-    // there: it goes as it stands.
-    if (m_db.isServer()) {
-        m_db.execControl(sql);
-        return;
-    }
-    if (!statement) {
-        statement = std::make_unique<QSqlQuery>(m_db.database());
-        if (!statement->prepare(sql))
-            fail(*statement);
-    }
-    if (!statement->exec())
-        fail(*statement);
-}
-
 Scrubber::Outcome Scrubber::scrubClaims(const QStringList& claimKeys, const Progress& progress) {
     return scrubClaims(KeyList::fromList(claimKeys), progress);
 }
@@ -173,7 +156,6 @@ Scrubber::Outcome Scrubber::scrubClaims(const KeyList& claimKeys, const Progress
     if (!m_db.tableExists(QStringLiteral("ScrubMaster")))
         Schema::prepareScrubMaster(m_db);
     ScrubFindings::clear(m_db);
-    bool inClaim = false;
     try {
         int done = 0;
         QHash<QString, Claim> chunk;
@@ -190,14 +172,14 @@ Scrubber::Outcome Scrubber::scrubClaims(const KeyList& claimKeys, const Progress
             if (it != chunk.constEnd()) {
                 const Claim& claim = *it;
                 const auto findings = evaluate(claim);
-                // A claim's findings are written together or not at all (one row needs no help).
-                inClaim = findings.size() > 1;
-                if (inClaim)
-                    run(m_savepoint, QStringLiteral("SAVEPOINT ") + kSavepoint);
+                // A claim's findings are written together or not at all (one row needs no help):
+                // an inner level of the run's transaction.
+                std::optional<Transaction> together;
+                if (findings.size() > 1)
+                    together.emplace(m_db);
                 write(claim, findings);
-                if (inClaim)
-                    run(m_release, QStringLiteral("RELEASE ") + kSavepoint);
-                inClaim = false;
+                if (together)
+                    together->commit();
                 ++outcome.scrubbed;
             } else {
                 outcome.missing << key;
@@ -208,14 +190,11 @@ Scrubber::Outcome Scrubber::scrubClaims(const KeyList& claimKeys, const Progress
         }
     } catch (const Cancelled&) {
         // Stopped by the user: the findings go back to what they were before the run.
-        if (inClaim)
-            m_db.execControl(QStringLiteral("ROLLBACK TO ") + kSavepoint);
         throw;
     } catch (...) {
         qCWarning(log::scrub) << "scrub run stopped after" << outcome.scrubbed << "claims";
-        // Keep what was written before the failing claim, as a partial run should.
-        if (inClaim)
-            m_db.execControl(QStringLiteral("ROLLBACK TO ") + kSavepoint);
+        // Keep what was written before the failing claim (its own level is undone already),
+        // as a partial run should.
         tx.commit();
         throw;
     }

@@ -54,8 +54,6 @@ private:
     void read(const QStringList& claimKeys, QHash<QString, Claim>& claims);
     bool read(const QString& claimKey, Claim& claim);
     std::vector<ScrubRules::Finding> evaluate(const Claim& claim) const;
-    // Runs a statement without parameters, prepared on first use.
-    void run(std::unique_ptr<QSqlQuery>& statement, const QString& sql);
     void write(const Claim& claim, const std::vector<ScrubRules::Finding>& findings);
 
     MainDB& m_db;
@@ -63,8 +61,6 @@ private:
     std::map<int, std::unique_ptr<QSqlQuery>> m_reads; // by number of keys
     QString m_selectList;
     std::unique_ptr<QSqlQuery> m_insert;
-    std::unique_ptr<QSqlQuery> m_savepoint;
-    std::unique_ptr<QSqlQuery> m_release;
 };
 
 } // namespace z6
