@@ -8,119 +8,186 @@ namespace z6::x12 {
 
 namespace {
 
+bool blankInElement(char16_t u) {
+    return u < 32 || u == ' ' || u == char16_t(X837Writer::Element) ||
+           u == char16_t(X837Writer::Component) || u == char16_t(X837Writer::Repetition) ||
+           u == char16_t(X837Writer::Terminator);
+}
+
 // Text as an element may hold it: the delimiters of the file and control characters become
 // blanks, letters with accents lose them, anything else outside ASCII goes.
-void cleanInto(QByteArray& out, const QString& text) {
-    const auto blank = [](char16_t u) {
-        return u < 32 || u == ' ' || u == char16_t(X837Writer::Element) ||
-               u == char16_t(X837Writer::Component) || u == char16_t(X837Writer::Repetition) ||
-               u == char16_t(X837Writer::Terminator);
-    };
+void cleanInto(X837Writer::Sink& out, QStringView text) {
     bool wide = false;
     for (QChar c : text)
         if (c.unicode() > 126) {
             wide = true;
             break;
         }
-    const QString source = wide ? text.normalized(QString::NormalizationForm_KD) : text;
-    const char16_t* p = reinterpret_cast<const char16_t*>(source.constData());
+    QString decomposed;
+    if (wide)
+        decomposed = text.toString().normalized(QString::NormalizationForm_KD);
+    const QStringView source = wide ? QStringView(decomposed) : text;
+    const char16_t* p = source.utf16();
     qsizetype begin = 0, end = source.size();
     // What becomes a blank or goes at either end is trimmed.
-    while (begin < end && (blank(p[begin]) || p[begin] > 126))
+    while (begin < end && (blankInElement(p[begin]) || p[begin] > 126))
         ++begin;
-    while (end > begin && (blank(p[end - 1]) || p[end - 1] > 126))
+    while (end > begin && (blankInElement(p[end - 1]) || p[end - 1] > 126))
         --end;
-    const qsizetype at = out.size();
-    out.resize(at + (end - begin));
-    char* d = out.data() + at;
+    char* const d0 = out.room(end - begin);
+    char* d = d0;
     for (qsizetype i = begin; i < end; ++i) {
         const char16_t u = p[i];
         if (u > 126)
             continue;
-        *d++ = blank(u) ? ' ' : char(u);
+        *d++ = blankInElement(u) ? ' ' : char(u);
     }
-    out.truncate(d - out.constData());
+    out.grew(d - d0);
 }
 
-QByteArray clean(const QString& text) {
-    QByteArray out;
-    out.reserve(text.size());
-    cleanInto(out, text);
-    return out;
+QByteArray clean(QStringView text) {
+    X837Writer::Sink s;
+    cleanInto(s, text);
+    return s.view().toByteArray();
 }
 
-QByteArray d8(const QDate& d) {
-    if (!d.isValid())
-        return {};
-    int y = 0, m = 0, day = 0;
-    d.getDate(&y, &m, &day);
-    if (y < 0 || y > 9999)
-        return d.toString(QStringLiteral("yyyyMMdd")).toLatin1();
-    char b[8] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10),
-                 char('0' + y % 10),   char('0' + m / 10),       char('0' + m % 10),
-                 char('0' + day / 10), char('0' + day % 10)};
-    return QByteArray(b, 8);
-}
+// CCYYMMDD, or nothing for a date that is not valid.
+struct D8 {
+    char b[16];
+    qsizetype n = 0;
+    explicit D8(const QDate& d) {
+        if (!d.isValid())
+            return;
+        int y = 0, m = 0, day = 0;
+        d.getDate(&y, &m, &day);
+        if (y < 0 || y > 9999) {
+            const QByteArray t = d.toString(QStringLiteral("yyyyMMdd")).toLatin1().left(16);
+            std::memcpy(b, t.constData(), size_t(t.size()));
+            n = t.size();
+            return;
+        }
+        const char v[8] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10),
+                           char('0' + y % 10),   char('0' + m / 10),       char('0' + m % 10),
+                           char('0' + day / 10), char('0' + day % 10)};
+        std::memcpy(b, v, 8);
+        n = 8;
+    }
+    QByteArrayView view() const { return QByteArrayView(b, n); }
+};
 
 QByteArray zipOf(const QString& zip) {
     return digitsOf(zip).toLatin1();
 }
 
 // A relationship of the patient to the insured, as SBR02/PAT01 want it.
-QByteArray relationshipOf(const X837Claim& c) {
-    return QByteArray(codes::relationshipCode(c.relationship).data());
+QByteArrayView relationshipOf(const X837Claim& c) {
+    return QByteArrayView(codes::relationshipCode(c.relationship).data());
 }
 
 } // namespace
 
-// One segment: elements are appended in order; empty ones are written only when a later
-// element follows, so no segment ends in separators.
+void X837Writer::Sink::reserve(qsizetype n) {
+    if (n > m_buf.size()) {
+        m_buf.resize(n);
+        m_data = m_buf.data();
+    }
+}
+
+void X837Writer::Sink::grow(qsizetype n) {
+    reserve(std::max<qsizetype>({m_len + n, m_buf.size() * 2, 4096}));
+}
+
+// One segment, written straight into the output: elements are appended in order; empty ones
+// are written only when a later element follows, so no segment ends in separators. One
+// segment is written at a time.
 class X837Writer::Seg {
 public:
-    explicit Seg(const char* id) {
-        m_b.reserve(96);
-        m_b.append(id);
-    }
-    Seg& e(const QString& v) {
+    Seg(Sink& out, const char* id) : m_out(out) { m_out.append(id, qsizetype(std::strlen(id))); }
+    Seg& e(QStringView v) {
         // Cleaned straight into the segment; an element that cleans to nothing is left empty.
-        const qsizetype at = m_b.size();
+        const qsizetype at = m_out.size();
         separators();
-        const qsizetype text = m_b.size();
-        cleanInto(m_b, v);
-        if (m_b.size() == text) {
-            m_b.truncate(at);
+        const qsizetype text = m_out.size();
+        cleanInto(m_out, v);
+        if (m_out.size() == text) {
+            m_out.truncate(at);
             ++m_pending;
         } else {
             m_pending = 0;
         }
         return *this;
     }
+    Seg& e(const QString& v) { return e(QStringView(v)); }
     Seg& e(const char* v) { return raw(QByteArrayView(v)); }
     Seg& e(const QByteArray& v) { return raw(v); }
+    Seg& e(QByteArrayView v) { return raw(v); }
     Seg& e(QLatin1String v) { return raw(QByteArrayView(v.data(), v.size())); }
+    Seg& e(const D8& d) { return raw(d.view()); }
+    // A whole number.
+    Seg& n(qint64 v) {
+        char digits[24];
+        char* end = digits + sizeof digits;
+        char* p = end;
+        const bool negative = v < 0;
+        quint64 u = negative ? quint64(0) - quint64(v) : quint64(v);
+        do {
+            *--p = char('0' + u % 10);
+            u /= 10;
+        } while (u);
+        if (negative)
+            *--p = '-';
+        return raw(QByteArrayView(p, end - p));
+    }
     Seg& skip(int n = 1) {
         m_pending += n;
         return *this;
     }
+    // One component of a composite element: literal bytes, or text to be cleaned.
+    struct Part {
+        Part(const char* v) : raw(v) {}
+        Part(const QByteArray& v) : raw(v) {}
+        Part(QByteArrayView v) : raw(v) {}
+        Part(const QString& v) : text(v), isText(true) {}
+        QByteArrayView raw;
+        QStringView text;
+        bool isText = false;
+    };
     // A composite element of the components given (cleaned, trailing empty ones left out).
-    Seg& c(std::initializer_list<QByteArray> parts) {
-        QByteArray v;
+    Seg& c(std::initializer_list<Part> parts) {
+        const qsizetype at = m_out.size();
+        separators();
         int pending = 0;
         bool first = true;
-        for (const QByteArray& p : parts) {
-            if (p.isEmpty()) {
+        for (const Part& p : parts) {
+            const qsizetype mark = m_out.size();
+            for (int i = first ? 0 : -1; i < pending; ++i)
+                m_out.append(Component);
+            const qsizetype value = m_out.size();
+            if (p.isText)
+                cleanInto(m_out, p.text);
+            else
+                m_out.append(p.raw.data(), p.raw.size());
+            if (m_out.size() == value) {
+                m_out.truncate(mark);
                 ++pending;
                 continue;
             }
-            for (int i = first ? 0 : -1; i < pending; ++i)
-                v += Component;
-            v += p;
             pending = 0;
             first = false;
         }
-        return raw(v);
+        if (first) {
+            m_out.truncate(at);
+            ++m_pending;
+        } else {
+            m_pending = 0;
+        }
+        return *this;
     }
-    const QByteArray& bytes() const { return m_b; }
+    // Ends the segment.
+    void end() {
+        m_out.append(Terminator);
+        m_out.append('\n');
+    }
 
 private:
     Seg& raw(QByteArrayView v) {
@@ -129,62 +196,59 @@ private:
             return *this;
         }
         separators();
-        m_b += v;
+        m_out.append(v.data(), v.size());
         m_pending = 0;
         return *this;
     }
     // The element separator of the next element, after those of the empty ones before it.
     void separators() {
-        static constexpr char many[] = {Element, Element, Element, Element, Element, Element,
-                                        Element, Element, Element, Element, Element, Element};
-        for (int left = m_pending + 1; left > 0; left -= int(sizeof many))
-            m_b.append(many, std::min(left, int(sizeof many)));
+        const qsizetype n = m_pending + 1;
+        std::memset(m_out.room(n), Element, size_t(n));
+        m_out.grew(n);
     }
-    QByteArray m_b;
+    Sink& m_out;
     int m_pending = 0;
 };
 
 X837Writer::X837Writer(const X837Settings& settings, const QDateTime& when)
     : m_settings(settings), m_when(when) {
     m_body.reserve(1 << 16);
-    Seg st("ST");
+    Seg st(m_body, "ST");
     st.e("837").e("0001").e("005010X222A1");
     put(st);
-    Seg bht("BHT");
+    Seg bht(m_body, "BHT");
     bht.e("0019")
         .e("00")
-        .e(QByteArray::number(m_settings.nextControlNumber))
-        .e(d8(when.date()))
+        .n(m_settings.nextControlNumber)
+        .e(D8(when.date()))
         .e(when.time().toString(QStringLiteral("HHmm")).toLatin1())
         .e("CH");
     put(bht);
     // 1000A submitter, 1000B receiver
-    Seg sub("NM1");
+    Seg sub(m_body, "NM1");
     sub.e("41").e("2").e(m_settings.submitterName).skip(4).e("46").e(m_settings.submitterId);
     put(sub);
-    Seg per("PER");
+    Seg per(m_body, "PER");
     per.e("IC").e(m_settings.contactName);
     if (!m_settings.contactPhone.isEmpty())
         per.e("TE").e(m_settings.contactPhone);
     put(per);
-    Seg rec("NM1");
+    Seg rec(m_body, "NM1");
     rec.e("40").e("2").e(m_settings.receiverName).skip(4).e("46").e(m_settings.receiverId);
     put(rec);
 }
 
 void X837Writer::put(Seg& s) {
-    m_body += s.bytes();
-    m_body += Terminator;
-    m_body += '\n';
+    s.end();
     ++m_segments;
 }
 
 void X837Writer::addressSegs(const QString& street1, const QString& street2, const QString& city,
                              const QString& state, const QString& zip) {
-    Seg n3("N3");
+    Seg n3(m_body, "N3");
     n3.e(street1).e(street2);
     put(n3);
-    Seg n4("N4");
+    Seg n4(m_body, "N4");
     n4.e(city).e(state.toUpper()).e(zipOf(zip));
     put(n4);
 }
@@ -192,7 +256,7 @@ void X837Writer::addressSegs(const QString& street1, const QString& street2, con
 void X837Writer::personNm1(const char* entity, const QString& name, const char* idQualifier,
                            const QString& id) {
     const PersonName p = splitName(name);
-    Seg nm("NM1");
+    Seg nm(m_body, "NM1");
     nm.e(entity).e("1").e(p.last).e(p.first).e(p.middle).skip().e(p.suffix);
     if (!id.isEmpty())
         nm.e(idQualifier).e(id);
@@ -209,32 +273,32 @@ void X837Writer::billingProvider(const X837Claim& c) {
         return;
     m_billingKey = key;
     m_billingHl = ++m_hl;
-    Seg hl("HL");
-    hl.e(QByteArray::number(m_billingHl)).skip().e("20").e("1");
+    Seg hl(m_body, "HL");
+    hl.n(m_billingHl).skip().e("20").e("1");
     put(hl);
     // A provider billing under an SSN is a person.
     if (c.taxIdKind == 1) {
         personNm1("85", c.billingName, "XX", c.billingNpi);
     } else {
-        Seg nm("NM1");
+        Seg nm(m_body, "NM1");
         nm.e("85").e("2").e(c.billingName).skip(4).e("XX").e(c.billingNpi);
         put(nm);
     }
     addressSegs(c.billingStreet, QString(), c.billingCity, c.billingState, c.billingZip);
     for (const auto& kind : codes::taxIdKinds)
         if (kind.box25 == c.taxIdKind) {
-            Seg ref("REF");
+            Seg ref(m_body, "REF");
             ref.e(kind.qualifier).e(digitsOf(c.taxId));
             put(ref);
         }
     if (!c.billingPhone.isEmpty()) {
-        Seg per("PER");
+        Seg per(m_body, "PER");
         per.e("IC").e(c.billingName).e("TE").e(digitsOf(c.billingPhone));
         put(per);
     }
     // 2010AB: payments go to the PO box when the provider has one.
     if (!c.poStreet.isEmpty()) {
-        Seg nm("NM1");
+        Seg nm(m_body, "NM1");
         nm.e("87").e(c.taxIdKind == 1 ? "1" : "2");
         put(nm);
         addressSegs(c.poStreet, QString(), c.poCity, c.poState, c.poZip);
@@ -243,13 +307,10 @@ void X837Writer::billingProvider(const X837Claim& c) {
 
 void X837Writer::subscriber(const X837Claim& c, bool patientFollows) {
     const int hlNo = ++m_hl;
-    Seg hl("HL");
-    hl.e(QByteArray::number(hlNo))
-        .e(QByteArray::number(m_billingHl))
-        .e("22")
-        .e(patientFollows ? "1" : "0");
+    Seg hl(m_body, "HL");
+    hl.n(hlNo).n(m_billingHl).e("22").e(patientFollows ? "1" : "0");
     put(hl);
-    Seg sbr("SBR");
+    Seg sbr(m_body, "SBR");
     sbr.e(c.isSecondary() ? "S" : "P").e(c.isSelf() ? "18" : "").e(c.insuredGroup);
     // The plan name goes only where there is no group number.
     sbr.e(c.insuredGroup.isEmpty() ? c.insuredPlan : QString())
@@ -264,12 +325,12 @@ void X837Writer::subscriber(const X837Claim& c, bool patientFollows) {
     else if (c.isSelf())
         addressSegs(c.patientStreet, QString(), c.patientCity, c.patientState, c.patientZip);
     if (c.isSelf()) {
-        Seg dmg("DMG");
-        dmg.e("D8").e(d8(c.patientBirth)).e(c.patientSex == 1 ? "M" : "F");
+        Seg dmg(m_body, "DMG");
+        dmg.e("D8").e(D8(c.patientBirth)).e(c.patientSex == 1 ? "M" : "F");
         put(dmg);
     }
     // 2010BB payer
-    Seg pr("NM1");
+    Seg pr(m_body, "NM1");
     pr.e("PR").e("2").e(c.payerName).skip(4).e("PI").e(c.payerId);
     put(pr);
     if (!c.payerStreet1.isEmpty())
@@ -278,16 +339,16 @@ void X837Writer::subscriber(const X837Claim& c, bool patientFollows) {
 
 void X837Writer::patientLevel(const X837Claim& c) {
     const int parent = m_hl;
-    Seg hl("HL");
-    hl.e(QByteArray::number(++m_hl)).e(QByteArray::number(parent)).e("23").e("0");
+    Seg hl(m_body, "HL");
+    hl.n(++m_hl).n(parent).e("23").e("0");
     put(hl);
-    Seg pat("PAT");
+    Seg pat(m_body, "PAT");
     pat.e(relationshipOf(c));
     put(pat);
     personNm1("QC", c.patientName, "", QString());
     addressSegs(c.patientStreet, QString(), c.patientCity, c.patientState, c.patientZip);
-    Seg dmg("DMG");
-    dmg.e("D8").e(d8(c.patientBirth)).e(c.patientSex == 1 ? "M" : "F");
+    Seg dmg(m_body, "DMG");
+    dmg.e("D8").e(D8(c.patientBirth)).e(c.patientSex == 1 ? "M" : "F");
     put(dmg);
 }
 
@@ -296,11 +357,11 @@ void X837Writer::claimLoop(const X837Claim& c, const X837Claim* primary,
     const X837Line& first = c.lines.front();
     const QString frequency =
         c.resubmissionCode.isEmpty() ? QStringLiteral("1") : c.resubmissionCode.left(1);
-    Seg clm("CLM");
+    Seg clm(m_body, "CLM");
     clm.e(c.accountNumber)
         .e(c.lineTotal().toString().toLatin1())
         .skip(2)
-        .c({clean(first.placeOfService), "B", clean(frequency)})
+        .c({first.placeOfService, "B", frequency})
         .e(c.providerSignature.isEmpty() ? "N" : "Y")
         .e(c.assignment == 1 ? "A" : "C")
         .e(c.insuredSignature.isEmpty() ? "N" : "Y")
@@ -327,8 +388,8 @@ void X837Writer::claimLoop(const X837Claim& c, const X837Claim* primary,
     const auto dtp = [this](const char* qualifier, const QDate& d) {
         if (!d.isValid())
             return;
-        Seg s("DTP");
-        s.e(qualifier).e("D8").e(d8(d));
+        Seg s(m_body, "DTP");
+        s.e(qualifier).e("D8").e(D8(d));
         put(s);
     };
     // Box 14 on the 02/12 form names its date: 431 onset, 484 last menstrual period.
@@ -346,35 +407,35 @@ void X837Writer::claimLoop(const X837Claim& c, const X837Claim* primary,
     if (!c.isSecondary()) {
         const Money paid = Money::parseOrZero(c.paidText);
         if (paid.units() > 0) {
-            Seg amt("AMT");
+            Seg amt(m_body, "AMT");
             amt.e("F5").e(paid.toString().toLatin1());
             put(amt);
         }
     }
     if (frequency != QLatin1String("1") && !c.originalReference.isEmpty()) {
-        Seg ref("REF");
+        Seg ref(m_body, "REF");
         ref.e("F8").e(c.originalReference);
         put(ref);
     }
     if (!c.priorAuthorization.isEmpty()) {
-        Seg ref("REF");
+        Seg ref(m_body, "REF");
         ref.e("G1").e(c.priorAuthorization);
         put(ref);
     }
     const QString note = QStringList{c.note1, c.note2}.join(QLatin1Char(' ')).simplified();
     if (!note.isEmpty()) {
-        Seg nte("NTE");
+        Seg nte(m_body, "NTE");
         nte.e("ADD").e(note.left(80));
         put(nte);
     }
     // HI: the filled diagnosis boxes in order, at most twelve.
     const bool icd10 = c.icd10();
-    Seg hi("HI");
+    Seg hi(m_body, "HI");
     bool firstCode = true;
     for (const QString& d : c.diagnoses) {
         if (d.isEmpty())
             continue;
-        hi.c({QByteArray(codes::diagnosisQualifier(icd10, firstCode).data()), clean(d)});
+        hi.c({codes::diagnosisQualifier(icd10, firstCode).data(), d});
         firstCode = false;
     }
     put(hi);
@@ -387,7 +448,7 @@ void X837Writer::claimLoop(const X837Claim& c, const X837Claim* primary,
             static const QStringList allowed = {QStringLiteral("0B"), QStringLiteral("1G"),
                                                 QStringLiteral("G2")};
             const QString q = c.referringOtherQualifier.toUpper();
-            Seg ref("REF");
+            Seg ref(m_body, "REF");
             ref.e(allowed.contains(q) ? q : QStringLiteral("G2")).e(c.referringOtherId);
             put(ref);
         }
@@ -400,7 +461,7 @@ void X837Writer::claimLoop(const X837Claim& c, const X837Claim* primary,
         if (!l.renderingOtherId.isEmpty()) {
             static const QStringList allowed = {QStringLiteral("0B"), QStringLiteral("1G"),
                                                 QStringLiteral("G2"), QStringLiteral("LU")};
-            Seg ref("REF");
+            Seg ref(m_body, "REF");
             ref.e(allowed.contains(l.renderingQualifier) ? l.renderingQualifier
                                                          : QStringLiteral("G2"))
                 .e(l.renderingOtherId);
@@ -411,14 +472,14 @@ void X837Writer::claimLoop(const X837Claim& c, const X837Claim* primary,
     if (!c.facilityName.isEmpty() &&
         (c.facilityStreet != c.billingStreet || c.facilityCity != c.billingCity ||
          digitsOf(c.facilityZip).left(5) != digitsOf(c.billingZip).left(5))) {
-        Seg nm("NM1");
+        Seg nm(m_body, "NM1");
         nm.e("77").e("2").e(c.facilityName);
         if (!c.facilityNpi.isEmpty())
             nm.skip(4).e("XX").e(c.facilityNpi);
         put(nm);
         addressSegs(c.facilityStreet, QString(), c.facilityCity, c.facilityState, c.facilityZip);
         if (!c.facilityOtherId.isEmpty()) {
-            Seg ref("REF");
+            Seg ref(m_body, "REF");
             ref.e("G2").e(c.facilityOtherId);
             put(ref);
         }
@@ -435,7 +496,7 @@ void X837Writer::otherPayer(const X837Claim& c, const X837Claim& primary) {
     // 2320: the primary payer and what it paid; 2330A/B: its subscriber and payer.
     const QString otherName =
         c.otherInsuredName.isEmpty() ? primary.insuredName : c.otherInsuredName;
-    Seg sbr("SBR");
+    Seg sbr(m_body, "SBR");
     sbr.e("P")
         .e(QByteArray(codes::relationshipCode(primary.relationship).data()))
         .e(c.otherPolicy.isEmpty() ? primary.insuredGroup : c.otherPolicy)
@@ -443,25 +504,25 @@ void X837Writer::otherPayer(const X837Claim& c, const X837Claim& primary) {
         .skip(4)
         .e(codes::filingCode(primary.insuranceType));
     put(sbr);
-    Seg amt("AMT");
+    Seg amt(m_body, "AMT");
     amt.e("D").e(Money::parseOrZero(c.paidText).toString().toLatin1());
     put(amt);
-    Seg oi("OI");
+    Seg oi(m_body, "OI");
     oi.skip(2)
         .e(primary.insuredSignature.isEmpty() ? "N" : "Y")
         .skip(2)
         .e(primary.patientSignature.isEmpty() ? "I" : "Y");
     put(oi);
     personNm1("IL", otherName, "MI", primary.insuredId);
-    Seg pr("NM1");
+    Seg pr(m_body, "NM1");
     pr.e("PR").e("2").e(primary.payerName).skip(4).e("PI").e(primary.payerId);
     put(pr);
 }
 
 void X837Writer::serviceLine(const X837Claim& c, const X837Line& l, int lx,
                              const QString& claimRendering, const ProviderNames& names) {
-    Seg lxs("LX");
-    lxs.e(QByteArray::number(lx));
+    Seg lxs(m_body, "LX");
+    lxs.n(lx);
     put(lxs);
     const std::array<int, 12> positions = c.diagnosisPositions();
     QByteArray pointers;
@@ -472,9 +533,8 @@ void X837Writer::serviceLine(const X837Claim& c, const X837Line& l, int lx,
     }
     const QString& pos =
         l.placeOfService.isEmpty() ? c.lines.front().placeOfService : l.placeOfService;
-    Seg sv1("SV1");
-    sv1.c({"HC", clean(l.procedure), clean(l.modifiers[0]), clean(l.modifiers[1]),
-           clean(l.modifiers[2]), clean(l.modifiers[3])})
+    Seg sv1(m_body, "SV1");
+    sv1.c({"HC", l.procedure, l.modifiers[0], l.modifiers[1], l.modifiers[2], l.modifiers[3]})
         .e(l.charge ? l.charge->toString().toLatin1() : QByteArray("0"))
         .e("UN")
         .e(l.units)
@@ -484,18 +544,23 @@ void X837Writer::serviceLine(const X837Claim& c, const X837Line& l, int lx,
     if (!l.emergency.isEmpty())
         sv1.skip().e("Y");
     put(sv1);
-    Seg dtp("DTP");
+    Seg dtp(m_body, "DTP");
     dtp.e("472");
-    if (l.to.isValid() && l.to != l.from)
-        dtp.e("RD8").e(d8(l.from) + '-' + d8(l.to));
-    else
-        dtp.e("D8").e(d8(l.from));
+    if (l.to.isValid() && l.to != l.from) {
+        const D8 from(l.from), to(l.to);
+        char range[33];
+        std::memcpy(range, from.b, size_t(from.n));
+        range[from.n] = '-';
+        std::memcpy(range + from.n + 1, to.b, size_t(to.n));
+        dtp.e("RD8").e(QByteArrayView(range, from.n + 1 + to.n));
+    } else
+        dtp.e("D8").e(D8(l.from));
     put(dtp);
     // 2420A: a line's own rendering provider, when the claim has none for every line.
     if (claimRendering.isEmpty() && !l.renderingNpi.isEmpty() && l.renderingNpi != c.billingNpi) {
         personNm1("82", names.value(l.renderingNpi), "XX", l.renderingNpi);
         if (!l.renderingOtherId.isEmpty()) {
-            Seg ref("REF");
+            Seg ref(m_body, "REF");
             ref.e("G2").e(l.renderingOtherId);
             put(ref);
         }
@@ -519,7 +584,7 @@ void X837Writer::reserve(qsizetype claims) {
 }
 
 QByteArray X837Writer::finish() const {
-    return envelope() + m_body + trailers();
+    return envelope() + m_body.view().toByteArray() + trailers();
 }
 
 QByteArray X837Writer::envelope() const {
@@ -528,8 +593,8 @@ QByteArray X837Writer::envelope() const {
     const auto padded = [](const QString& v, int width) {
         return clean(v).leftJustified(width, ' ', true);
     };
-    QByteArray out;
-    Seg isa("ISA");
+    Sink out;
+    Seg isa(out, "ISA");
     isa.e("00")
         .e(QByteArray(10, ' '))
         .e("00")
@@ -546,34 +611,34 @@ QByteArray X837Writer::envelope() const {
         .e("0")
         .e(m_settings.production ? "P" : "T")
         .e(QByteArray(1, Component));
-    out += isa.bytes() + Terminator + '\n';
-    Seg gs("GS");
+    isa.end();
+    Seg gs(out, "GS");
     gs.e("HC")
         .e(m_settings.submitterId)
         .e(m_settings.receiverId)
-        .e(d8(m_when.date()))
+        .e(D8(m_when.date()))
         .e(m_when.time().toString(QStringLiteral("HHmm")).toLatin1())
-        .e(QByteArray::number(m_settings.nextControlNumber))
+        .n(m_settings.nextControlNumber)
         .e("X")
         .e("005010X222A1");
-    out += gs.bytes() + Terminator + '\n';
-    return out;
+    gs.end();
+    return out.view().toByteArray();
 }
 
 QByteArray X837Writer::trailers() const {
     const QByteArray control =
         QByteArray::number(m_settings.nextControlNumber).rightJustified(9, '0');
-    QByteArray out;
-    Seg se("SE");
-    se.e(QByteArray::number(m_segments + 1)).e("0001");
-    out += se.bytes() + Terminator + '\n';
-    Seg ge("GE");
-    ge.e("1").e(QByteArray::number(m_settings.nextControlNumber));
-    out += ge.bytes() + Terminator + '\n';
-    Seg iea("IEA");
+    Sink out;
+    Seg se(out, "SE");
+    se.n(m_segments + 1).e("0001");
+    se.end();
+    Seg ge(out, "GE");
+    ge.e("1").n(m_settings.nextControlNumber);
+    ge.end();
+    Seg iea(out, "IEA");
     iea.e("1").e(control);
-    out += iea.bytes() + Terminator + '\n';
-    return out;
+    iea.end();
+    return out.view().toByteArray();
 }
 
 } // namespace z6::x12

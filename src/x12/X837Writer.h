@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <array>
+#include <cstring>
 
 namespace z6::x12 {
 
@@ -29,7 +30,7 @@ public:
     // The same in three parts, written one after the other (no copy of the body):
     // ISA and GS, the transaction set, and SE, GE and IEA.
     QByteArray envelope() const;
-    const QByteArray& body() const { return m_body; }
+    QByteArrayView body() const { return m_body.view(); }
     QByteArray trailers() const;
 
     int claimCount() const { return m_claims; }
@@ -39,6 +40,37 @@ public:
     static constexpr char Component = ':';
     static constexpr char Repetition = '^';
     static constexpr char Terminator = '~';
+
+    // Bytes appended at a cursor: room is made in large steps, and appending is a copy.
+    class Sink {
+    public:
+        void append(const char* p, qsizetype n) {
+            char* d = room(n);
+            std::memcpy(d, p, size_t(n));
+            m_len += n;
+        }
+        void append(char c) {
+            *room(1) = c;
+            ++m_len;
+        }
+        // Room for n more bytes at the end; write them and call grew(n).
+        char* room(qsizetype n) {
+            if (m_len + n > m_buf.size())
+                grow(n);
+            return m_data + m_len;
+        }
+        void grew(qsizetype n) { m_len += n; }
+        qsizetype size() const { return m_len; }
+        void truncate(qsizetype n) { m_len = n; }
+        void reserve(qsizetype n);
+        QByteArrayView view() const { return QByteArrayView(m_data, m_len); }
+
+    private:
+        void grow(qsizetype n);
+        QByteArray m_buf; // its size is the room; m_len of it is written
+        char* m_data = nullptr;
+        qsizetype m_len = 0;
+    };
 
 private:
     class Seg;
@@ -57,7 +89,7 @@ private:
 
     X837Settings m_settings;
     QDateTime m_when;
-    QByteArray m_body; // ST to the last segment before SE
+    Sink m_body; // ST to the last segment before SE
     int m_segments = 0;
     int m_hl = 0;
     int m_billingHl = 0;
