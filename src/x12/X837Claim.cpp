@@ -10,45 +10,45 @@
 #include <QSet>
 #include <QVarLengthArray>
 
+#include <string_view>
+#include <unordered_set>
+
 namespace z6::x12 {
 
 namespace {
 
 // A word in capitals without its points, hyphens and slashes, when it is short enough to be
-// a credential or suffix (the longest is six letters); empty otherwise.
-QByteArray bareWord(QStringView word, bool dropHyphenSlash) {
-    QByteArray w;
+// a credential or suffix (the longest is six letters); empty otherwise. buf holds the letters.
+std::string_view bareWord(QStringView word, bool dropHyphenSlash, char (&buf)[8]) {
+    qsizetype n = 0;
     for (QChar ch : word) {
         const char16_t u = ch.unicode();
         if (u == '.' || (dropHyphenSlash && (u == '-' || u == '/')))
             continue;
-        if (u > 127 || w.size() >= 6)
+        if (u > 127 || n >= 6)
             return {};
-        w += char(u >= 'a' && u <= 'z' ? u - 32 : u);
+        buf[n++] = char(u >= 'a' && u <= 'z' ? u - 32 : u);
     }
-    return w;
+    return std::string_view(buf, size_t(n));
 }
 
 // Credentials written after a provider's name; they are no part of it in an NM1 segment.
 bool isCredential(QStringView word) {
-    static const QSet<QByteArray> known = [] {
-        QSet<QByteArray> l;
-        for (const char* c :
-             {"MD",  "DO",   "PHD",  "DPM", "DC",   "DDS",  "DMD", "NP",   "FNP",    "ARNP",
-              "DNP", "PA",   "PAC",  "RN",  "LCSW", "MSW",  "LPC", "LCPC", "LMHC",   "LMFT",
-              "PT",  "DPT",  "MPT",  "OT",  "OTR",  "OTRL", "SLP", "CCC",  "CCCSLP", "AUD",
-              "OD",  "PSYD", "CRNA", "RD",  "LD",   "CNM",  "LAC", "DACM"})
-            l.insert(QByteArray(c));
-        return l;
-    }();
-    const QByteArray w = bareWord(word, true);
-    return !w.isEmpty() && known.contains(w);
+    static const std::unordered_set<std::string_view> known = {
+        "MD",  "DO",   "PHD",  "DPM", "DC",   "DDS",  "DMD", "NP",   "FNP",    "ARNP",
+        "DNP", "PA",   "PAC",  "RN",  "LCSW", "MSW",  "LPC", "LCPC", "LMHC",   "LMFT",
+        "PT",  "DPT",  "MPT",  "OT",  "OTR",  "OTRL", "SLP", "CCC",  "CCCSLP", "AUD",
+        "OD",  "PSYD", "CRNA", "RD",  "LD",   "CNM",  "LAC", "DACM"};
+    char buf[8];
+    const std::string_view w = bareWord(word, true, buf);
+    return !w.empty() && known.contains(w);
 }
 
 bool isSuffix(QStringView word) {
-    static const QSet<QByteArray> known = {"JR", "SR", "II", "III", "IV"};
-    const QByteArray w = bareWord(word, false);
-    return !w.isEmpty() && known.contains(w);
+    static const std::unordered_set<std::string_view> known = {"JR", "SR", "II", "III", "IV"};
+    char buf[8];
+    const std::string_view w = bareWord(word, false, buf);
+    return !w.empty() && known.contains(w);
 }
 
 struct LineColumns {
@@ -125,27 +125,59 @@ void appendWords(Words& out, QStringView text) {
         out.push_back(w);
 }
 
-QString joined(const Words& words, qsizetype from) {
-    QString out;
+// The words from index from on with single blanks between them: a piece of text when they
+// lie in one run of it (text holds single blanks only), otherwise joined into storage.
+QStringView joined(const Words& words, qsizetype from, QString& storage) {
+    if (from >= words.size())
+        return {};
+    bool oneRun = true;
+    for (qsizetype i = from + 1; i < words.size() && oneRun; ++i) {
+        const QChar* previousEnd = words[i - 1].data() + words[i - 1].size();
+        oneRun = words[i].data() == previousEnd + 1 && previousEnd->unicode() == ' ';
+    }
+    if (oneRun) {
+        const QChar* begin = words[from].data();
+        return QStringView(begin, words.last().data() + words.last().size() - begin);
+    }
+    storage.clear();
     for (qsizetype i = from; i < words.size(); ++i) {
         if (i > from)
-            out += QLatin1Char(' ');
-        out += words[i];
+            storage += QLatin1Char(' ');
+        storage += words[i];
     }
-    return out;
+    return storage;
+}
+
+// Whether text has no blanks at either end, none doubled, and no other white space.
+bool isSimplified(QStringView text) {
+    bool blank = true; // a blank at the start is not simple
+    for (QChar c : text) {
+        if (c.unicode() == ' ') {
+            if (blank)
+                return false;
+            blank = true;
+        } else if (c.isSpace()) {
+            return false;
+        } else {
+            blank = false;
+        }
+    }
+    return !blank || text.isEmpty();
 }
 
 } // namespace
 
 PersonName splitName(const QString& name) {
     PersonName p;
-    const QString n = name.simplified();
+    // The parts point into p.text: the name itself (shared, not copied) when it is simple.
+    p.text = isSimplified(name) ? name : name.simplified();
+    const QStringView n = p.text;
     Words words;
     if (n.contains(QLatin1Char(','))) {
         // "SMITH, JOHN Q" and "SMITH,JOHN,Q" both happen; parts after the third are ignored.
         int part = 0;
         QStringView last;
-        for (QStringView piece : QStringView(n).tokenize(u',')) {
+        for (QStringView piece : n.tokenize(u',')) {
             if (part == 0)
                 last = piece.trimmed();
             else if (part <= 2)
@@ -155,32 +187,32 @@ PersonName splitName(const QString& name) {
         while (!words.isEmpty() && isCredential(words.last()))
             words.removeLast();
         if (!words.isEmpty() && isSuffix(words.last()) && words.size() > 1) {
-            p.suffix = words.last().toString();
+            p.suffix = words.last();
             words.removeLast();
         }
         // A credential after a comma ("JOHN SMITH, MD") leaves the whole name before it.
         if (words.isEmpty() && last.contains(u' '))
             return splitName(last.toString());
-        p.last = last.toString();
+        p.last = last;
         if (!words.isEmpty())
-            p.first = words.front().toString();
-        p.middle = joined(words, 1);
+            p.first = words.front();
+        p.middle = joined(words, 1, p.joinedMiddle);
         return p;
     }
     appendWords(words, n);
     while (words.size() > 1 && isCredential(words.last()))
         words.removeLast();
     if (words.size() > 2 && isSuffix(words.last())) {
-        p.suffix = words.last().toString();
+        p.suffix = words.last();
         words.removeLast();
     }
     if (words.isEmpty())
         return p;
-    p.last = words.last().toString();
+    p.last = words.last();
     words.removeLast();
     if (!words.isEmpty())
-        p.first = words.front().toString();
-    p.middle = joined(words, 1);
+        p.first = words.front();
+    p.middle = joined(words, 1, p.joinedMiddle);
     return p;
 }
 

@@ -18,9 +18,12 @@ class MainDB;
 
 namespace z6::x12 {
 
-// A person's name split for an NM1 segment.
+// A person's name split for an NM1 segment. The parts are pieces of text, which holds the
+// name with its blanks simplified (or of joinedMiddle, when a middle name was put together from
+// two parts); copies keep them valid, as the texts are shared.
 struct PersonName {
-    QString last, first, middle, suffix;
+    QStringView last, first, middle, suffix;
+    QString text, joinedMiddle;
 };
 // "LAST,FIRST,MIDDLE" (box 2 and 4 style) or "FIRST MIDDLE LAST, MD" (free style).
 PersonName splitName(const QString& name);

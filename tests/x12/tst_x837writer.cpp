@@ -453,8 +453,8 @@ private Q_SLOTS:
             << QStringLiteral("Karen Foster, CCC-SLP") << QStringLiteral("Foster|Karen||");
         QTest::newRow("suffix") << QStringLiteral("JOHN SMITH JR")
                                 << QStringLiteral("SMITH|JOHN||JR");
-        QTest::newRow("runs of blanks") << QStringLiteral("  VAN   DYKE ,  JOHN   A  ")
-                                        << QStringLiteral("VAN DYKE|JOHN|A|");
+        QTest::newRow("runs of blanks")
+            << QStringLiteral("  VAN   DYKE ,  JOHN   A  ") << QStringLiteral("VAN DYKE|JOHN|A|");
         QTest::newRow("suffix after comma")
             << QStringLiteral("DOE, JOHN jr.") << QStringLiteral("DOE|JOHN||jr.");
         QTest::newRow("suffix alone is a first name")
@@ -466,16 +466,31 @@ private Q_SLOTS:
         QTest::newRow("credential only after one word")
             << QStringLiteral("SMITH, MD") << QStringLiteral("SMITH|||");
         QTest::newRow("one word") << QStringLiteral("CHER") << QStringLiteral("CHER|||");
-        QTest::newRow("a credential alone stays") << QStringLiteral("MD")
-                                                  << QStringLiteral("MD|||");
+        QTest::newRow("a credential alone stays")
+            << QStringLiteral("MD") << QStringLiteral("MD|||");
         QTest::newRow("long word is no credential")
             << QStringLiteral("ANN MDMDMDMD") << QStringLiteral("MDMDMDMD|ANN||");
+        QTest::newRow("middle names in one run")
+            << QStringLiteral("JOHN PAUL Q SMITH") << QStringLiteral("SMITH|JOHN|PAUL Q|");
+        QTest::newRow("middle names from two parts")
+            << QStringLiteral("DOE,JOHN PAUL,Q") << QStringLiteral("DOE|JOHN|PAUL Q|");
+        QTest::newRow("tab and doubled blanks")
+            << QStringLiteral("DOE,\tJOHN  PAUL\t Q") << QStringLiteral("DOE|JOHN|PAUL Q|");
     }
     void namesSplitForNm1() {
         QFETCH(QString, name);
         QFETCH(QString, parts);
-        const x12::PersonName p = x12::splitName(name);
-        QCOMPARE(QStringList({p.last, p.first, p.middle, p.suffix}).join(QLatin1Char('|')), parts);
+        // The parts outlive the text they were split from, and survive a copy.
+        x12::PersonName p;
+        {
+            const QString copy = QString(name.constData(), name.size());
+            const x12::PersonName split = x12::splitName(copy);
+            p = split;
+        }
+        QCOMPARE(QStringList({p.last.toString(), p.first.toString(), p.middle.toString(),
+                              p.suffix.toString()})
+                     .join(QLatin1Char('|')),
+                 parts);
     }
 
     void failingClaimLeftOutRestWritten_data() {
