@@ -220,15 +220,28 @@ namespace {
 
 // Builds a claim from its column texts. text(name) gives the stored text of a column; name is
 // a literal or a static table entry, so its address tells the columns apart.
-template <class Text> X837Claim build(Text&& text, bool form0212) {
-    const auto t = [&](const char* c) { return text(c).trimmed().toString(); };
+template <class Text> X837Claim build(Text&& text, bool form0212, qsizetype room) {
+    X837Claim x;
+    // The texts are laid one after the other in the claim's own buffer and point into it: one
+    // allocation a claim instead of one a box. A text that would not fit is a copy of its own.
+    x.texts.reserve(room);
+    const auto keepAsIs = [&x](QStringView v) -> QString {
+        if (v.isEmpty())
+            return QString();
+        if (x.texts.size() + v.size() > x.texts.capacity())
+            return v.toString();
+        const qsizetype at = x.texts.size();
+        x.texts.append(v);
+        return QString::fromRawData(x.texts.constData() + at, v.size());
+    };
+    const auto keep = [&](QStringView v) { return keepAsIs(v.trimmed()); };
+    const auto t = [&](const char* c) { return keep(text(c)); };
     const auto code = [&](const char* c) { return text(c).trimmed().toInt(); };
     const auto dateOf = [](QStringView v) {
         return v.trimmed().isEmpty() ? QDate() : DateText::toDate(v.toString());
     };
     const auto date = [&](const char* c) { return dateOf(text(c)); };
 
-    X837Claim x;
     x.form0212 = form0212;
     x.key = t("ID_Claim");
     x.payerName = t("edt_Title_1");
@@ -285,10 +298,27 @@ template <class Text> X837Claim build(Text&& text, bool form0212) {
     x.icdIndicator = t("edt_21_icd_ind");
     const int diagnosisBoxes = form0212 ? 12 : 4;
     for (int i = 0; i < diagnosisBoxes; ++i) {
-        QString d = text(codes::diagnosisColumns[size_t(i)]).toString().toUpper();
-        d.remove(QLatin1Char('.'));
-        d.remove(QLatin1Char(' '));
-        x.diagnoses[size_t(i)] = d;
+        const QStringView stored = text(codes::diagnosisColumns[size_t(i)]);
+        // In capitals without points and blanks; ASCII codes (all of them in practice) are
+        // written into the claim's buffer, anything else goes the long way.
+        char16_t bare[16];
+        qsizetype n = 0;
+        bool ascii = stored.size() <= qsizetype(std::size(bare));
+        for (qsizetype k = 0; ascii && k < stored.size(); ++k) {
+            const char16_t u = stored[k].unicode();
+            if (u > 127)
+                ascii = false;
+            else if (u != '.' && u != ' ')
+                bare[n++] = u >= 'a' && u <= 'z' ? char16_t(u - 32) : u;
+        }
+        if (ascii) {
+            x.diagnoses[size_t(i)] = keepAsIs(QStringView(bare, n));
+        } else {
+            QString d = stored.toString().toUpper();
+            d.remove(QLatin1Char('.'));
+            d.remove(QLatin1Char(' '));
+            x.diagnoses[size_t(i)] = d;
+        }
     }
     x.resubmissionCode = t("edt_22_1");
     x.originalReference = t("edt_22_2");
@@ -331,7 +361,7 @@ template <class Text> X837Claim build(Text&& text, bool form0212) {
         l.number = n;
         l.from = from;
         l.to = dateOf(text(&lc.to[i]));
-        const auto lt = [&](const QString& c) { return text(&c).trimmed().toString(); };
+        const auto lt = [&](const QString& c) { return keep(text(&c)); };
         l.placeOfService = lt(lc.pos[i]);
         l.emergency = lt(lc.emg[i]);
         l.procedure = lt(lc.proc[i]).toUpper();
@@ -372,7 +402,7 @@ struct ColumnsAsked {
 const ColumnsAsked& columnsAsked() {
     static const ColumnsAsked asked = [] {
         ColumnsAsked a;
-        build(a, true);
+        build(a, true, 4096);
         return a;
     }();
     return asked;
@@ -429,7 +459,10 @@ void X837ClaimReader::read(const QStringList& keys, const std::function<void(X83
                     QStringView operator()(const char* name) const { return get(name); }
                     QStringView operator()(const QString* name) const { return get(name); }
                 };
-                visit(build(Texts{text}, m_form0212));
+                qsizetype room = 0;
+                for (const QStringView v : row)
+                    room += v.size();
+                visit(build(Texts{text}, m_form0212, room));
             });
     }
 }

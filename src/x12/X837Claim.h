@@ -45,7 +45,11 @@ struct X837Line {
 };
 
 // The boxes of a stored claim that an 837P file carries, read once from its row.
+// The texts a reader fills point into the claim's own buffer (texts): they stay valid while the
+// claim or a copy of it lives. A text kept beyond that must be copied with owned().
 struct X837Claim {
+    QString texts;
+
     QString key;
     bool form0212 = true;
 
@@ -120,6 +124,11 @@ private:
     // this database lacks reads as empty.
     std::unordered_map<const void*, int> m_positions;
 };
+
+// A text with its own copy of the characters.
+inline QString owned(const QString& text) {
+    return text.isNull() ? QString() : QString(text.constData(), text.size());
+}
 
 // Digits only (tax IDs, phones, ZIP codes are kept with hyphens and spaces now and then).
 QString digitsOf(const QString& text);

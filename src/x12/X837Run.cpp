@@ -87,7 +87,7 @@ X837Outcome writeFile(MainDB& db, const KeyList& keys, const QString& path,
         QStringList primaries;
         reader.read(round, [&](X837Claim&& c) {
             if (c.isSecondary())
-                primaries << c.primaryKey;
+                primaries << owned(c.primaryKey);
             QString key = c.key.toUpper();
             byKey.emplace(std::move(key), std::move(c));
         });
@@ -109,12 +109,12 @@ X837Outcome writeFile(MainDB& db, const KeyList& keys, const QString& path,
             const X837Claim* primary = p == primaryByKey.constEnd() ? nullptr : &*p;
             auto findings = checkClaim(c, primary, names, today);
             if (!findings.empty()) {
-                outcome.leftOut.push_back(
-                    {c.key, c.patientName, c.accountNumber, std::move(findings)});
+                outcome.leftOut.push_back({owned(c.key), owned(c.patientName),
+                                           owned(c.accountNumber), std::move(findings)});
                 continue;
             }
             writer.addClaim(c, primary, names);
-            outcome.written << c.key;
+            outcome.written << owned(c.key);
         }
         if (job) {
             job->setProgress(int(std::min(keys.size(), from + KeysPerRound)));

@@ -271,7 +271,9 @@ void X837Writer::billingProvider(const X837Claim& c) {
         c.poZip};
     if (m_billingHl != 0 && key == m_billingKey)
         return;
-    m_billingKey = key;
+    // Kept beyond the claim: copies of the texts.
+    for (size_t i = 0; i < key.size(); ++i)
+        m_billingKey[i] = owned(key[i]);
     m_billingHl = ++m_hl;
     Seg hl(m_body, "HL");
     hl.n(m_billingHl).skip().e("20").e("1");
