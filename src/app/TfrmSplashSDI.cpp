@@ -141,8 +141,17 @@ void TfrmSplashSDI::SetToolbarActions() {
 }
 
 void TfrmSplashSDI::showProductPicture(bool on) {
-    m_picture->setPixmap(on ? QIcon(QStringLiteral(":/ui/product.svg")).pixmap(QSize(420, 210))
-                            : QPixmap());
+    // Drawn from the picture rendered ahead (product.svg at this size, and twice it): drawing
+    // the SVG took longer than the rest of the window's first paint.
+    QPixmap picture;
+    if (on) {
+        // Only the size the screen needs is read.
+        const bool twice = devicePixelRatioF() > 1.0;
+        picture.load(twice ? QStringLiteral(":/ui/product@2x.png")
+                           : QStringLiteral(":/ui/product.png"));
+        picture.setDevicePixelRatio(twice ? 2.0 : 1.0);
+    }
+    m_picture->setPixmap(picture);
 }
 
 QString TfrmSplashSDI::tipText() const {

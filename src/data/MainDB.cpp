@@ -21,19 +21,6 @@ namespace z6 {
 
 namespace {
 
-bool isAscii(const char* p, qsizetype len) {
-    std::uint64_t high = 0;
-    qsizetype k = 0;
-    for (; k + 8 <= len; k += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p + k, 8);
-        high |= word;
-    }
-    for (; k < len; ++k)
-        high |= static_cast<unsigned char>(p[k]);
-    return (high & 0x8080808080808080ULL) == 0;
-}
-
 QVariant bindable(const QVariant& v) {
     switch (v.typeId()) {
     case QMetaType::QDate:
@@ -567,46 +554,62 @@ int MainDB::selectTexts(const QString& sql, const std::vector<QByteArrayView>& v
     const int n = sqlite3_column_count(stmt);
     views.resize(size_t(n));
     // All values of a row go into one buffer; the views are made once it is complete.
-    QString buffer;
+    std::vector<char16_t> buffer(4096);
+    qsizetype used = 0;
+    const auto room = [&](qsizetype more) {
+        if (used + more > qsizetype(buffer.size()))
+            buffer.resize(size_t(std::max(used + more, qsizetype(buffer.size()) * 2)));
+        return buffer.data() + used;
+    };
+    const auto add = [&](QStringView text) {
+        std::copy(text.utf16(), text.utf16() + text.size(), room(text.size()));
+        used += text.size();
+    };
     std::vector<std::pair<qsizetype, qsizetype>> spans(static_cast<size_t>(n));
     int rows = 0;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        buffer.resize(0);
+        used = 0;
         for (int i = 0; i < n; ++i) {
-            const qsizetype at = buffer.size();
+            const qsizetype at = used;
             switch (sqlite3_column_type(stmt, i)) {
             case SQLITE_NULL:
                 break;
             case SQLITE_TEXT: {
-                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+                const auto* p =
+                    reinterpret_cast<const unsigned char*>(sqlite3_column_text(stmt, i));
                 const int len = sqlite3_column_bytes(stmt, i);
-                // Plain ASCII (nearly every value) is Latin-1 as well, which Qt widens in
-                // bulk; the test looks at eight bytes at a time.
-                if (isAscii(p, len))
-                    buffer.append(QLatin1StringView(p, len));
+                // Plain ASCII (nearly every value) is widened byte by byte straight into the
+                // buffer; anything else is read as UTF-8.
+                char16_t* d = room(len);
+                unsigned char high = 0;
+                for (int k = 0; k < len; ++k) {
+                    high |= p[k];
+                    d[k] = p[k];
+                }
+                if (high < 0x80)
+                    used += len;
                 else
-                    buffer += QString::fromUtf8(p, len);
+                    add(QString::fromUtf8(reinterpret_cast<const char*>(p), len));
                 break;
             }
             case SQLITE_INTEGER:
-                buffer += QString::number(qlonglong(sqlite3_column_int64(stmt, i)));
+                add(QString::number(qlonglong(sqlite3_column_int64(stmt, i))));
                 break;
             case SQLITE_FLOAT:
-                buffer += QVariant(sqlite3_column_double(stmt, i)).toString();
+                add(QVariant(sqlite3_column_double(stmt, i)).toString());
                 break;
             default:
-                buffer +=
-                    QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
+                add(QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
                                         sqlite3_column_bytes(stmt, i)))
-                        .toString();
+                        .toString());
                 break;
             }
-            spans[size_t(i)] = {at, buffer.size() - at};
+            spans[size_t(i)] = {at, used - at};
         }
         for (int i = 0; i < n; ++i)
             views[size_t(i)] =
-                QStringView(buffer).mid(spans[size_t(i)].first, spans[size_t(i)].second);
+                QStringView(buffer.data() + spans[size_t(i)].first, spans[size_t(i)].second);
         visit(views);
         ++rows;
     }

@@ -4,11 +4,51 @@
 #include "data/DbError.h"
 #include "data/SqlDialect.h"
 
+#include <dlfcn.h>
 #include <libpq-fe.h>
 
 namespace z6 {
 
 namespace {
+
+// The client library is opened when the first server connection is made (the server driver has
+// loaded it by then): a program on the file database does not load it and the libraries it
+// needs at start-up.
+struct LibPq {
+// clang-format off
+#define Z6_PQ_FUNCTIONS(X) \
+    X(PQclear) X(PQcmdTuples) X(PQerrorMessage) X(PQexec) \
+    X(PQexecParams) X(PQexecPrepared) X(PQfname) X(PQfreemem) \
+    X(PQftable) X(PQftablecol) X(PQftype) X(PQgetResult) \
+    X(PQgetisnull) X(PQgetlength) X(PQgetvalue) X(PQnfields) \
+    X(PQntuples) X(PQprepare) X(PQputCopyData) X(PQputCopyEnd) \
+    X(PQresultErrorField) X(PQresultStatus) X(PQtransactionStatus) X(PQunescapeBytea)
+// clang-format on
+#define Z6_PQ_MEMBER(name) decltype(&::name) name = nullptr;
+    Z6_PQ_FUNCTIONS(Z6_PQ_MEMBER)
+#undef Z6_PQ_MEMBER
+};
+
+const LibPq& libpq() {
+    static const LibPq api = [] {
+        void* handle = dlopen("libpq.so.5", RTLD_NOW | RTLD_GLOBAL);
+        if (!handle)
+            throw Error(QStringLiteral("The PostgreSQL client library (libpq.so.5) cannot be "
+                                       "loaded: %1")
+                            .arg(QString::fromLocal8Bit(dlerror())));
+        LibPq a;
+#define Z6_PQ_LOAD(name)                                                                           \
+    a.name = reinterpret_cast<decltype(a.name)>(dlsym(handle, #name));                             \
+    if (!a.name)                                                                                   \
+        throw Error(                                                                               \
+            QStringLiteral("The PostgreSQL client library lacks %1.").arg(QLatin1String(#name)));
+        Z6_PQ_FUNCTIONS(Z6_PQ_LOAD)
+#undef Z6_PQ_LOAD
+        return a;
+    }();
+    return api;
+}
+#undef Z6_PQ_FUNCTIONS
 
 PGconn* pg(void* c) {
     return static_cast<PGconn*>(c);
@@ -18,11 +58,11 @@ PGconn* pg(void* c) {
 struct Result {
     PGresult* r;
     explicit Result(PGresult* result) : r(result) {}
-    ~Result() { PQclear(r); }
+    ~Result() { libpq().PQclear(r); }
     Result(const Result&) = delete;
     Result& operator=(const Result&) = delete;
     bool ok() const {
-        const ExecStatusType s = PQresultStatus(r);
+        const ExecStatusType s = libpq().PQresultStatus(r);
         return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK || s == PGRES_COPY_IN;
     }
 };
@@ -101,9 +141,10 @@ QVariant fromText(const char* text, int length, Oid type) {
         return qlonglong(text[0] == 't' ? 1 : 0);
     case ByteaOid: {
         size_t n = 0;
-        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &n);
+        unsigned char* bytes =
+            libpq().PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &n);
         QByteArray b(reinterpret_cast<const char*>(bytes), qsizetype(n));
-        PQfreemem(bytes);
+        libpq().PQfreemem(bytes);
         return b;
     }
     default:
@@ -119,18 +160,18 @@ void PgConnection::fail(const void* result) const {
     const auto* r = static_cast<const PGresult*>(result);
     QString text;
     if (r) {
-        if (const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY))
+        if (const char* primary = libpq().PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY))
             text = QString::fromUtf8(primary);
     }
     if (text.isEmpty())
-        text = QString::fromUtf8(PQerrorMessage(pg(m_conn))).trimmed();
+        text = QString::fromUtf8(libpq().PQerrorMessage(pg(m_conn))).trimmed();
     if (text.isEmpty())
         text = QStringLiteral("The database server gave an error without a text.");
     throw DbError(text);
 }
 
 void PgConnection::control(const QString& sql) {
-    Result r(PQexec(pg(m_conn), SqlDialect::forPostgres(sql).toUtf8().constData()));
+    Result r(libpq().PQexec(pg(m_conn), SqlDialect::forPostgres(sql).toUtf8().constData()));
     if (!r.ok())
         fail(r.r);
 }
@@ -145,7 +186,8 @@ const PgConnection::Prepared& PgConnection::prepared(const QString& sql) {
     const QString text = SqlDialect::forPostgres(sql, true, &names);
     Prepared p;
     p.name = "z6_" + QByteArray::number(++m_nextName);
-    Result r(PQprepare(pg(m_conn), p.name.constData(), text.toUtf8().constData(), 0, nullptr));
+    Result r(
+        libpq().PQprepare(pg(m_conn), p.name.constData(), text.toUtf8().constData(), 0, nullptr));
     if (!r.ok())
         fail(r.r);
     return *m_prepared.insert(sql, p);
@@ -164,11 +206,11 @@ int PgConnection::execute(const QString& sql, const QVariantList& values) {
         lengths[i] = int(params[i].data.size());
         formats[i] = params[i].binary ? 1 : 0;
     }
-    Result r(PQexecPrepared(pg(m_conn), p.name.constData(), int(params.size()), data.data(),
-                            lengths.data(), formats.data(), 0));
+    Result r(libpq().PQexecPrepared(pg(m_conn), p.name.constData(), int(params.size()), data.data(),
+                                    lengths.data(), formats.data(), 0));
     if (!r.ok())
         fail(r.r);
-    return QByteArray(PQcmdTuples(r.r)).toInt();
+    return QByteArray(libpq().PQcmdTuples(r.r)).toInt();
 }
 
 int PgConnection::executeTexts(const QString& sql, const std::vector<QByteArrayView>& values) {
@@ -181,11 +223,11 @@ int PgConnection::executeTexts(const QString& sql, const std::vector<QByteArrayV
         copies.emplace_back(v.data() ? v.data() : "", v.size());
         data.push_back(copies.back().constData());
     }
-    Result r(PQexecPrepared(pg(m_conn), p.name.constData(), int(data.size()), data.data(), nullptr,
-                            nullptr, 0));
+    Result r(libpq().PQexecPrepared(pg(m_conn), p.name.constData(), int(data.size()), data.data(),
+                                    nullptr, nullptr, 0));
     if (!r.ok())
         fail(r.r);
-    return QByteArray(PQcmdTuples(r.r)).toInt();
+    return QByteArray(libpq().PQcmdTuples(r.r)).toInt();
 }
 
 QString PgConnection::spelling(unsigned table, int column) {
@@ -194,16 +236,17 @@ QString PgConnection::spelling(unsigned table, int column) {
         QHash<int, QString> names;
         const QByteArray oid = QByteArray::number(table);
         const char* values[] = {oid.constData()};
-        Result r(PQexecParams(pg(m_conn),
-                              "SELECT attnum, attname, col_description(attrelid, attnum) FROM "
-                              "pg_attribute WHERE attrelid = $1::oid AND attnum > 0 AND NOT "
-                              "attisdropped",
-                              1, nullptr, values, nullptr, nullptr, 0));
+        Result r(
+            libpq().PQexecParams(pg(m_conn),
+                                 "SELECT attnum, attname, col_description(attrelid, attnum) FROM "
+                                 "pg_attribute WHERE attrelid = $1::oid AND attnum > 0 AND NOT "
+                                 "attisdropped",
+                                 1, nullptr, values, nullptr, nullptr, 0));
         if (r.ok()) {
-            for (int i = 0; i < PQntuples(r.r); ++i) {
-                const QString comment = QString::fromUtf8(PQgetvalue(r.r, i, 2));
-                names.insert(QByteArray(PQgetvalue(r.r, i, 0)).toInt(),
-                             comment.isEmpty() ? QString::fromUtf8(PQgetvalue(r.r, i, 1))
+            for (int i = 0; i < libpq().PQntuples(r.r); ++i) {
+                const QString comment = QString::fromUtf8(libpq().PQgetvalue(r.r, i, 2));
+                names.insert(QByteArray(libpq().PQgetvalue(r.r, i, 0)).toInt(),
+                             comment.isEmpty() ? QString::fromUtf8(libpq().PQgetvalue(r.r, i, 1))
                                                : comment.section(QLatin1Char(' '), 0, 0));
             }
         }
@@ -230,31 +273,31 @@ int PgConnection::selectEach(const QString& sql, const QVariantMap& params,
         lengths[i] = int(values[i].data.size());
         formats[i] = values[i].binary ? 1 : 0;
     }
-    Result r(PQexecParams(pg(m_conn), text.toUtf8().constData(), int(values.size()), nullptr,
-                          data.data(), lengths.data(), formats.data(), 0));
+    Result r(libpq().PQexecParams(pg(m_conn), text.toUtf8().constData(), int(values.size()),
+                                  nullptr, data.data(), lengths.data(), formats.data(), 0));
     if (!r.ok())
         fail(r.r);
-    const int n = PQnfields(r.r);
+    const int n = libpq().PQnfields(r.r);
     QStringList columns;
     std::vector<Oid> types(size_t(n), 0);
     for (int i = 0; i < n; ++i) {
         // A table column under its own name gets the program's spelling; a name given in
         // the statement ("AS name") stays as it is.
-        const Oid table = PQftable(r.r, i);
-        const QString name = QString::fromUtf8(PQfname(r.r, i));
+        const Oid table = libpq().PQftable(r.r, i);
+        const QString name = QString::fromUtf8(libpq().PQfname(r.r, i));
         const QString spelled =
-            table == InvalidOid ? QString() : spelling(table, PQftablecol(r.r, i));
+            table == InvalidOid ? QString() : spelling(table, libpq().PQftablecol(r.r, i));
         columns << (spelled.compare(name, Qt::CaseInsensitive) == 0 ? spelled : name);
-        types[size_t(i)] = PQftype(r.r, i);
+        types[size_t(i)] = libpq().PQftype(r.r, i);
     }
     const auto header = Row::makeHeader(columns);
-    const int rows = PQntuples(r.r);
+    const int rows = libpq().PQntuples(r.r);
     for (int row = 0; row < rows; ++row) {
         QVector<QVariant> v(n);
         for (int i = 0; i < n; ++i) {
-            if (!PQgetisnull(r.r, row, i))
-                v[i] =
-                    fromText(PQgetvalue(r.r, row, i), PQgetlength(r.r, row, i), types[size_t(i)]);
+            if (!libpq().PQgetisnull(r.r, row, i))
+                v[i] = fromText(libpq().PQgetvalue(r.r, row, i), libpq().PQgetlength(r.r, row, i),
+                                types[size_t(i)]);
         }
         visit(Row(header, std::move(v)));
     }
@@ -271,20 +314,21 @@ int PgConnection::selectTexts(const QString& sql, const std::vector<QByteArrayVi
         copies.emplace_back(v.data() ? v.data() : "", v.size());
         data.push_back(copies.back().constData());
     }
-    Result r(PQexecPrepared(pg(m_conn), p.name.constData(), int(data.size()), data.data(), nullptr,
-                            nullptr, 0));
+    Result r(libpq().PQexecPrepared(pg(m_conn), p.name.constData(), int(data.size()), data.data(),
+                                    nullptr, nullptr, 0));
     if (!r.ok())
         fail(r.r);
-    const int n = PQnfields(r.r);
-    const int rows = PQntuples(r.r);
+    const int n = libpq().PQnfields(r.r);
+    const int rows = libpq().PQntuples(r.r);
     std::vector<QString> texts(static_cast<size_t>(n));
     std::vector<QStringView> views(static_cast<size_t>(n));
     for (int row = 0; row < rows; ++row) {
         for (int i = 0; i < n; ++i) {
             texts[size_t(i)] =
-                PQgetisnull(r.r, row, i)
+                libpq().PQgetisnull(r.r, row, i)
                     ? QString()
-                    : fromText(PQgetvalue(r.r, row, i), PQgetlength(r.r, row, i), PQftype(r.r, i))
+                    : fromText(libpq().PQgetvalue(r.r, row, i), libpq().PQgetlength(r.r, row, i),
+                               libpq().PQftype(r.r, i))
                           .toString();
             views[size_t(i)] = texts[size_t(i)];
         }
@@ -301,8 +345,8 @@ void PgConnection::copyIn(const QString& table, const QStringList& columns,
     const QString sql = QStringLiteral("COPY \"%1\" (%2) FROM STDIN")
                             .arg(table.toLower(), quoted.join(QLatin1Char(',')));
     {
-        Result r(PQexec(pg(m_conn), sql.toUtf8().constData()));
-        if (PQresultStatus(r.r) != PGRES_COPY_IN)
+        Result r(libpq().PQexec(pg(m_conn), sql.toUtf8().constData()));
+        if (libpq().PQresultStatus(r.r) != PGRES_COPY_IN)
             fail(r.r);
     }
     // The text form of COPY: tab between values, \N for null, backslash escapes.
@@ -311,7 +355,7 @@ void PgConnection::copyIn(const QString& table, const QStringList& columns,
     bool failed = false;
     auto flush = [&]() {
         if (!buffer.isEmpty() &&
-            PQputCopyData(pg(m_conn), buffer.constData(), int(buffer.size())) != 1)
+            libpq().PQputCopyData(pg(m_conn), buffer.constData(), int(buffer.size())) != 1)
             failed = true;
         buffer.clear();
     };
@@ -351,30 +395,30 @@ void PgConnection::copyIn(const QString& table, const QStringList& columns,
         }
         flush();
     } catch (...) {
-        PQputCopyEnd(pg(m_conn), "cancelled");
-        while (PGresult* r = PQgetResult(pg(m_conn)))
-            PQclear(r);
+        libpq().PQputCopyEnd(pg(m_conn), "cancelled");
+        while (PGresult* r = libpq().PQgetResult(pg(m_conn)))
+            libpq().PQclear(r);
         throw;
     }
-    PQputCopyEnd(pg(m_conn), failed ? "cancelled" : nullptr);
+    libpq().PQputCopyEnd(pg(m_conn), failed ? "cancelled" : nullptr);
     QString error;
-    while (PGresult* r = PQgetResult(pg(m_conn))) {
-        if (PQresultStatus(r) != PGRES_COMMAND_OK && error.isEmpty()) {
-            const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+    while (PGresult* r = libpq().PQgetResult(pg(m_conn))) {
+        if (libpq().PQresultStatus(r) != PGRES_COMMAND_OK && error.isEmpty()) {
+            const char* primary = libpq().PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
             error = primary ? QString::fromUtf8(primary) : QStringLiteral("COPY failed.");
         }
-        PQclear(r);
+        libpq().PQclear(r);
     }
     if (!error.isEmpty())
         throw DbError(error);
 }
 
 bool PgConnection::transactionFailed() const {
-    return PQtransactionStatus(pg(m_conn)) == PQTRANS_INERROR;
+    return libpq().PQtransactionStatus(pg(m_conn)) == PQTRANS_INERROR;
 }
 
 bool PgConnection::inTransaction() const {
-    const PGTransactionStatusType s = PQtransactionStatus(pg(m_conn));
+    const PGTransactionStatusType s = libpq().PQtransactionStatus(pg(m_conn));
     return s == PQTRANS_INTRANS || s == PQTRANS_INERROR;
 }
 
@@ -384,7 +428,7 @@ void PgConnection::forget() {
     for (const Prepared& p : std::as_const(m_prepared))
         deallocate += "DEALLOCATE " + p.name + ';';
     if (!deallocate.isEmpty()) {
-        Result r(PQexec(pg(m_conn), deallocate.constData()));
+        Result r(libpq().PQexec(pg(m_conn), deallocate.constData()));
     }
     m_prepared.clear();
     m_spellings.clear();

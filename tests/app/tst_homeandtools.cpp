@@ -25,6 +25,7 @@ private Q_SLOTS:
     void homeScreenButtons();
     void shippedTipsFile();
     void aboutBox();
+    void productPictureMatchesItsDrawing();
     void documents_data();
     void documents();
     void calculator_data();
@@ -151,6 +152,33 @@ void TstHomeAndTools::aboutBox() {
     Q_EMIT about.emailLabel()->linkActivated(QStringLiteral("mailto:help@example.com"));
     QCOMPARE(opened, QUrl(QStringLiteral("mailto:help@example.com")));
     QVERIFY(about.emailLabel()->text().contains(QStringLiteral("purple")));
+}
+
+// The home screen shows the product picture from PNGs rendered ahead from product.svg; after a
+// change to the drawing they must be rendered again, or the two would tell different stories.
+void TstHomeAndTools::productPictureMatchesItsDrawing() {
+    const QIcon drawing(QStringLiteral(":/ui/product.svg"));
+    QIcon rendered;
+    rendered.addFile(QStringLiteral(":/ui/product.png"));
+    rendered.addFile(QStringLiteral(":/ui/product@2x.png"));
+    for (const qreal ratio : {1.0, 2.0}) {
+        const QImage want =
+            drawing.pixmap(QSize(420, 210), ratio).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage got = rendered.pixmap(QSize(420, 210), ratio)
+                               .toImage()
+                               .convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(got.size(), want.size());
+        // Fonts may differ a little from machine to machine: the pictures agree on average.
+        qint64 difference = 0;
+        for (int y = 0; y < want.height(); ++y)
+            for (int x = 0; x < want.width(); ++x) {
+                const QRgb a = want.pixel(x, y), b = got.pixel(x, y);
+                difference += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) +
+                              qAbs(qBlue(a) - qBlue(b)) + qAbs(qAlpha(a) - qAlpha(b));
+            }
+        const double perChannel = double(difference) / (4.0 * want.width() * want.height());
+        QVERIFY2(perChannel < 4.0, qPrintable(QString::number(perChannel)));
+    }
 }
 
 void TstHomeAndTools::documents_data() {
