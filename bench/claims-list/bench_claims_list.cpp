@@ -8,6 +8,7 @@
 //   bench_claims_list <data-folder>
 
 #include "claims/ui/TfrmClaim.h"
+#include "common/Allocator.h"
 #include "data/DataFolder.h"
 #include "data/MainDB.h"
 #include "data/Session.h"
@@ -97,6 +98,8 @@ struct Step {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The heap set up as the program sets it up at start (fewer first touches of fresh pages).
+    keepFreedMemory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     struct CloseAtEnd {
