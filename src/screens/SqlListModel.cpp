@@ -687,26 +687,9 @@ bool SqlListModel::locate(int row, int* group, int* place) const {
 
 QList<int> SqlListModel::groupRows() const {
     QList<int> rows;
-    if (m_grouped) {
-        for (const GroupPlace& g : m_places)
-            rows << g.row;
-    } else {
-        for (int r = 0; r < m_rows.size(); ++r)
-            if (m_rows[r].size() == 1)
-                rows << r;
-    }
+    for (const GroupPlace& g : m_places)
+        rows << g.row;
     return rows;
-}
-
-int SqlListModel::groupRowOf(int row) const {
-    if (m_grouped) {
-        int g = 0, place = 0;
-        return locate(row, &g, &place) ? m_places[g].row : -1;
-    }
-    for (int r = qMin(row, int(m_rows.size()) - 1); r >= 0; --r)
-        if (m_rows[r].size() == 1)
-            return r;
-    return -1;
 }
 
 bool SqlListModel::isGroupExpanded(int groupRow) const {

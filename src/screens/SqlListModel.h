@@ -61,9 +61,6 @@ public:
     bool isGroupRow(int row) const;
     // The rows of the group rows, top to bottom.
     QList<int> groupRows() const;
-    // The group row of the group this row belongs to (the row itself for a group row; -1 when
-    // the list is not grouped).
-    int groupRowOf(int row) const;
     // Collapsing takes a group's rows out of the list (the group row stays, with its count and
     // sums); expanding puts them back, read again as they are shown. Groups keep their state
     // while the list is read again, until it is grouped by another column.
