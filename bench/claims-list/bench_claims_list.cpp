@@ -1,12 +1,14 @@
 // The Claims List screen on a large practice, as a clerk uses it: open the list, switch to
 // "All Claims", find by patient name, group by status, scroll to the last row. Each step is
-// timed in the program (the screen itself, offscreen) and then the same statements run in the
-// sqlite3 tool in the same run. Prints the ratios and the peak memory of the whole program with
+// timed in the program (the screen itself, offscreen) and then the statements the list ran in
+// that step (seen as they ran, with their values written in) run in the sqlite3 tool in the same
+// run. Prints the ratios and the peak memory of the whole program with
 // the list open.
 //
 //   bench_claims_list <data-folder>
 
 #include "claims/ui/TfrmClaim.h"
+#include "common/Allocator.h"
 #include "data/DataFolder.h"
 #include "data/MainDB.h"
 #include "data/Session.h"
@@ -64,49 +66,6 @@ QString withValues(QString sql, const QVariantMap& params) {
     return sql + QStringLiteral(";\n");
 }
 
-// The statements the list model runs to show the query's first page (and its group totals).
-QString firstPage(const ListQuery& q) {
-    QString out;
-    if (q.groupColumn() >= 0) {
-        QVariantMap p;
-        QList<int> sums;
-        for (const char* f : {"edt_28", "edt_29", "edt_30"})
-            sums << q.columnByField(QString::fromLatin1(f));
-        out += withValues(q.groupTotalsSql(sums, &p), p);
-    }
-    QVariantMap p;
-    out += withValues(q.pageSqlAfter(SqlListModel::PageSize, {}, &p), p);
-    return out;
-}
-
-// Every page statement of a walk to the end of the list, each starting after the last row of
-// the page before, as the model reads them.
-QString everyPage(MainDB& db, const ListQuery& q) {
-    QString out = firstPage(q);
-    QVariantList after;
-    const int extra = q.extraOrderValues();
-    for (;;) {
-        QVariantMap p;
-        const QString sql = q.pageSqlAfter(SqlListModel::PageSize, after, &p);
-        if (!after.isEmpty())
-            out += withValues(sql, p);
-        QSqlQuery r = db.exec(sql, p);
-        int n = 0;
-        QVariantList last;
-        while (r.next()) {
-            ++n;
-            last.clear();
-            for (int i = 0; i < extra; ++i)
-                last << r.value(q.columnCount() + 1 + i);
-            last << r.value(q.columnCount());
-        }
-        if (n < SqlListModel::PageSize)
-            break;
-        after = last;
-    }
-    return out;
-}
-
 // Milliseconds the sqlite3 tool takes for the statements, best of three, its start-up taken off.
 double sqliteMs(const QString& dbPath, const QString& script) {
     auto run = [&dbPath](const QString& text) {
@@ -139,6 +98,8 @@ struct Step {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The heap set up as the program sets it up at start (fewer first touches of fresh pages).
+    keepFreedMemory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     struct CloseAtEnd {
@@ -173,6 +134,16 @@ int main(int argc, char** argv) {
         app.processEvents();
     }
 
+    // Every statement the lists run, as the sqlite3 tool is given them.
+    QString ran;
+    SqlListModel::setStatementObserver(
+        [&ran](const QString& sql, const QVariantMap& params) { ran += withValues(sql, params); });
+    auto statementsRun = [&ran] {
+        QString out;
+        std::swap(out, ran);
+        return out;
+    };
+
     std::vector<Step> steps;
     QElapsedTimer t;
     t.start();
@@ -180,12 +151,12 @@ int main(int argc, char** argv) {
     list.resize(1200, 800);
     list.show();
     app.processEvents();
-    steps.push_back({"open the list", t.nsecsElapsed() / 1e6, firstPage(list.model()->query())});
+    steps.push_back({"open the list", t.nsecsElapsed() / 1e6, statementsRun()});
 
     t.restart();
     list.rangeBox()->setCurrentIndex(1); // "All Claims"
     app.processEvents();
-    steps.push_back({"All Claims", t.nsecsElapsed() / 1e6, firstPage(list.model()->query())});
+    steps.push_back({"All Claims", t.nsecsElapsed() / 1e6, statementsRun()});
 
     t.restart();
     list.findPanel()->setColumn(QStringLiteral("Patient Name"));
@@ -193,9 +164,9 @@ int main(int argc, char** argv) {
     list.runFind();
     app.processEvents();
     const int found = list.model()->rowCount();
-    steps.push_back(
-        {"find by patient name", t.nsecsElapsed() / 1e6, firstPage(list.model()->query())});
+    steps.push_back({"find by patient name", t.nsecsElapsed() / 1e6, statementsRun()});
     list.clearClaimFind();
+    statementsRun(); // the clear re-reads the list too: not part of the next step
 
     t.restart();
     list.groupBy(QStringLiteral("Status"));
@@ -204,8 +175,7 @@ int main(int argc, char** argv) {
     int groups = 0;
     for (int r = 0; r < list.model()->rowCount(); ++r)
         groups += list.model()->isGroupRow(r) ? 1 : 0;
-    // The clear before it re-read the list too: that read is not part of this step.
-    steps.push_back({"group by status", groupMs, firstPage(list.model()->query())});
+    steps.push_back({"group by status", groupMs, statementsRun()});
 
     t.restart();
     // As the scroll bar dragged down: the view asks for page after page until the end.
@@ -217,7 +187,8 @@ int main(int argc, char** argv) {
     app.processEvents();
     const double scrollMs = t.nsecsElapsed() / 1e6;
     const int shownRows = list.model()->rowCount();
-    steps.push_back({"scroll to the last row", scrollMs, everyPage(db, list.model()->query())});
+    steps.push_back({"scroll to the last row", scrollMs, statementsRun()});
+    SqlListModel::setStatementObserver({});
     const long peak = statusKb("VmHWM:");
     const long rss = statusKb("VmRSS:");
 
@@ -225,8 +196,10 @@ int main(int argc, char** argv) {
                 claims, qPrintable(findText), found, groups, shownRows);
     for (const Step& s : steps) {
         const double sql = sqliteMs(path, s.statements);
-        std::printf("%-24s program %9.1f ms   sqlite3 %9.1f ms   ratio %5.2f (target <= 2)\n",
-                    s.name, s.programMs, sql, s.programMs / sql);
+        std::printf("%-24s program %9.1f ms   sqlite3 %9.1f ms   ratio %5.2f (target <= 2)   "
+                    "statements %lld\n",
+                    s.name, s.programMs, sql, s.programMs / sql,
+                    static_cast<long long>(s.statements.count(QStringLiteral(";\n"))));
     }
     std::printf("memory: RSS before the list %ld kB, with the list at its end %ld kB, peak %ld kB "
                 "(%.1f MB; target < 150 MB)\n",

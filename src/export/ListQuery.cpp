@@ -236,7 +236,7 @@ QString ListQuery::pageSql(int limit, int offset, QVariantMap* params) const {
            QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(offset);
 }
 
-QString ListQuery::pageSqlAfter(int limit, const QVariantList& after, QVariantMap* params) const {
+QString ListQuery::pageColumns() const {
     const std::vector<OrderPart> parts = orderParts();
     QStringList exprs;
     for (const ListColumn& c : m_columns)
@@ -246,14 +246,56 @@ QString ListQuery::pageSqlAfter(int limit, const QVariantList& after, QVariantMa
     // The order values past the key (the key's own value is the key).
     for (size_t i = 0; i + (m_key.isEmpty() ? 0 : 1) < parts.size(); ++i)
         exprs << orderAlias(parts[i].expression, i);
+    return exprs.join(QStringLiteral(", "));
+}
 
+QString ListQuery::pageSqlAfter(int limit, const QVariantList& after, QVariantMap* params) const {
     QString where = whereClause(params);
     const QString cond = orderCondition(after, Side::After, QStringLiteral(":after"), params);
     if (!cond.isEmpty())
         where = where.isEmpty() ? QStringLiteral(" WHERE ") + cond
                                 : where + QStringLiteral(" AND ") + cond;
-    return QStringLiteral("SELECT ") + exprs.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-           m_source + where + orderClause() + QStringLiteral(" LIMIT %1").arg(limit);
+    return QStringLiteral("SELECT ") + pageColumns() + QStringLiteral(" FROM ") + m_source + where +
+           orderClause() + QStringLiteral(" LIMIT %1").arg(limit);
+}
+
+QString ListQuery::groupWhereClause(const QVariant& groupValue, QVariantMap* params) const {
+    const std::vector<OrderPart> parts = orderParts();
+    QString where = whereClause(params);
+    const QString e = QLatin1Char('(') + parts.front().expression + QLatin1Char(')');
+    QString cond;
+    if (groupValue.isNull()) {
+        cond = e + QStringLiteral(" IS NULL");
+    } else {
+        params->insert(QStringLiteral(":grp"), groupValue);
+        cond = e + QStringLiteral(" = :grp");
+    }
+    return where.isEmpty() ? QStringLiteral(" WHERE ") + cond
+                           : where + QStringLiteral(" AND ") + cond;
+}
+
+QString ListQuery::groupPageSql(const QVariant& groupValue, const QVariantList& from,
+                                bool fromIncluded, int limit, int offset,
+                                QVariantMap* params) const {
+    QString where = groupWhereClause(groupValue, params);
+    const QString cond = orderCondition(from, fromIncluded ? Side::From : Side::After,
+                                        QStringLiteral(":from"), params);
+    if (!cond.isEmpty())
+        where += QStringLiteral(" AND ") + cond;
+    QString sql = QStringLiteral("SELECT ") + pageColumns() + QStringLiteral(" FROM ") + m_source +
+                  where + orderClause() + QStringLiteral(" LIMIT %1").arg(limit);
+    if (from.isEmpty() && offset > 0)
+        sql += QStringLiteral(" OFFSET %1").arg(offset);
+    return sql;
+}
+
+QString ListQuery::groupCountUpToSql(const QVariant& groupValue, const QVariantList& upTo,
+                                     QVariantMap* params) const {
+    QString where = groupWhereClause(groupValue, params);
+    const QString cond = orderCondition(upTo, Side::UpTo, QStringLiteral(":upto"), params);
+    if (!cond.isEmpty())
+        where += QStringLiteral(" AND ") + cond;
+    return QStringLiteral("SELECT COUNT(*) FROM ") + m_source + where;
 }
 
 QString ListQuery::orderCondition(const QVariantList& values, Side side, const QString& prefix,
@@ -268,7 +310,7 @@ QString ListQuery::orderCondition(const QVariantList& values, Side side, const Q
     QStringList equalSoFar;
     for (size_t i = 0; i < parts.size(); ++i) {
         const QString e = QLatin1Char('(') + parts[i].expression + QLatin1Char(')');
-        const bool ascending = parts[i].ascending == (side == Side::After);
+        const bool ascending = parts[i].ascending == (side != Side::UpTo);
         const QVariant& v = values[qsizetype(i)];
         const QString name = prefix + QString::number(i);
         QString later;
@@ -287,7 +329,7 @@ QString ListQuery::orderCondition(const QVariantList& values, Side side, const Q
         equalSoFar << (v.isNull() ? e + QStringLiteral(" IS NULL")
                                   : e + QStringLiteral(" = ") + name);
     }
-    if (side == Side::UpTo)
+    if (side != Side::After)
         alternatives << QLatin1Char('(') + equalSoFar.join(QStringLiteral(" AND ")) +
                             QLatin1Char(')');
     if (alternatives.isEmpty())
@@ -296,7 +338,7 @@ QString ListQuery::orderCondition(const QVariantList& values, Side side, const Q
     // Every row wanted lies on one side of the first value: said on its own, it lets the
     // engine start at that value in an index instead of walking the rows before it.
     const QVariant& first = values.first();
-    if (!first.isNull() && parts.front().ascending == (side == Side::After))
+    if (!first.isNull() && parts.front().ascending == (side != Side::UpTo))
         cond = QStringLiteral("(%1) >= %2 AND ")
                    .arg(parts.front().expression, prefix + QStringLiteral("0")) +
                cond;
@@ -348,8 +390,10 @@ QString ListQuery::groupTotalsSql(const QList<int>& moneyColumns, QVariantMap* p
     }
     QString sql = QStringLiteral("SELECT ") + exprs.join(QStringLiteral(", ")) +
                   QStringLiteral(" FROM ") + m_source + whereClause(params);
+    // In list order, so that the groups can be laid out from their counts alone.
     if (grouped)
-        sql += QStringLiteral(" GROUP BY ") + group;
+        sql += QStringLiteral(" GROUP BY ") + group + QStringLiteral(" ORDER BY ") + group +
+               QStringLiteral(" ASC NULLS FIRST");
     return sql;
 }
 

@@ -113,6 +113,16 @@ public:
     // of the rows before it.
     QString keysSqlBetween(const QVariantList& after, const QVariantList& upTo,
                            QVariantMap* params) const;
+    // The rows of one group of a grouped list (the group's stored value) in list order, with
+    // the columns pageSqlAfter reads: those after the row whose order values are `from` (at it
+    // and after when `fromIncluded`), or, with no `from`, those from the `offset`-th row of the
+    // group on.
+    QString groupPageSql(const QVariant& groupValue, const QVariantList& from, bool fromIncluded,
+                         int limit, int offset, QVariantMap* params) const;
+    // The number of rows of one group up to and including the row whose order values are
+    // `upTo`: the row's place in its group, counted from 1.
+    QString groupCountUpToSql(const QVariant& groupValue, const QVariantList& upTo,
+                              QVariantMap* params) const;
     // How many values pageSqlAfter reads past the key.
     int extraOrderValues() const { return int(orderParts().size()) - 1; }
     // One row per group: the group's stored value, its row count, then the sum of each of the
@@ -135,12 +145,16 @@ public:
     static QString likePattern(const QString& text);
 
 private:
-    enum class Side { After, UpTo };
-    // The rows after the one with these order values, or those up to and including it; empty
-    // when no values are given.
+    enum class Side { After, UpTo, From };
+    // The rows after the one with these order values, those up to and including it, or those
+    // from it on (it included); empty when no values are given.
     QString orderCondition(const QVariantList& values, Side side, const QString& prefix,
                            QVariantMap* params) const;
     QString whereClause(QVariantMap* params) const;
+    // The find and condition, and the rows of one group only.
+    QString groupWhereClause(const QVariant& groupValue, QVariantMap* params) const;
+    // The shown columns, the key and the order values past it.
+    QString pageColumns() const;
     QString findExpressionInUse() const;
     QString orderClause() const;
 

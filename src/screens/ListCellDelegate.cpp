@@ -42,7 +42,31 @@ void ListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QStyle* style = widget ? widget->style() : QApplication::style();
     const QString text = opt.text;
     opt.text.clear();
-    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    if (opt.state & QStyle::State_HasFocus) {
+        // The focus frame is the style's own.
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    } else {
+        // The panel as the style draws it for a cell without check box or icon: the highlight
+        // when selected, else the cell's own background (the view draws the row's).
+        QPalette::ColorGroup panel =
+            (widget ? widget->isEnabled() : bool(opt.state & QStyle::State_Enabled))
+                ? QPalette::Normal
+                : QPalette::Disabled;
+        if (panel == QPalette::Normal && !(opt.state & QStyle::State_Active))
+            panel = QPalette::Inactive;
+        if (opt.state & QStyle::State_Selected) {
+            const QRect area =
+                style->styleHint(QStyle::SH_ItemView_ShowDecorationSelected, &opt, widget)
+                    ? opt.rect
+                    : style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+            painter->fillRect(area, opt.palette.brush(panel, QPalette::Highlight));
+        } else if (opt.backgroundBrush.style() != Qt::NoBrush) {
+            const QPointF origin = painter->brushOrigin();
+            painter->setBrushOrigin(opt.rect.topLeft());
+            painter->fillRect(opt.rect, opt.backgroundBrush);
+            painter->setBrushOrigin(origin);
+        }
+    }
     if (text.isEmpty())
         return;
 

@@ -1,9 +1,11 @@
 #include "screens/RecordGrid.h"
 
 #include "screens/ListCellDelegate.h"
+#include "screens/SqlListModel.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <algorithm>
 
 namespace z6 {
@@ -58,6 +60,128 @@ QItemSelectionModel::SelectionFlags RecordGrid::selectionCommand(const QModelInd
         }
     }
     return QTableView::selectionCommand(index, event);
+}
+
+namespace {
+SqlListModel* listModel(const QAbstractItemModel* m) {
+    return qobject_cast<SqlListModel*>(const_cast<QAbstractItemModel*>(m));
+}
+} // namespace
+
+void RecordGrid::hideGroupSelection(int groupRow) {
+    SqlListModel* m = listModel(model());
+    const GroupRange range = groupRange(groupRow);
+    SqlListModel::HiddenSelection hidden;
+    for (const QModelIndex& i : selectionModel()->selectedRows())
+        if (i.row() > range.first && i.row() <= range.last)
+            hidden.selected << m->keyOf(i.row());
+    const int current = currentIndex().row();
+    if (currentIndex().isValid() && current > range.first && current <= range.last) {
+        hidden.current = m->keyOf(current);
+        // The group row stands in for the claim while its group is collapsed.
+        selectionModel()->setCurrentIndex(m->index(groupRow, 0), QItemSelectionModel::NoUpdate);
+    }
+    m->setHiddenSelection(groupRow, hidden);
+}
+
+RecordGrid::GroupRange RecordGrid::groupRange(int groupRow) const {
+    SqlListModel* m = listModel(model());
+    const QList<int> groups = m->groupRows();
+    const int at = int(groups.indexOf(groupRow));
+    const int end = at >= 0 && at + 1 < groups.size() ? groups[at + 1] : m->rowCount();
+    return {groupRow, end - 1};
+}
+
+void RecordGrid::showGroupSelection(int groupRow) {
+    SqlListModel* m = listModel(model());
+    const SqlListModel::HiddenSelection hidden = m->takeHiddenSelection(groupRow);
+    QItemSelection selection;
+    for (const QString& key : hidden.selected) {
+        const int r = m->rowOfKey(key);
+        if (r >= 0)
+            selection.select(m->index(r, 0), m->index(r, m->columnCount() - 1));
+    }
+    if (!selection.isEmpty())
+        selectionModel()->select(selection, QItemSelectionModel::Select);
+    // The claim that was current comes back when the group row still stands in for it.
+    if (!hidden.current.isEmpty() && currentIndex().row() == groupRow) {
+        const int r = m->rowOfKey(hidden.current);
+        if (r >= 0)
+            selectionModel()->setCurrentIndex(m->index(r, qMax(currentIndex().column(), 0)),
+                                              QItemSelectionModel::NoUpdate);
+    }
+}
+
+void RecordGrid::setGroupExpanded(int groupRow, bool expanded) {
+    SqlListModel* m = listModel(model());
+    if (!m || !m->isGroupRow(groupRow) || m->isGroupExpanded(groupRow) == expanded)
+        return;
+    if (!expanded) {
+        hideGroupSelection(groupRow);
+        m->setGroupExpanded(groupRow, false);
+    } else {
+        m->setGroupExpanded(groupRow, true);
+        showGroupSelection(groupRow);
+    }
+}
+
+void RecordGrid::setAllGroupsExpanded(bool expanded) {
+    SqlListModel* m = listModel(model());
+    if (!m || m->groupColumn() < 0)
+        return;
+    // Group by group, so that each keeps its selection, from the last up so that the rows
+    // of the groups not yet done stay where they are.
+    const QList<int> groups = m->groupRows();
+    for (auto it = groups.crbegin(); it != groups.crend(); ++it)
+        setGroupExpanded(*it, expanded);
+}
+
+void RecordGrid::keyPressEvent(QKeyEvent* event) {
+    SqlListModel* m = listModel(model());
+    const int row = currentIndex().row();
+    if (m && currentIndex().isValid() && m->isGroupRow(row) &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Minus:
+            setGroupExpanded(row, false);
+            event->accept();
+            return;
+        case Qt::Key_Right:
+        case Qt::Key_Plus:
+            setGroupExpanded(row, true);
+            event->accept();
+            return;
+        default:
+            break;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void RecordGrid::mousePressEvent(QMouseEvent* event) {
+    SqlListModel* m = listModel(model());
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (m && at.isValid() && event->button() == Qt::LeftButton && m->isGroupRow(at.row()) &&
+        event->position().x() - visualRect(m->index(at.row(), 0)).left() < GroupArrowWidth) {
+        setGroupExpanded(at.row(), !m->isGroupExpanded(at.row()));
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void RecordGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    SqlListModel* m = listModel(model());
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (m && at.isValid() && event->button() == Qt::LeftButton && m->isGroupRow(at.row())) {
+        // The arrow took the first click already.
+        if (event->position().x() - visualRect(m->index(at.row(), 0)).left() >= GroupArrowWidth)
+            setGroupExpanded(at.row(), !m->isGroupExpanded(at.row()));
+        event->accept();
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(event);
 }
 
 } // namespace z6

@@ -17,9 +17,30 @@ public:
     // highlighted. In ascending order; empty when the grid has no current row.
     QList<int> actedRows() const;
 
+    // Groups of a grouped list: the arrow on a group row, a double-click on it, Left/Right and
+    // -/+ on it collapse and expand it. A collapsed group keeps what was selected in it and
+    // gives it back when expanded; the current claim moves to its group row meanwhile.
+    void setGroupExpanded(int groupRow, bool expanded);
+    void setAllGroupsExpanded(bool expanded);
+    // Width of the arrow at the start of a group row that takes the click.
+    static constexpr int GroupArrowWidth = 22;
+
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    struct GroupRange {
+        int first; // the group row
+        int last;  // its last row
+    };
+    GroupRange groupRange(int groupRow) const;
+    // Hides the group's selection in the model before its rows go.
+    void hideGroupSelection(int groupRow);
+    void showGroupSelection(int groupRow);
 };
 
 } // namespace z6

@@ -8,10 +8,58 @@
 #include "data/Row.h"
 
 #include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 
 #include <algorithm>
 
 namespace z6 {
+
+namespace {
+SqlListModel::StatementObserver& statementObserver() {
+    static SqlListModel::StatementObserver observer;
+    return observer;
+}
+
+// The arrow before a group's caption: down while its rows are shown, right while collapsed.
+QPixmap groupArrow(bool expanded) {
+    auto draw = [](bool down) {
+        QPixmap p(12, 12);
+        p.fill(Qt::transparent);
+        QPainter painter(&p);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x40, 0x48, 0x58));
+        QPainterPath path;
+        if (down) {
+            path.moveTo(1.5, 3.5);
+            path.lineTo(10.5, 3.5);
+            path.lineTo(6, 9);
+        } else {
+            path.moveTo(3.5, 1.5);
+            path.lineTo(9, 6);
+            path.lineTo(3.5, 10.5);
+        }
+        path.closeSubpath();
+        painter.drawPath(path);
+        return p;
+    };
+    static const QPixmap down = draw(true);
+    static const QPixmap right = draw(false);
+    return expanded ? down : right;
+}
+} // namespace
+
+void SqlListModel::setStatementObserver(StatementObserver observer) {
+    statementObserver() = std::move(observer);
+}
+
+QSqlQuery SqlListModel::run(const QString& sql, const QVariantMap& params) const {
+    if (statementObserver())
+        statementObserver()(sql, params);
+    return m_db.exec(sql, params);
+}
 
 SqlListModel::SqlListModel(MainDB& db, ListQuery query, QObject* parent, FirstRead first)
     : QAbstractTableModel(parent), m_db(db), m_query(std::move(query)) {
@@ -37,9 +85,27 @@ void SqlListModel::reload() {
     m_after.clear();
     m_haveLastGroup = false;
     m_atEnd = false;
+    m_places.clear();
+    m_keptGroupPages.clear();
+    m_groupedRows = 0;
+    m_grouped = m_query.groupColumn() >= 0;
     QString failure;
     readGroupTotals(&failure);
-    if (failure.isEmpty()) {
+    if (m_grouped) {
+        // Every row has its place from the groups' counts: nothing more to fetch.
+        m_atEnd = true;
+        if (failure.isEmpty()) {
+            layOutGroups();
+            // The first rows shown, read inside the reset like an ungrouped list's first page.
+            for (int g = 0; g < int(m_places.size()); ++g) {
+                if (m_places[g].expanded && m_groups[g].count > 0) {
+                    int first = 0;
+                    groupPage(g, 0, &first);
+                    break;
+                }
+            }
+        }
+    } else if (failure.isEmpty()) {
         const QVariantList after = m_after;
         readPage(&m_rows, &failure);
         m_pages << Page{0, int(m_rows.size()), after};
@@ -67,19 +133,31 @@ void SqlListModel::changeQuery(const std::function<void(ListQuery&)>& change) {
 }
 
 void SqlListModel::setGrouping(int column, const QList<int>& sumColumns) {
+    if (column != m_query.groupColumn()) {
+        m_collapsed.clear();
+        m_hidden.clear();
+    }
     m_sumColumns = sumColumns;
     m_query.setGroup(column);
     reload();
 }
 
 bool SqlListModel::isGroupRow(int row) const {
+    if (m_grouped) {
+        int g = 0, place = 0;
+        return locate(row, &g, &place) && place < 0;
+    }
     return row >= 0 && row < m_rows.size() && m_rows[row].size() == 1;
 }
 
 const SqlListModel::GroupTotals* SqlListModel::groupTotals(int row) const {
     if (!isGroupRow(row))
         return nullptr;
-    const int g = m_rows[row][0].toInt();
+    int g = -1, place = 0;
+    if (m_grouped)
+        locate(row, &g, &place);
+    else
+        g = m_rows[row][0].toInt();
     return g >= 0 && g < m_groups.size() ? &m_groups[g] : nullptr;
 }
 
@@ -125,7 +203,7 @@ void SqlListModel::readGroupTotals(QString* failure) {
         return;
     QVariantMap params;
     try {
-        QSqlQuery q = m_db.exec(m_query.groupTotalsSql(m_sumColumns, &params), params);
+        QSqlQuery q = run(m_query.groupTotalsSql(m_sumColumns, &params), params);
         while (q.next()) {
             GroupTotals t;
             t.value = q.value(0);
@@ -151,17 +229,29 @@ void SqlListModel::setRowBackground(int column, const QString& value, const QCol
 }
 
 void SqlListModel::setLoadedValue(int row, int column, const QVariant& value) {
-    if (row < 0 || row >= m_rows.size() || column < 0 || column >= columnCount() ||
-        isGroupRow(row) || rowData(row).isEmpty())
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount() || isGroupRow(row) ||
+        rowData(row).isEmpty())
         return;
-    m_rows[row][column] = value;
-    m_setValues[m_keys[row]].insert(column, value);
+    if (m_grouped) {
+        int g = 0, place = 0, first = 0;
+        locate(row, &g, &place);
+        GroupPage* page = groupPage(g, place, &first);
+        if (!page)
+            return;
+        page->rows[place - first][column] = value;
+        m_setValues[page->keys[place - first]].insert(column, value);
+    } else {
+        m_rows[row][column] = value;
+        m_setValues[m_keys[row]].insert(column, value);
+    }
     // The whole row: its background may follow the value.
     Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
 int SqlListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    if (parent.isValid())
+        return 0;
+    return m_grouped ? m_groupedRows : int(m_rows.size());
 }
 
 int SqlListModel::columnCount(const QModelIndex& parent) const {
@@ -169,11 +259,15 @@ int SqlListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant SqlListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= columnCount())
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
     if (isGroupRow(index.row())) {
         const GroupTotals* t = groupTotals(index.row());
         switch (role) {
+        case Qt::DecorationRole:
+            if (index.column() == 0 && m_grouped)
+                return groupArrow(isGroupExpanded(index.row()));
+            return {};
         case Qt::DisplayRole:
             if (index.column() == 0)
                 return groupCaption(index.row());
@@ -319,7 +413,7 @@ void SqlListModel::readPage(QVector<QVector<QVariant>>* out, QString* failure) {
     try {
         // Read as the data layer ran it: switching a run query to forward-only leaves the
         // server's driver reading one row.
-        QSqlQuery q = m_db.exec(sql, params);
+        QSqlQuery q = run(sql, params);
         // The columns, the key, then the order values past the key.
         const int n = m_query.columnCount() + 1 + extra;
         QVector<QVariant> values;
@@ -363,6 +457,14 @@ void SqlListModel::sort(int column, Qt::SortOrder order) {
 }
 
 const QVector<QVariant>& SqlListModel::rowData(int row) const {
+    if (m_grouped) {
+        static const QVector<QVariant> none;
+        int g = 0, place = 0, first = 0;
+        if (!locate(row, &g, &place) || place < 0)
+            return none;
+        const GroupPage* page = groupPage(g, place, &first);
+        return page ? page->rows[place - first] : none;
+    }
     if (m_rows[row].isEmpty()) {
         // A page let go: find it by its first row and read it again.
         auto it = std::upper_bound(m_pages.cbegin(), m_pages.cend(), row,
@@ -379,7 +481,7 @@ void SqlListModel::rereadPage(int page) const {
     const QString sql = m_query.pageSqlAfter(PageSize, p.after, &params);
     const int n = m_query.columnCount() + 1 + m_query.extraOrderValues();
     try {
-        QSqlQuery q = m_db.exec(sql, params);
+        QSqlQuery q = run(sql, params);
         int row = p.first;
         const int end = p.first + p.count;
         while (q.next()) {
@@ -421,7 +523,7 @@ void SqlListModel::keepPage(int page) const {
 
 Row SqlListModel::rowValues(int row) const {
     Row out;
-    if (row < 0 || row >= m_rows.size() || isGroupRow(row))
+    if (row < 0 || row >= rowCount() || isGroupRow(row))
         return out;
     const auto& values = rowData(row);
     if (values.isEmpty())
@@ -432,6 +534,13 @@ Row SqlListModel::rowValues(int row) const {
 }
 
 QString SqlListModel::keyOf(int row) const {
+    if (m_grouped) {
+        int g = 0, place = 0, first = 0;
+        if (!locate(row, &g, &place) || place < 0)
+            return {};
+        const GroupPage* page = groupPage(g, place, &first);
+        return page ? page->keys[place - first] : QString();
+    }
     if (row < 0 || row >= m_keys.size())
         return {};
     return m_keys[row];
@@ -442,6 +551,8 @@ int SqlListModel::rowOfKey(const QString& key) {
         return -1;
     if (!m_open)
         reload();
+    if (m_grouped)
+        return groupedRowOfKey(key);
     const int loaded = int(m_keys.indexOf(key));
     if (loaded >= 0 || m_atEnd)
         return loaded;
@@ -450,7 +561,7 @@ int SqlListModel::rowOfKey(const QString& key) {
     QString failure;
     try {
         QVariantMap params;
-        QSqlQuery q = m_db.exec(m_query.orderValuesSql(key, &params), params);
+        QSqlQuery q = run(m_query.orderValuesSql(key, &params), params);
         if (!q.next())
             return -1;
         const int parts = m_query.extraOrderValues() + 1;
@@ -491,7 +602,7 @@ void SqlListModel::readKeysUpTo(const QVariantList& upTo, QString* failure) {
     try {
         // Read as the data layer ran it: switching a run query to forward-only leaves the
         // server's driver reading one row.
-        QSqlQuery q = m_db.exec(sql, params);
+        QSqlQuery q = run(sql, params);
         while (q.next()) {
             if (inPage == PageSize) {
                 page.count = first + int(rows.size()) - page.first;
@@ -530,6 +641,320 @@ void SqlListModel::readKeysUpTo(const QVariantList& upTo, QString* failure) {
         endInsertRows();
     }
     m_fetching = false;
+}
+
+int SqlListModel::pagesRead() const {
+    if (!m_grouped)
+        return int(m_pages.size());
+    int n = 0;
+    for (const GroupPlace& g : m_places)
+        n += int(g.pages.size());
+    return n;
+}
+
+int SqlListModel::pagesHeld() const {
+    return m_grouped ? int(m_keptGroupPages.size()) : int(m_kept.size());
+}
+
+// --- a grouped list ---------------------------------------------------------------------------
+
+void SqlListModel::layOutGroups() {
+    if (m_places.size() != m_groups.size()) {
+        m_places.assign(m_groups.size(), GroupPlace());
+        for (int g = 0; g < int(m_groups.size()); ++g)
+            m_places[g].expanded = !m_collapsed.contains(groupKey(m_groups[g].value));
+    }
+    int row = 0;
+    for (int g = 0; g < int(m_places.size()); ++g) {
+        m_places[g].row = row;
+        row += 1 + (m_places[g].expanded ? m_groups[g].count : 0);
+    }
+    m_groupedRows = row;
+}
+
+bool SqlListModel::locate(int row, int* group, int* place) const {
+    if (!m_grouped || row < 0 || row >= m_groupedRows || m_places.empty())
+        return false;
+    auto it = std::upper_bound(m_places.cbegin(), m_places.cend(), row,
+                               [](int r, const GroupPlace& p) { return r < p.row; });
+    if (it == m_places.cbegin())
+        return false;
+    --it;
+    *group = int(it - m_places.cbegin());
+    *place = row - it->row - 1;
+    return *place < 0 || (it->expanded && *place < m_groups[*group].count);
+}
+
+QList<int> SqlListModel::groupRows() const {
+    QList<int> rows;
+    for (const GroupPlace& g : m_places)
+        rows << g.row;
+    return rows;
+}
+
+bool SqlListModel::isGroupExpanded(int groupRow) const {
+    int g = 0, place = 0;
+    if (!locate(groupRow, &g, &place) || place >= 0)
+        return true; // an ungrouped list's group rows are always open
+    return m_places[g].expanded;
+}
+
+void SqlListModel::dropGroupPages(int group) {
+    // The keys stay: a claim of a collapsed group is found again without reading.
+    for (auto& [first, page] : m_places[group].pages) {
+        page.held = false;
+        page.rows.clear();
+        m_keptGroupPages.removeOne(qMakePair(group, first));
+    }
+}
+
+void SqlListModel::setGroupExpanded(int groupRow, bool expanded) {
+    int g = 0, place = 0;
+    if (!locate(groupRow, &g, &place) || place >= 0 || m_places[g].expanded == expanded)
+        return;
+    const int n = m_groups[g].count;
+    const QString value = groupKey(m_groups[g].value);
+    if (n > 0) {
+        if (expanded)
+            beginInsertRows({}, groupRow + 1, groupRow + n);
+        else
+            beginRemoveRows({}, groupRow + 1, groupRow + n);
+    }
+    m_places[g].expanded = expanded;
+    if (expanded) {
+        m_collapsed.remove(value);
+    } else {
+        m_collapsed.insert(value);
+        dropGroupPages(g);
+    }
+    layOutGroups();
+    if (n > 0) {
+        if (expanded)
+            endInsertRows();
+        else
+            endRemoveRows();
+    }
+    const QModelIndex i = index(groupRow, 0);
+    Q_EMIT dataChanged(i, i, {Qt::DecorationRole});
+}
+
+void SqlListModel::setAllGroupsExpanded(bool expanded) {
+    if (!m_grouped)
+        return;
+    beginResetModel();
+    for (int g = 0; g < int(m_places.size()); ++g) {
+        if (m_places[g].expanded == expanded)
+            continue;
+        m_places[g].expanded = expanded;
+        const QString value = groupKey(m_groups[g].value);
+        if (expanded) {
+            m_collapsed.remove(value);
+        } else {
+            m_collapsed.insert(value);
+            dropGroupPages(g);
+        }
+    }
+    layOutGroups();
+    endResetModel();
+}
+
+void SqlListModel::setHiddenSelection(int groupRow, const HiddenSelection& hidden) {
+    const GroupTotals* t = groupTotals(groupRow);
+    if (!t)
+        return;
+    if (hidden.selected.isEmpty() && hidden.current.isEmpty())
+        m_hidden.remove(groupKey(t->value));
+    else
+        m_hidden.insert(groupKey(t->value), hidden);
+}
+
+SqlListModel::HiddenSelection SqlListModel::hiddenSelection(int groupRow) const {
+    const GroupTotals* t = groupTotals(groupRow);
+    return t ? m_hidden.value(groupKey(t->value)) : HiddenSelection();
+}
+
+SqlListModel::HiddenSelection SqlListModel::takeHiddenSelection(int groupRow) {
+    const GroupTotals* t = groupTotals(groupRow);
+    return t ? m_hidden.take(groupKey(t->value)) : HiddenSelection();
+}
+
+void SqlListModel::keepGroupPage(int group, int first) const {
+    const QPair<int, int> id(group, first);
+    m_keptGroupPages.removeOne(id);
+    m_keptGroupPages << id;
+    while (m_keptGroupPages.size() > PagesKept) {
+        const QPair<int, int> old = m_keptGroupPages.takeFirst();
+        GroupPage& p = m_places[old.first].pages[old.second];
+        p.held = false;
+        p.rows.clear();
+    }
+}
+
+void SqlListModel::readGroupPage(int group, int first, GroupPage& page, const QVariantList& from,
+                                 bool fromIncluded, int offset) const {
+    const bool again = !page.keys.isEmpty();
+    QVariantMap params;
+    const QString sql = m_query.groupPageSql(m_groups[group].value, from, fromIncluded, page.count,
+                                             offset, &params);
+    const int extra = m_query.extraOrderValues();
+    const int n = m_query.columnCount() + 1 + extra;
+    QVector<QVector<QVariant>> rows(page.count);
+    QStringList keys = again ? page.keys : QStringList();
+    QVariantList last = page.last;
+    QVariantList firstValues = page.first;
+    try {
+        QSqlQuery q = run(sql, params);
+        int i = 0;
+        while (i < page.count && q.next()) {
+            QVector<QVariant> values(n);
+            for (int c = 0; c < n; ++c)
+                values[c] = q.value(c);
+            const QString key = values[keyIndex()].toString();
+            QVariantList order;
+            for (int e = 0; e < extra; ++e)
+                order << values[keyIndex() + 1 + e];
+            order << values[keyIndex()];
+            if (again && key != keys[i]) {
+                // Rows changed meanwhile keep their places until the list is read again.
+                ++i;
+                continue;
+            }
+            if (!m_setValues.isEmpty()) {
+                const auto set = m_setValues.constFind(key);
+                if (set != m_setValues.cend())
+                    for (auto it = set->cbegin(); it != set->cend(); ++it)
+                        values[it.key()] = it.value();
+            }
+            if (!again)
+                keys << key;
+            if (i == 0 && firstValues.isEmpty())
+                firstValues = order;
+            if (!again)
+                last = order;
+            rows[i] = std::move(values);
+            ++i;
+        }
+    } catch (const Error&) {
+        // Shown empty; the next re-read of the list says what is wrong.
+    }
+    while (keys.size() < page.count)
+        keys << QString(); // fewer rows than counted: the group shrank meanwhile
+    page.keys = std::move(keys);
+    page.rows = std::move(rows);
+    page.first = firstValues;
+    page.last = last;
+    page.held = true;
+    keepGroupPage(group, first);
+}
+
+SqlListModel::GroupPage* SqlListModel::groupPage(int group, int place, int* first) const {
+    if (group < 0 || group >= int(m_places.size()) || place < 0 || place >= m_groups[group].count)
+        return nullptr;
+    auto& pages = m_places[group].pages;
+    auto next = pages.upper_bound(place);
+    int prevEnd = 0;
+    const GroupPage* prev = nullptr;
+    if (next != pages.begin()) {
+        auto it = std::prev(next);
+        if (place < it->first + it->second.count) {
+            *first = it->first;
+            GroupPage& page = it->second;
+            if (!page.held) {
+                if (!page.first.isEmpty())
+                    readGroupPage(group, it->first, page, page.first, true, 0);
+                else
+                    readGroupPage(group, it->first, page, {}, false, it->first);
+            } else {
+                keepGroupPage(group, it->first);
+            }
+            return &page;
+        }
+        prevEnd = it->first + it->second.count;
+        prev = &it->second;
+    }
+    // A page of its own for the place, filling the gap between the pages around it: it starts
+    // at the place, or ends where the next page starts when that is near.
+    const int nextStart = next != pages.end() ? next->first : m_groups[group].count;
+    const int start = qMax(prevEnd, qMin(place, nextStart - PageSize));
+    GroupPage page;
+    page.count = qMin(start + PageSize, nextStart) - start;
+    const QVariantList prevLast = prev ? prev->last : QVariantList();
+    auto it = pages.emplace(start, std::move(page)).first;
+    // Right after a page read before: from its last row, as scrolling down reads; elsewhere by
+    // the place in the group.
+    if (start == prevEnd && start > 0 && !prevLast.isEmpty())
+        readGroupPage(group, start, it->second, prevLast, false, 0);
+    else
+        readGroupPage(group, start, it->second, {}, false, start);
+    *first = start;
+    return &it->second;
+}
+
+int SqlListModel::loadedGroupedRow(const QString& key) {
+    for (int g = 0; g < int(m_places.size()); ++g) {
+        for (const auto& [first, page] : m_places[g].pages) {
+            const int i = int(page.keys.indexOf(key));
+            if (i < 0)
+                continue;
+            if (!m_places[g].expanded)
+                setGroupExpanded(m_places[g].row, true);
+            return m_places[g].row + 1 + first + i;
+        }
+    }
+    return -1;
+}
+
+int SqlListModel::groupedRowOfKey(const QString& key) {
+    const int loaded = loadedGroupedRow(key);
+    if (loaded >= 0)
+        return loaded;
+    // The row's order values, then its place in its group from one count: the rows before it
+    // are not read.
+    QVariantList upTo;
+    int place = -1;
+    int g = -1;
+    QString failure;
+    try {
+        QVariantMap params;
+        QSqlQuery q = run(m_query.orderValuesSql(key, &params), params);
+        if (!q.next())
+            return -1;
+        const int parts = m_query.extraOrderValues() + 1;
+        for (int i = 0; i < parts; ++i)
+            upTo << q.value(i);
+        g = m_groupByValue.value(groupKey(upTo.first()), -1);
+        if (g < 0)
+            return -1; // a group that came into being after the list was read
+        QVariantMap countParams;
+        QSqlQuery c =
+            run(m_query.groupCountUpToSql(m_groups[g].value, upTo, &countParams), countParams);
+        if (c.next())
+            place = c.value(0).toInt() - 1;
+    } catch (const Error& e) {
+        failure = e.message();
+    }
+    if (!failure.isEmpty()) {
+        Q_EMIT loadFailed(failure);
+        return -1;
+    }
+    if (place < 0 || place >= m_groups[g].count)
+        return -1; // the group changed meanwhile
+    if (!m_places[g].expanded)
+        setGroupExpanded(m_places[g].row, true);
+    auto& pages = m_places[g].pages;
+    auto next = pages.upper_bound(place);
+    const bool inPage =
+        next != pages.begin() && place < std::prev(next)->first + std::prev(next)->second.count;
+    if (!inPage) {
+        // A page that starts at the row itself, read from its order values.
+        const int nextStart = next != pages.end() ? next->first : m_groups[g].count;
+        GroupPage page;
+        page.count = qMin(place + PageSize, nextStart) - place;
+        auto it = pages.emplace(place, std::move(page)).first;
+        readGroupPage(g, place, it->second, upTo, true, 0);
+    }
+    const int row = m_places[g].row + 1 + place;
+    return keyOf(row) == key ? row : -1;
 }
 
 } // namespace z6

@@ -5,8 +5,12 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QHash>
+#include <QSet>
+#include <QSqlQuery>
 #include <QVector>
 #include <functional>
+#include <map>
+#include <vector>
 
 namespace z6 {
 
@@ -18,7 +22,9 @@ class Row;
 // holds no lock on the database between pages, and starts after the last row read by its
 // order values (never by skipping rows), so that pages far down cost what the first does.
 // Sorting and the find run in SQL. A grouped list puts a group row before each group's rows,
-// with the group's row count and the sums of its money columns.
+// with the group's row count and the sums of its money columns. A grouped list is laid out from
+// the groups' counts at once: a group's rows are read a page at a time as they are shown, from
+// wherever they are shown first, and a collapsed group's rows are not read at all.
 class SqlListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -48,11 +54,28 @@ public:
     void changeQuery(const std::function<void(ListQuery&)>& change);
 
     // Groups the rows by this column (-1: no groups) and re-reads. Group rows carry the sums
-    // of these money columns.
+    // of these money columns. Another column opens every group.
     void setGrouping(int column, const QList<int>& sumColumns = {});
     int groupColumn() const { return m_query.groupColumn(); }
     // A group row: no claim of its own; its key is empty.
     bool isGroupRow(int row) const;
+    // The rows of the group rows, top to bottom.
+    QList<int> groupRows() const;
+    // Collapsing takes a group's rows out of the list (the group row stays, with its count and
+    // sums); expanding puts them back, read again as they are shown. Groups keep their state
+    // while the list is read again, until it is grouped by another column.
+    bool isGroupExpanded(int groupRow) const;
+    void setGroupExpanded(int groupRow, bool expanded);
+    void setAllGroupsExpanded(bool expanded);
+    // The claims selected in a group and the current one when it was collapsed, handed back
+    // (and forgotten) when it is expanded, so that collapsing loses no selection.
+    struct HiddenSelection {
+        QStringList selected;
+        QString current;
+    };
+    void setHiddenSelection(int groupRow, const HiddenSelection& hidden);
+    HiddenSelection hiddenSelection(int groupRow) const;
+    HiddenSelection takeHiddenSelection(int groupRow);
     // The group's stored value, row count and sums (ten-thousandths, by sum column).
     struct GroupTotals {
         QVariant value;
@@ -81,16 +104,21 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     // True when the list has no rows at all (after the first page was read).
-    bool isEmpty() const { return m_rows.isEmpty() && m_atEnd; }
+    bool isEmpty() const { return rowCount() == 0 && m_atEnd; }
     // Every value of a loaded row by field name (the key under its own name too).
     Row rowValues(int row) const;
     QString keyOf(int row) const;
     // Pages read so far, and those of them holding their values.
-    int pagesRead() const { return int(m_pages.size()); }
-    int pagesHeld() const { return int(m_kept.size()); }
+    int pagesRead() const;
+    int pagesHeld() const;
     // The row with this key, -1 when it is not in the list. A row not read yet is reached
     // by reading the keys of the rows before it (their values are read as they are shown).
     int rowOfKey(const QString& key);
+
+    // Sees every statement the lists run, with its bound values (a benchmark runs the same
+    // statements in the sqlite3 tool). Empty: none.
+    using StatementObserver = std::function<void(const QString& sql, const QVariantMap& params)>;
+    static void setStatementObserver(StatementObserver observer);
 
 Q_SIGNALS:
     void loadFailed(const QString& message);
@@ -141,6 +169,45 @@ private:
     QList<int> m_sumColumns;
     QVector<GroupTotals> m_groups;
     QHash<QString, int> m_groupByValue;
+
+    // --- a grouped list --------------------------------------------------------------------
+    // A stretch of a group's rows, read by one statement. Its keys stay when its values are
+    // let go; it is read again from its first row.
+    struct GroupPage {
+        int count = 0;
+        bool held = false;
+        QStringList keys;                // empty: a row no longer there
+        QVector<QVector<QVariant>> rows; // values, while held
+        QVariantList first, last;        // order values of its first and last row read
+    };
+    struct GroupPlace {
+        int row = 0; // the group row
+        bool expanded = true;
+        std::map<int, GroupPage> pages; // by the place in the group of their first row
+    };
+    bool grouped() const { return m_grouped; }
+    void layOutGroups();
+    // The group of a row and its place in the group (-1: the group row); false when none.
+    bool locate(int row, int* group, int* place) const;
+    // The page holding this place of the group, read when it is not held (nullptr when the
+    // group has no such place or cannot be read).
+    GroupPage* groupPage(int group, int place, int* first) const;
+    void readGroupPage(int group, int first, GroupPage& page, const QVariantList& from,
+                       bool fromIncluded, int offset) const;
+    void keepGroupPage(int group, int first) const;
+    void dropGroupPages(int group);
+    int groupedRowOfKey(const QString& key);
+    // The row of a key already read in a group, expanding the group (-1: none read).
+    int loadedGroupedRow(const QString& key);
+    QSqlQuery run(const QString& sql, const QVariantMap& params) const;
+
+    bool m_grouped = false;
+    int m_groupedRows = 0;
+    mutable std::vector<GroupPlace> m_places;
+    mutable QList<QPair<int, int>> m_keptGroupPages;
+    // Collapsed groups and their hidden selections, by group value.
+    QSet<QString> m_collapsed;
+    QHash<QString, HiddenSelection> m_hidden;
     int m_backgroundColumn = -1;
     QString m_backgroundValue;
     QColor m_background;

@@ -503,6 +503,100 @@ private Q_SLOTS:
         QCOMPARE(s.groupBox()->currentIndex(), 0);
     }
 
+    // Groups collapse and expand from the arrow, a double-click, the keys and the context
+    // menu; the sums stay on the group row, and what was selected in a collapsed group (and
+    // the claim that was current) comes back with it and is still the remembered claim.
+    void collapsingGroups() {
+        TfrmClaim s;
+        s.resize(1100, 400);
+        s.show();
+        s.groupBy(QStringLiteral("Status"));
+        auto* m = s.model();
+        auto* g = s.grid();
+        const int charge = m->query().columnByCaption(QStringLiteral("Total Charge"));
+        const QStringList threeSelected{QStringLiteral("{A}"), QStringLiteral("{B}"),
+                                        QStringLiteral("{D}")};
+        // 0 ECH (1): {C}; 2 FORM (2): {A} {B}; 5 SAVE (2): {D} {F}
+        s.selectKeys({QStringLiteral("{B}"), QStringLiteral("{A}"), QStringLiteral("{D}")});
+        QCOMPARE(m->keyOf(g->currentIndex().row()), QStringLiteral("{B}"));
+
+        g->setGroupExpanded(2, false);
+        QCOMPARE(m->rowCount(), 6);
+        QCOMPARE(m->index(2, 0).data().toString(), QStringLiteral("Status : FORM (2)"));
+        QCOMPARE(m->index(2, charge).data().toString(), QStringLiteral("$240.00"));
+        QCOMPARE(m->index(3, 0).data().toString(), QStringLiteral("Status : SAVE (2)"));
+        QCOMPARE(g->columnSpan(3, 0), charge);
+        QCOMPARE(g->currentIndex().row(), 2); // the group row stands in for {B}
+        QCOMPARE(s.actedKeys(), QStringList{QStringLiteral("{D}")});
+        g->setGroupExpanded(2, true);
+        QCOMPARE(m->rowCount(), 8);
+        QCOMPARE(s.actedKeys(), threeSelected);
+        QCOMPARE(m->keyOf(g->currentIndex().row()), QStringLiteral("{B}"));
+
+        // Collapse All and Expand All from the grid's menu, each group keeping its selection.
+        std::unique_ptr<QMenu> menu(s.createContextMenu(&s));
+        QAction* collapseAll = nullptr;
+        QAction* expandAll = nullptr;
+        for (QAction* a : menu->actions()) {
+            if (a->text() == QLatin1String("Collapse All"))
+                collapseAll = a;
+            if (a->text() == QLatin1String("Expand All"))
+                expandAll = a;
+        }
+        QVERIFY(collapseAll && expandAll);
+        collapseAll->trigger();
+        QCOMPARE(m->rowCount(), 3);
+        QVERIFY(s.actedKeys().isEmpty());
+        QCOMPARE(m->index(2, charge).data().toString(), QStringLiteral("$240.00"));
+        expandAll->trigger();
+        QCOMPARE(m->rowCount(), 8);
+        QCOMPARE(s.actedKeys(), threeSelected);
+        QCOMPARE(m->keyOf(g->currentIndex().row()), QStringLiteral("{B}"));
+
+        // Keys on a group row.
+        g->selectionModel()->setCurrentIndex(m->index(5, 0), QItemSelectionModel::NoUpdate);
+        for (auto [key, rows] : {std::pair{Qt::Key_Minus, 6}, std::pair{Qt::Key_Plus, 8},
+                                 std::pair{Qt::Key_Left, 6}, std::pair{Qt::Key_Right, 8}}) {
+            QTest::keyClick(g, key);
+            QCOMPARE(m->rowCount(), rows);
+            QCOMPARE(g->currentIndex().row(), 5);
+        }
+        // The arrow takes a click; elsewhere on the group row a double-click does, and opens
+        // no claim.
+        const QRect ech = g->visualRect(m->index(0, 0));
+        const int y = ech.center().y();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(ech.left() + 8, y));
+        QCOMPARE(m->rowCount(), 7);
+        QVERIFY(!m->isGroupExpanded(0));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(ech.left() + 200, y));
+        QCOMPARE(m->rowCount(), 7);
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, QPoint(ech.left() + 200, y));
+        QCOMPARE(m->rowCount(), 8);
+        QVERIFY(m_ws->opened.isEmpty());
+
+        // A refresh keeps a collapsed group collapsed.
+        g->setGroupExpanded(5, false);
+        QVERIFY(s.runAction(Act::ViewRefresh));
+        QCOMPARE(m->rowCount(), 6);
+        g->setGroupExpanded(5, true);
+
+        // The claim current in a collapsed group stays the remembered claim, and is shown
+        // again when the list comes back.
+        s.selectKeys({QStringLiteral("{F}")});
+        g->setGroupExpanded(5, false);
+        s.hide();
+        QCOMPARE(m_ws->remembered, QStringLiteral("{F}"));
+        s.show();
+        QVERIFY(m->isGroupExpanded(5));
+        QCOMPARE(m->keyOf(g->currentIndex().row()), QStringLiteral("{F}"));
+
+        // Without groups the menu offers neither.
+        s.groupBy(QString());
+        menu.reset(s.createContextMenu(&s));
+        for (QAction* a : menu->actions())
+            QVERIFY(a->text() != QLatin1String("Collapse All"));
+    }
+
     void legend() {
         TfrmColorCode dlg;
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Status Color Code"));
@@ -555,6 +649,9 @@ private Q_SLOTS:
         s.groupBy(QStringLiteral("Status"));
         QTest::qWait(50);
         QVERIFY(s.grab().save(QDir(dir).filePath(QStringLiteral("claims-grouped.png"))));
+        s.grid()->setGroupExpanded(s.model()->rowOfKey(QStringLiteral("{A}")) - 1, false);
+        QTest::qWait(50);
+        QVERIFY(s.grab().save(QDir(dir).filePath(QStringLiteral("claims-grouped-collapsed.png"))));
         TfrmColorCode legend;
         legend.show();
         QTest::qWait(20);

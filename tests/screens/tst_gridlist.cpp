@@ -722,6 +722,166 @@ private Q_SLOTS:
         }
     }
 
+    // A claim far down in grouped order is reached by its place in its group, counted in one
+    // statement: the rows before it are neither read nor keyed.
+    void aFarRowInAGroupIsCountedNotRead() {
+        MainDB& db = m_db->db();
+        {
+            Transaction tx(db);
+            for (int i = 0; i < 2000; ++i)
+                db.execPositional(
+                    QStringLiteral("INSERT INTO People (ID_Person, LastName, FirstName) "
+                                   "VALUES (?, ?, ?)"),
+                    {QStringLiteral("{G%1}").arg(i, 4, 10, QLatin1Char('0')),
+                     QStringLiteral("L%1").arg(i % 37),
+                     i < 1500 ? QStringLiteral("A") : QString()});
+            tx.commit();
+        }
+        ListQuery q = ListQuery::forTable(db, QStringLiteral("People"));
+        q.setSort(1, false);
+        q.setGroup(2);
+        SqlListModel whole(db, q);
+        QStringList expected;
+        for (int r = 0; r < whole.rowCount(); ++r)
+            expected << whole.keyOf(r);
+        // Seven groups: empty, "50% off", "A", and the first names of the other four people.
+        QCOMPARE(expected.size(), 2005 + 7);
+
+        SqlListModel model(db, q);
+        int statements = 0;
+        QStringList pageStarts;
+        SqlListModel::setStatementObserver([&](const QString& sql, const QVariantMap& params) {
+            ++statements;
+            if (sql.contains(QLatin1String("LIMIT")))
+                pageStarts << (params.contains(QStringLiteral(":from0"))
+                                   ? params.value(QStringLiteral(":from2")).toString()
+                                   : QStringLiteral("offset"));
+        });
+        const int target = int(expected.indexOf(QStringLiteral("{G0003}")));
+        QVERIFY(target > 3 * SqlListModel::PageSize);
+        QCOMPARE(model.rowOfKey(QStringLiteral("{G0003}")), target);
+        // Its order values, its place, its page (read from the claim itself).
+        QCOMPARE(statements, 3);
+        QCOMPARE(pageStarts, QStringList{QStringLiteral("{G0003}")});
+        QCOMPARE(model.pagesHeld(), 2);
+        SqlListModel::setStatementObserver({});
+        // Rows above it, read afterwards, are the whole list's rows.
+        for (int r : {target - 1, target - SqlListModel::PageSize - 3, 7, target + 300})
+            QCOMPARE(model.keyOf(r), expected[r]);
+        QStringList shown;
+        for (int r = 0; r < model.rowCount(); ++r)
+            shown << model.keyOf(r);
+        QCOMPARE(shown, expected);
+    }
+
+    // Collapsing a group takes its rows out of the list without reading them; the group row
+    // keeps its count; expanding shows the same rows again, in place.
+    void collapsedGroupsAreNotRead_data() {
+        QTest::addColumn<QStringList>("collapsed");
+        QTest::newRow("the first group (empty first names)") << QStringList{QString()};
+        QTest::newRow("a middle group") << QStringList{QStringLiteral("F1")};
+        QTest::newRow("the last group (one person)") << QStringList{QStringLiteral("Wayne")};
+        QTest::newRow("two apart") << QStringList{QString(), QStringLiteral("F2")};
+        QTest::newRow("four, bottom up") << QStringList{
+            QStringLiteral("Wayne"), QStringLiteral("F2"), QStringLiteral("F0"), QString()};
+    }
+    void collapsedGroupsAreNotRead() {
+        QFETCH(QStringList, collapsed);
+        MainDB& db = m_db->db();
+        {
+            Transaction tx(db);
+            for (int i = 0; i < 1200; ++i)
+                db.execPositional(
+                    QStringLiteral("INSERT INTO People (ID_Person, LastName, FirstName) "
+                                   "VALUES (?, ?, ?)"),
+                    {QStringLiteral("{C%1}").arg(i, 4, 10, QLatin1Char('0')),
+                     QStringLiteral("N%1").arg(i % 5),
+                     i % 11 == 0 ? QVariant() : QVariant(QStringLiteral("F%1").arg(i % 3))});
+            tx.commit();
+        }
+        // Nine groups: empty, "50% off", F0, F1, F2, then "John", "Mary", "Paul" and "Wayne"
+        // (the people of the fixture).
+        ListQuery q = ListQuery::forTable(db, QStringLiteral("People"));
+        q.setSort(1, true);
+        q.setGroup(2);
+        SqlListModel model(db, q);
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        auto groupOf = [&](const QString& value) {
+            for (int r : model.groupRows())
+                if (model.groupTotals(r)->value.toString() == value &&
+                    model.groupTotals(r)->value.isNull() == value.isNull())
+                    return r;
+            return -1;
+        };
+        auto listed = [&] {
+            QStringList out;
+            for (int r = 0; r < model.rowCount(); ++r)
+                out << (model.isGroupRow(r) ? model.groupCaption(r) : model.keyOf(r));
+            return out;
+        };
+        const QStringList whole = listed();
+        QCOMPARE(whole.size(), 1205 + 9);
+        const QStringList captions = [&] {
+            QStringList c;
+            for (int r : model.groupRows())
+                c << model.groupCaption(r);
+            return c;
+        }();
+        QCOMPARE(captions.first(), QStringLiteral("FirstName : (empty) (110)"));
+
+        QStringList kept = whole;
+        QStringList readGroups;
+        SqlListModel::setStatementObserver([&](const QString&, const QVariantMap& params) {
+            readGroups << (params.contains(QStringLiteral(":grp"))
+                               ? params.value(QStringLiteral(":grp")).toString()
+                               : QStringLiteral("(empty)"));
+        });
+        int hidden = 0;
+        for (const QString& value : collapsed) {
+            const int g = groupOf(value);
+            QVERIFY(g >= 0);
+            const int count = model.groupTotals(g)->count;
+            model.setGroupExpanded(g, false);
+            QVERIFY(!model.isGroupExpanded(g));
+            const int at = int(kept.indexOf(model.groupCaption(g)));
+            kept.erase(kept.begin() + at + 1, kept.begin() + at + 1 + count);
+            hidden += count;
+        }
+        QCOMPARE(model.rowCount(), whole.size() - hidden);
+        const QStringList shown = listed();
+        QCOMPARE(shown, kept);
+        QStringList groupsRead = readGroups;
+        groupsRead.removeDuplicates();
+        for (const QString& value : collapsed)
+            QVERIFY2(!groupsRead.contains(value.isNull() ? QStringLiteral("(empty)") : value),
+                     qPrintable(groupsRead.join(QLatin1Char(','))));
+        // The counts stay on the group rows.
+        QStringList after;
+        for (int r : model.groupRows())
+            after << model.groupCaption(r);
+        QCOMPARE(after, captions);
+        SqlListModel::setStatementObserver({});
+
+        // A re-read keeps the groups collapsed; a claim of a collapsed group is found by
+        // expanding it.
+        model.reload();
+        QCOMPARE(listed(), kept);
+        const int first = groupOf(collapsed.first());
+        const QString firstClaim = whole[whole.indexOf(model.groupCaption(first)) + 1];
+        QCOMPARE(model.rowOfKey(firstClaim), first + 1);
+        QVERIFY(model.isGroupExpanded(first));
+        QCOMPARE(model.keyOf(first + 1), firstClaim);
+        model.setAllGroupsExpanded(true);
+        QCOMPARE(listed(), whole);
+        model.setAllGroupsExpanded(false);
+        QCOMPARE(model.rowCount(), 9);
+        // Another grouping opens every group.
+        model.setGrouping(1);
+        for (int r : model.groupRows())
+            QVERIFY(model.isGroupExpanded(r));
+    }
+
     // A key the list does not hold (kept out by the find) reads nothing further.
     void aKeyOutsideTheFindReadsNothing() {
         MainDB& db = m_db->db();

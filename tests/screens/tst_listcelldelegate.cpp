@@ -123,6 +123,12 @@ void TstListCellDelegate::drawsAsTheStyle_data() {
                                         [](Cell& c) { c.background = QColor(255, 255, 160); });
     QTest::newRow("highlighted") << cell(QStringLiteral("SAVE"),
                                          [](Cell& c) { c.selected = true; });
+    QTest::newRow("highlighted over a row colour") << cell(QStringLiteral("SAVE"), [](Cell& c) {
+        c.selected = true;
+        c.background = QColor(192, 192, 192);
+    });
+    QTest::newRow("empty, on a row colour")
+        << cell(QString(), [](Cell& c) { c.background = QColor(192, 192, 192); });
     QTest::newRow("words that would wrap, one line high") << cell(wrapping);
     QTest::newRow("wrapped in a tall row") << cell(wrapping, [](Cell& c) { c.rowHeight = 60; });
     QTest::newRow("check box") << cell(QStringLiteral("Y"), [](Cell& c) { c.checkable = true; });
@@ -133,9 +139,11 @@ void TstListCellDelegate::drawsAsTheStyle() {
     const QImage expected = render(new QStyledItemDelegate, cell);
     const QImage got = render(new ListCellDelegate, cell);
     QCOMPARE(got.size(), expected.size());
-    // Same panel: background or highlight.
-    QCOMPARE(QColor(got.pixel(0, 0)), QColor(expected.pixel(0, 0)));
-    if (cell.checkable) {
+    // Same panel: background or highlight, to the cell's corners.
+    for (const QPoint& p : {QPoint(0, 0), QPoint(got.width() - 1, 0), QPoint(0, got.height() - 1),
+                            QPoint(got.width() - 1, got.height() - 1)})
+        QCOMPARE(QColor(got.pixel(p)), QColor(expected.pixel(p)));
+    if (cell.checkable || cell.text.isEmpty()) {
         QCOMPARE(got, expected);
         return;
     }

@@ -204,7 +204,9 @@ TfrmClaim::TfrmClaim(QWidget* parent)
             [this](const QModelIndex&, int first, int last) { spanGroupRows(first, last); });
     connect(model(), &QAbstractItemModel::modelReset, this, [this] {
         grid()->clearSpans();
-        spanGroupRows(0, model()->rowCount() - 1);
+        const int sums = model()->query().columnByField(QStringLiteral("edt_28"));
+        for (int r : model()->groupRows())
+            grid()->setSpan(r, 0, 1, sums);
     });
 
     grid()->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -352,6 +354,13 @@ QMenu* TfrmClaim::createContextMenu(QWidget* parent) {
     for (Act a : acts)
         if (QAction* act = action(a); act && act->isVisible())
             menu->addAction(act);
+    if (model() && model()->groupColumn() >= 0) {
+        menu->addSeparator();
+        menu->addAction(QStringLiteral("Expand All"), this,
+                        [this] { grid()->setAllGroupsExpanded(true); });
+        menu->addAction(QStringLiteral("Collapse All"), this,
+                        [this] { grid()->setAllGroupsExpanded(false); });
+    }
     return menu;
 }
 
@@ -426,8 +435,15 @@ void TfrmClaim::spanGroupRows(int first, int last) {
 }
 
 void TfrmClaim::rememberCurrent() {
-    if (Workspace* w = Workspace::current(); w && currentRow() >= 0)
-        w->setRememberedClaim(model()->keyOf(currentRow()));
+    Workspace* w = Workspace::current();
+    if (!w || currentRow() < 0)
+        return;
+    QString key = model()->keyOf(currentRow());
+    // On a collapsed group's row: the claim that was current in it.
+    if (key.isEmpty() && model()->isGroupRow(currentRow()))
+        key = model()->hiddenSelection(currentRow()).current;
+    if (!key.isEmpty())
+        w->setRememberedClaim(key);
 }
 
 void TfrmClaim::reloadKeeping(const QStringList& keys) {
