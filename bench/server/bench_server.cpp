@@ -1,8 +1,10 @@
 // The two things a workstation does most, on the database its data folder names (the local
 // file, or a server through DBPath.cfg): opening the claims list (its query and first page,
-// through the list model the screens use) and saving a claim (opened, one box changed, saved
-// as the claim screen saves it). Each is run ROUNDS times; prints the median and the fastest
-// wall time in milliseconds, and on a server the round trips one of each takes.
+// through the list model the screens use), saving a claim (opened, one box changed, saved
+// as the claim screen saves it) and saving a new claim (a stored one's copy saved as new, as
+// "Save New" does: the claim written, its blocks linked to their records, codes checked). Each is
+// run ROUNDS times; prints the median and the fastest wall time in milliseconds, and on a server
+// the round trips one of each takes.
 //
 //   bench_server <data-folder> [ROUNDS]
 
@@ -131,16 +133,38 @@ int main(int argc, char** argv) {
         saveClaim();
         save.add(t.nsecsElapsed() / 1e6);
     }
+    Times saveNew;
+    const auto saveNewClaim = [&] {
+        ClaimEntry entry(db, ClaimEdition::form0212());
+        entry.open(ClaimToOpen::stored(key));
+        entry.setBox(QStringLiteral("edt_Notes"), QStringLiteral("bench new %1").arg(++saves));
+        const ClaimEntry::SaveResult r = entry.saveNew();
+        if (!r.saved || !r.writeBackError.isEmpty()) {
+            std::fprintf(stderr, "save new failed: %s%s\n", qPrintable(r.error),
+                         qPrintable(r.writeBackError));
+            std::exit(1);
+        }
+    };
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer t;
+        t.start();
+        saveNewClaim();
+        saveNew.add(t.nsecsElapsed() / 1e6);
+    }
     // Round trips to the server of one more of each, outside the timed rounds.
-    int openTrips = 0, saveTrips = 0;
+    int openTrips = 0, saveTrips = 0, saveNewTrips = 0;
     if (db.isServer()) {
         const bool show = qEnvironmentVariableIsSet("ZENTRIX6_BENCH_TRACE");
         openTrips = RoundTrips::count(db, openList, show);
         saveTrips = RoundTrips::count(db, saveClaim, show);
+        if (show)
+            std::fprintf(stderr, "-- save new\n");
+        saveNewTrips = RoundTrips::count(db, saveNewClaim, show);
     }
     db.close();
     // name, median ms, best ms, round trips (on a server)
-    std::printf("open-list %.2f %.2f %d %d\nsave-claim %.2f %.2f %d\n", open.median(), open.best(),
-                openTrips, rows, save.median(), save.best(), saveTrips);
+    std::printf("open-list %.2f %.2f %d %d\nsave-claim %.2f %.2f %d\nsave-new %.2f %.2f %d\n",
+                open.median(), open.best(), openTrips, rows, save.median(), save.best(), saveTrips,
+                saveNew.median(), saveNew.best(), saveNewTrips);
     return 0;
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Opening the claims list and saving a claim on a PostgreSQL server against the same on the
+# Opening the claims list, saving a claim and saving a new claim (with its write-back of the
+# reference records) on a PostgreSQL server against the same on the
 # local database file, in the same run: a demo practice of CLAIMS claims (default 10,000) is
 # made as a file, copied onto a throwaway server (zentrix6-cli migrate), and bench_server runs
 # on both. Prints the median and best milliseconds of each and the ratio server / file

@@ -117,6 +117,107 @@ void appendValue(QByteArray& line, sqlite3_stmt* stmt, int i, ColumnKind kind, b
     }
 }
 
+// The same for a value the server gave (typed by its column): the same text the file
+// engine's value of that type gives, so that a backup reads the same from either engine.
+void appendVariant(QByteArray& line, const QVariant& v, ColumnKind kind, bool first,
+                   char* numberBuffer, QByteArray& scratch) {
+    if (v.isNull()) {
+        CommaText::appendNull(line, first);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Bool: {
+        const auto r = std::to_chars(numberBuffer, numberBuffer + 32, v.toLongLong());
+        CommaText::append(line, QByteArrayView(numberBuffer, r.ptr - numberBuffer), first);
+        return;
+    }
+    case QMetaType::Double: {
+        const auto r = std::to_chars(numberBuffer, numberBuffer + 32, v.toDouble());
+        CommaText::append(line, QByteArrayView(numberBuffer, r.ptr - numberBuffer), first);
+        return;
+    }
+    case QMetaType::QByteArray: {
+        if (!first)
+            line.append(',');
+        line.append(Format::BinaryMarker);
+        Values::appendHex(line, v.toByteArray());
+        return;
+    }
+    default: {
+        const QByteArray text = v.toString().toUtf8();
+        if (kind == ColumnKind::Dated && !text.isEmpty()) {
+            QByteArray& shown = scratch;
+            shown.resize(0);
+            if (Values::appendDisplay(shown, text)) {
+                CommaText::append(line, shown, first);
+                return;
+            }
+        }
+        CommaText::append(line, text, first);
+        return;
+    }
+    }
+}
+
+// One table's section: its name and column line before the first row, each row a line (a
+// row too long for one line in a section of its own).
+class TableSection {
+public:
+    TableSection(LineSink& sink, const QString& table, QByteArray section, QByteArray columnLine)
+        : m_sink(sink), m_table(table), m_section(std::move(section)),
+          m_columnLine(std::move(columnLine)) {}
+
+    // key: the row's key, for the message when the row cannot be written.
+    void row(const QByteArray& line, const std::function<QString()>& key) {
+        if (!m_started) {
+            m_sink.line(m_section);
+            m_sink.line(m_columnLine);
+            m_started = true;
+        }
+        try {
+            if (line.size() <= TextCipher::MaxPlainBytes) {
+                if (m_resume) {
+                    m_sink.line(m_section);
+                    m_sink.line(m_columnLine);
+                    m_resume = false;
+                }
+                m_sink.line(line);
+            } else {
+                // Too long for one line: the row goes in pieces into a section of its own,
+                // which readers that do not know it skip as a whole.
+                m_sink.line(Format::LongSection + m_table.toUtf8());
+                m_sink.line(m_columnLine);
+                const qsizetype room =
+                    TextCipher::MaxPlainBytes - Format::ContinuationMarker.size();
+                for (qsizetype at = 0; at < line.size(); at += room) {
+                    m_piece = Format::ContinuationMarker;
+                    m_piece.append(QByteArrayView(line).sliced(at, qMin(room, line.size() - at)));
+                    m_sink.line(m_piece);
+                }
+                m_resume = true;
+            }
+        } catch (const Error& e) {
+            throw Error(QStringLiteral("Table %1, row %2 cannot be backed up: %3")
+                            .arg(m_table, key(), e.message()));
+        }
+    }
+
+private:
+    LineSink& m_sink;
+    QString m_table;
+    QByteArray m_section;
+    QByteArray m_columnLine;
+    QByteArray m_piece;
+    bool m_started = false;
+    bool m_resume = false; // a long row interrupted the section
+};
+
 void writeTable(MainDB& db, sqlite3* handle, const QString& table, LineSink& sink, int& records,
                 const std::function<void(int rowsDone, int rowsTotal)>& rowProgress) {
     const QStringList columns = db.columns(table);
@@ -135,60 +236,54 @@ void writeTable(MainDB& db, sqlite3* handle, const QString& table, LineSink& sin
     if (columnLine.size() > TextCipher::MaxPlainBytes)
         throw Error(QStringLiteral("The column names of table %1 are too long for a backup line.")
                         .arg(table));
-    const QByteArray section = Format::SectionPrefix + table.toUtf8();
-
-    NativeStatement select(handle, QStringLiteral("SELECT * FROM \"%1\"").arg(table));
-    sqlite3_stmt* stmt = select.get();
-    const int n = sqlite3_column_count(stmt);
+    TableSection section(sink, table, Format::SectionPrefix + table.toUtf8(), columnLine);
     QByteArray line;
-    QByteArray piece;
     QByteArray scratch;
     char number[32];
-    bool started = false;
-    bool resume = false; // a long row interrupted the section
     int done = 0;
-    while (select.step()) {
-        if (!started) {
-            sink.line(section);
-            sink.line(columnLine);
-            started = true;
-        }
-        line.resize(0);
-        for (int i = 0; i < n; ++i)
-            appendValue(line, stmt, i, kinds[size_t(i)], i == 0, number, scratch);
-        try {
-            if (line.size() <= TextCipher::MaxPlainBytes) {
-                if (resume) {
-                    sink.line(section);
-                    sink.line(columnLine);
-                    resume = false;
-                }
-                sink.line(line);
-            } else {
-                // Too long for one line: the row goes in pieces into a section of its own,
-                // which readers that do not know it skip as a whole.
-                sink.line(Format::LongSection + table.toUtf8());
-                sink.line(columnLine);
-                const qsizetype room =
-                    TextCipher::MaxPlainBytes - Format::ContinuationMarker.size();
-                for (qsizetype at = 0; at < line.size(); at += room) {
-                    piece = Format::ContinuationMarker;
-                    piece.append(QByteArrayView(line).sliced(at, qMin(room, line.size() - at)));
-                    sink.line(piece);
-                }
-                resume = true;
-            }
-        } catch (const Error& e) {
-            const QString key =
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
-                                  sqlite3_column_bytes(stmt, 0));
-            throw Error(QStringLiteral("Table %1, row %2 cannot be backed up: %3")
-                            .arg(table, key, e.message()));
-        }
+    const auto counted = [&] {
         ++records;
         ++done;
         if (rowProgress && (done & 255) == 0)
             rowProgress(done, total);
+    };
+
+    if (!handle) {
+        // The server: a cursor in the snapshot, read a slice at a time so that a large table
+        // is never held whole, in the table's own order as the file engine reads it.
+        constexpr int PerFetch = 1000;
+        db.execControl(QStringLiteral("DECLARE z6_backup NO SCROLL CURSOR FOR SELECT * FROM \"%1\"")
+                           .arg(table));
+        for (;;) {
+            const int n = db.selectEach(
+                QStringLiteral("FETCH FORWARD %1 FROM z6_backup").arg(PerFetch), {}, [&](Row&& r) {
+                    line.resize(0);
+                    const int width = qMin(r.size(), int(kinds.size()));
+                    for (int i = 0; i < width; ++i)
+                        appendVariant(line, r.valueAt(i), kinds[size_t(i)], i == 0, number,
+                                      scratch);
+                    section.row(line, [&r] { return r.valueAt(0).toString(); });
+                    counted();
+                });
+            if (n < PerFetch)
+                break;
+        }
+        db.execControl(QStringLiteral("CLOSE z6_backup"));
+        return;
+    }
+
+    NativeStatement select(handle, QStringLiteral("SELECT * FROM \"%1\"").arg(table));
+    sqlite3_stmt* stmt = select.get();
+    const int n = sqlite3_column_count(stmt);
+    while (select.step()) {
+        line.resize(0);
+        for (int i = 0; i < n; ++i)
+            appendValue(line, stmt, i, kinds[size_t(i)], i == 0, number, scratch);
+        section.row(line, [stmt] {
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
+                                     sqlite3_column_bytes(stmt, 0));
+        });
+        counted();
     }
 }
 
@@ -201,7 +296,8 @@ QString proposedFileName(const QDate& date) {
 
 BackupResult writeBackup(MainDB& db, const QString& path, bool replaceExisting, JobContext* job) {
     const TextCipher::Key key(TextCipher::latin1(AppConfig::cipherKey(), QStringLiteral("key")));
-    sqlite3* handle = nativeHandle(db);
+    // The file engine is read straight through its own interface; a server through MainDB.
+    sqlite3* handle = db.isServer() ? nullptr : nativeHandle(db);
     const Progress progress{job};
     progress.set(0);
 
@@ -235,7 +331,12 @@ BackupResult writeBackup(MainDB& db, const QString& path, bool replaceExisting, 
     BackupResult result;
 
     // Every table is read in the same state: other copies of the program wait for the end.
+    const bool outermost = db.transactionDepth() == 0;
     Transaction snapshot(db, MainDB::Lock::Immediate);
+    // On the server, one snapshot for every statement of the transaction (the file engine's
+    // lock keeps writers out instead).
+    if (db.isServer() && outermost)
+        db.execControl(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
     if (db.tableExists(QStringLiteral("Version"))) {
         const std::vector<Row> version =
             db.select(QStringLiteral("SELECT Version_ID FROM Version LIMIT 1"));

@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QVariantList>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -14,9 +15,13 @@ namespace z6::backup {
 // prepared statement per table, with no conversion of each value on the way.
 sqlite3* nativeHandle(MainDB& db);
 
+// On a server (no native handle), the values are kept and the statement goes through MainDB's
+// kept statements when it runs; step() then only tells whether the query gives a row.
 class NativeStatement {
 public:
     NativeStatement(sqlite3* db, const QString& sql);
+    // The file engine's own statement, or the server form when db is a server.
+    NativeStatement(MainDB& db, const QString& sql);
     ~NativeStatement();
     NativeStatement(const NativeStatement&) = delete;
     NativeStatement& operator=(const NativeStatement&) = delete;
@@ -37,8 +42,12 @@ public:
 private:
     [[noreturn]] void fail() const;
     void check(int rc) const;
-    sqlite3* m_db;
+    QVariant& slot(int pos);
+    sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
+    MainDB* m_server = nullptr;
+    QString m_sql;
+    QVariantList m_values; // the server's values, by position from 0
 };
 
 } // namespace z6::backup

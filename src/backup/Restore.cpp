@@ -147,7 +147,7 @@ struct Statements {
 class Restorer {
 public:
     Restorer(MainDB& db, BackupReader& reader, RestoreMode mode, JobContext* job)
-        : m_db(db), m_handle(nativeHandle(db)), m_reader(reader), m_mode(mode), m_job(job) {
+        : m_db(db), m_reader(reader), m_mode(mode), m_job(job) {
         for (const QString& t : backupTables())
             m_known.emplace(Format::SectionPrefix + t.toUtf8(), t);
     }
@@ -304,12 +304,12 @@ private:
         }
         const QString table = quoted(t.name);
         st.insert = std::make_unique<NativeStatement>(
-            m_handle, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                          .arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+            m_db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
         if (m_mode == RestoreMode::Restore)
             st.update = std::make_unique<NativeStatement>(
-                m_handle, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                              .arg(table, sets.join(QLatin1Char(',')), quoted(t.columns[0])));
+                m_db, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                          .arg(table, sets.join(QLatin1Char(',')), quoted(t.columns[0])));
         return m_statements.emplace(k, std::move(st)).first->second;
     }
 
@@ -317,11 +317,11 @@ private:
         auto it = m_lookups.find(m_table->name);
         if (it == m_lookups.end())
             it = m_lookups
-                     .emplace(m_table->name,
-                              std::make_unique<NativeStatement>(
-                                  m_handle,
-                                  QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
-                                      .arg(quoted(m_table->name), quoted(m_table->columns[0]))))
+                     .emplace(
+                         m_table->name,
+                         std::make_unique<NativeStatement>(
+                             m_db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
+                                       .arg(quoted(m_table->name), quoted(m_table->columns[0]))))
                      .first;
         return *it->second;
     }
@@ -391,7 +391,6 @@ private:
     }
 
     MainDB& m_db;
-    sqlite3* m_handle;
     BackupReader& m_reader;
     RestoreMode m_mode;
     JobContext* m_job;
@@ -446,6 +445,16 @@ RestoreResult restoreBackup(MainDB& db, const QString& path, RestoreMode mode, J
         result.records = restorer.run(d.kind == FirstLine::Section);
         if (result.records == 0)
             throw Error(QStringLiteral("The backup file holds no rows."));
+        if (db.isServer()) {
+            // Rows came with their automatic keys: new ones follow the largest (the file
+            // engine does this by itself).
+            for (const QString& t : backupTables()) {
+                const QHash<QString, QString> types = db.columnTypes(t);
+                for (const QString& c : db.columns(t))
+                    if (types.value(c.toLower()).startsWith(QLatin1String("INTEGER")))
+                        db.syncAutomaticKey(db.resolveTable(t), c);
+            }
+        }
         if (!d.version.startsWith(QLatin1Char('6'))) {
             applyOlderVersionCorrections(db);
             result.corrected = true;

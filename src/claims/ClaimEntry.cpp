@@ -554,8 +554,7 @@ ClaimEntry::SaveResult ClaimEntry::save(SaveFor reason) {
                 else if (overwrite)
                     ClaimStore::updateClaim(m_db, m_toOpen.key, m_row);
                 else
-                    ClaimStore::updateClaimIfUnchanged(
-                        m_db, m_toOpen.key, m_row, m_stored.value(QStringLiteral("ChangeDate")));
+                    ClaimStore::updateClaimIfUnchanged(m_db, m_toOpen.key, m_row, m_stored);
                 if (tx)
                     tx->commit();
                 break;
@@ -605,12 +604,16 @@ ClaimEntry::SaveResult ClaimEntry::saveNewRow() {
         m_row.set(QStringLiteral("ID_Claim"), key);
         stampRow(true);
         warnTemplatePatient();
-        Transaction tx(m_db);
+        // One statement writes the claim, whole or not at all (see save()).
+        std::optional<Transaction> tx;
+        if (m_db.transactionDepth() > 0)
+            tx.emplace(m_db);
         if (isTemplate())
             ClaimStore::insertTemplate(m_db, m_row);
         else
             ClaimStore::insertClaim(m_db, m_row);
-        tx.commit();
+        if (tx)
+            tx->commit();
     } catch (const std::exception& e) {
         m_row = typed;
         result.error = QString::fromUtf8(e.what());

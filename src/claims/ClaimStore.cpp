@@ -6,6 +6,8 @@
 #include "data/RecordTable.h"
 #include "data/Session.h"
 
+#include <QSet>
+
 namespace z6 {
 
 QString NameList::find(const QString& text) const {
@@ -88,9 +90,8 @@ void updateClaim(MainDB& db, const QString& key, const Row& claim) {
     RecordTable(db, kClaim).update(key, claim);
 }
 
-void updateClaimIfUnchanged(MainDB& db, const QString& key, const Row& claim,
-                            const QVariant& readChangeDate) {
-    RecordTable(db, kClaim).updateIfUnchanged(key, claim, readChangeDate);
+void updateClaimIfUnchanged(MainDB& db, const QString& key, const Row& claim, const Row& read) {
+    RecordTable(db, kClaim).updateIfUnchanged(key, claim, read);
 }
 
 void setSecondaryLink(MainDB& db, const QString& primaryKey, const QString& secondaryKey) {
@@ -273,6 +274,29 @@ bool codeExists(MainDB& db, const QString& table, const QString& code) {
         .scalar(QStringLiteral("SELECT 1 FROM \"%1\" WHERE Code = :Code").arg(t.name()),
                 {{QStringLiteral(":Code"), code}})
         .isValid();
+}
+
+QStringList missingCodes(MainDB& db, const QString& table, const QStringList& codes) {
+    if (codes.isEmpty())
+        return {};
+    checkTable(table);
+    RecordTable t(db, table);
+    QStringList marks;
+    QVariantMap params;
+    for (int i = 0; i < codes.size(); ++i) {
+        const QString p = QStringLiteral(":c%1").arg(i);
+        marks << p;
+        params.insert(p, codes[i]);
+    }
+    QSet<QString> present;
+    db.selectEach(QStringLiteral("SELECT Code FROM \"%1\" WHERE Code IN (%2)")
+                      .arg(t.name(), marks.join(QLatin1Char(','))),
+                  params, [&present](Row&& r) { present.insert(r.valueAt(0).toString()); });
+    QStringList missing;
+    for (const QString& code : codes)
+        if (!present.contains(code))
+            missing << code;
+    return missing;
 }
 
 void insertCode(MainDB& db, const QString& table, const QString& code) {

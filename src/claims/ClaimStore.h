@@ -32,10 +32,9 @@ bool claimExists(MainDB& db, const QString& key);
 QString insertClaim(MainDB& db, const Row& claim);
 // Writes every column of the claim row to the stored claim with that key.
 void updateClaim(MainDB& db, const QString& key, const Row& claim);
-// The same, but only while the stored claim's ChangeDate is still readChangeDate (what it
-// was when the claim was opened); otherwise RecordChanged (someone else saved it since).
-void updateClaimIfUnchanged(MainDB& db, const QString& key, const Row& claim,
-                            const QVariant& readChangeDate);
+// The same, but only while the stored claim is still as it was read (opened): otherwise
+// RecordChanged (someone else saved it since).
+void updateClaimIfUnchanged(MainDB& db, const QString& key, const Row& claim, const Row& read);
 // "Update Claim Set ID_Claim_Secondary = :Secondary Where ID_Claim = :Primary".
 void setSecondaryLink(MainDB& db, const QString& primaryKey, const QString& secondaryKey);
 // Sets one link column of a stored claim without restamping it (write-back).
@@ -73,6 +72,8 @@ QString findMatching(MainDB& db, const QString& table,
                      const std::vector<std::pair<QString, QVariant>>& values);
 // Whether a code table (Diagnosis, DiagnosisICD10, ProcedureCode) holds the code.
 bool codeExists(MainDB& db, const QString& table, const QString& code);
+// Those of the codes the code table does not hold, in the order given (one look-up).
+QStringList missingCodes(MainDB& db, const QString& table, const QStringList& codes);
 // Adds a code row with only Code filled (new key, stamped).
 void insertCode(MainDB& db, const QString& table, const QString& code);
 

@@ -6,6 +6,8 @@
 #include "data/DbError.h"
 #include "data/RecordTable.h"
 
+#include <optional>
+
 namespace z6 {
 
 namespace {
@@ -71,37 +73,65 @@ bool hasData(const Row& claim, const QString& table) {
 ReferenceWriteBack::ReferenceWriteBack(MainDB& db, const ClaimEdition& edition, Ask ask)
     : m_db(db), m_edition(edition), m_ask(std::move(ask)) {}
 
+namespace {
+
+Row storedClaim(MainDB& db, const QString& claimKey) {
+    auto claim = ClaimStore::readClaim(db, claimKey);
+    if (!claim)
+        throw Error(QStringLiteral("Claim %1 not found.").arg(claimKey));
+    return std::move(*claim);
+}
+
+} // namespace
+
 void ReferenceWriteBack::run(const QString& claimKey) {
     m_report.clear();
+    // Read once: each step changes only its own link column, kept up to date in the row.
+    Row claim = storedClaim(m_db, claimKey);
     int step = 1;
     for (const WriteBackBlock& block : m_edition.writeBack)
-        runBlock(claimKey, block, step++);
+        runBlock(claimKey, claim, block, step++);
     if (m_edition.writeBackCodes)
-        runCodes(claimKey);
+        runCodes(claim);
 }
 
 void ReferenceWriteBack::runPatientStep(const QString& claimKey) {
     m_report.clear();
     for (const WriteBackBlock& block : m_edition.writeBack)
-        if (qstrcmp(block.table, "Patient") == 0)
-            runBlock(claimKey, block, 5);
+        if (qstrcmp(block.table, "Patient") == 0) {
+            Row claim = storedClaim(m_db, claimKey);
+            runBlock(claimKey, claim, block, 5);
+        }
 }
 
-void ReferenceWriteBack::runBlock(const QString& claimKey, const WriteBackBlock& block, int) {
-    const auto claim = ClaimStore::readClaim(m_db, claimKey);
-    if (!claim)
-        throw Error(QStringLiteral("Claim %1 not found.").arg(claimKey));
+void ReferenceWriteBack::runBlock(const QString& claimKey, Row& claimRow,
+                                  const WriteBackBlock& block, int) {
+    const Row* claim = &claimRow;
     const QString table = QLatin1String(block.table);
     const QString linkColumn = QLatin1String(block.linkColumn);
     const QString link = claim->text(linkColumn).trimmed();
     const bool isPatient = table == QLatin1String("Patient");
     RecordTable records(m_db, table);
 
-    // Each step is one commit of its own: a later failure keeps what this step wrote.
-    Transaction tx(m_db);
+    // Each step is one commit of its own: a later failure keeps what this step wrote. A step
+    // that writes one statement needs no transaction of its own (a server exchange each for
+    // its start and end), but inside a caller's transaction it still gets its own level, so
+    // that its failure undoes only itself.
+    std::optional<Transaction> tx;
+    const auto ownLevel = [&](bool statements) {
+        if (!tx && (statements || m_db.transactionDepth() > 0))
+            tx.emplace(m_db);
+    };
+    const auto done = [&] {
+        if (tx)
+            tx->commit();
+    };
+    ownLevel(false);
     auto setLink = [&](const QString& key, const QString& what) {
-        if (key != link)
+        if (key != link) {
             ClaimStore::setClaimLink(m_db, claimKey, linkColumn, key);
+            claimRow.set(linkColumn, key.isEmpty() ? QVariant(QString()) : QVariant(key));
+        }
         m_report << QStringLiteral("%1: %2").arg(table, what);
     };
 
@@ -109,7 +139,7 @@ void ReferenceWriteBack::runBlock(const QString& claimKey, const WriteBackBlock&
     if (!hasData(*claim, table)) {
         if (!link.isEmpty())
             setLink(QString(), QStringLiteral("unlinked"));
-        tx.commit();
+        done();
         return;
     }
 
@@ -145,6 +175,8 @@ void ReferenceWriteBack::runBlock(const QString& claimKey, const WriteBackBlock&
         }
         if (isPatient)
             r.set(QStringLiteral("IsActive"), QStringLiteral("Y"));
+        // The record and the claim's link to it are written together.
+        ownLevel(true);
         if (existingKey.isEmpty()) {
             const QString key = records.insert(r);
             setLink(key, QStringLiteral("created"));
@@ -155,13 +187,14 @@ void ReferenceWriteBack::runBlock(const QString& claimKey, const WriteBackBlock&
     };
 
     // (c) no link, or a link to nothing: link the match or create a record.
-    const bool linkNamesRow = !link.isEmpty() && records.byKey(link).has_value();
+    // The match was just read, so a link to it names a row without another look.
+    const bool linkNamesRow = !link.isEmpty() && (link == match || records.byKey(link).has_value());
     if (!linkNamesRow) {
         if (!match.isEmpty())
             setLink(match, QStringLiteral("linked"));
         else
             writeRecord(QString());
-        tx.commit();
+        done();
         return;
     }
 
@@ -184,35 +217,39 @@ void ReferenceWriteBack::runBlock(const QString& claimKey, const WriteBackBlock&
     if (!differs) {
         if (match != link)
             setLink(match, QStringLiteral("linked"));
-        tx.commit();
+        done();
         return;
     }
     // Nothing may wait for a person inside an open transaction.
-    tx.commit();
+    done();
     const Answer answer = m_ask ? m_ask(table) : Answer::Leave;
     if (answer == Answer::Leave) {
         m_report << QStringLiteral("%1: left").arg(table);
         return;
     }
-    Transaction write(m_db);
+    tx.reset();
     writeRecord(answer == Answer::Update ? link : QString());
-    write.commit();
+    done();
 }
 
-void ReferenceWriteBack::runCodes(const QString& claimKey) {
-    const auto claim = ClaimStore::readClaim(m_db, claimKey);
-    if (!claim)
-        throw Error(QStringLiteral("Claim %1 not found.").arg(claimKey));
+void ReferenceWriteBack::runCodes(const Row& claim) {
     const QString diagnosisTable =
-        claim->text(QStringLiteral("edt_21_icd_ind")).trimmed() == QLatin1String("0")
+        claim.text(QStringLiteral("edt_21_icd_ind")).trimmed() == QLatin1String("0")
             ? QStringLiteral("DiagnosisICD10")
             : QStringLiteral("Diagnosis");
     auto addCodes = [&](const QString& table, const QStringList& boxes, const QString& label) {
-        Transaction tx(m_db);
+        QStringList codes;
         for (const QString& box : boxes) {
-            const QString code = claim->text(box);
-            if (code.trimmed().isEmpty() || ClaimStore::codeExists(m_db, table, code))
-                continue;
+            const QString code = claim.text(box);
+            if (!code.trimmed().isEmpty() && !codes.contains(code))
+                codes << code;
+        }
+        // Which are there already, in one look-up; a transaction only when some are not.
+        const QStringList missing = ClaimStore::missingCodes(m_db, table, codes);
+        if (missing.isEmpty())
+            return;
+        Transaction tx(m_db);
+        for (const QString& code : missing) {
             ClaimStore::insertCode(m_db, table, code);
             m_report << QStringLiteral("%1: added %2").arg(label, code);
         }

@@ -2,6 +2,7 @@
 
 #include "claims/ClaimEdition.h"
 #include "data/MainDB.h"
+#include "data/Row.h"
 
 #include <QString>
 #include <QStringList>
@@ -35,8 +36,9 @@ public:
     const QStringList& report() const { return m_report; }
 
 private:
-    void runBlock(const QString& claimKey, const WriteBackBlock& block, int step);
-    void runCodes(const QString& claimKey);
+    // claim: the claim as stored; its link column is kept up to date.
+    void runBlock(const QString& claimKey, Row& claim, const WriteBackBlock& block, int step);
+    void runCodes(const Row& claim);
 
     MainDB& m_db;
     const ClaimEdition& m_edition;

@@ -109,6 +109,10 @@ public:
     // Forgets cached table layouts, after statements that change the schema.
     void schemaChanged();
 
+    // Runs a statement without values that the engine will not prepare (transaction control,
+    // cursors), as it stands.
+    void execControl(const QString& sql);
+
 private:
     QSqlQuery prepare(const QString& sql, const QVariantMap& params);
     [[noreturn]] void fail(const QString& what, const QSqlError& error) const;
@@ -122,7 +126,6 @@ private:
     int m_depth = 0;
     // Set when an inner level could not be undone on its own: the outer commit then fails.
     bool m_spoiled = false;
-    void execControl(const QString& sql);
     bool m_registered = false;
     mutable QHash<QString, QStringList> m_columnCache;
     mutable QHash<QString, QHash<QString, QString>> m_typeCache;

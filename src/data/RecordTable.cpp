@@ -341,40 +341,106 @@ void RecordTable::update(const QString& keyValue, Row values) const {
         throw DbError(QStringLiteral("Record %1 not found in %2.").arg(keyValue, m_table));
 }
 
-void RecordTable::updateIfUnchanged(const QString& keyValue, Row values,
-                                    const QVariant& readChangeDate) const {
-    if (!layout().changeDate) {
-        update(keyValue, std::move(values));
-        return;
-    }
+namespace {
+
+bool isDateType(const QString& type) {
+    return type == QLatin1String("DATE") || type == QLatin1String("DATETIME") ||
+           type == QLatin1String("TIMESTAMP");
+}
+
+// Whether a value read now, brought to what readers see, is the one read for editing.
+bool sameAsRead(const QVariant& now, const QVariant& read, const QString& type) {
+    if (type == QLatin1String("DATE"))
+        return DateText::toDate(now) == DateText::toDate(read);
+    if (isDateType(type))
+        return DateText::toTimestamp(now) == DateText::toTimestamp(read);
+    const bool nowBlank = now.isNull() || now.toString().isEmpty();
+    const bool readBlank = read.isNull() || read.toString().isEmpty();
+    if (nowBlank || readBlank)
+        return nowBlank == readBlank;
+    return now == read || now.toString() == read.toString();
+}
+
+} // namespace
+
+void RecordTable::updateIfUnchanged(const QString& keyValue, Row values, const Row& read) const {
     const QString key = keyColumn();
-    const QString changeDate = column(QStringLiteral("ChangeDate"));
     values.remove(key);
     stamp(values, false);
     QStringList sets;
-    QVariantList params;
+    QVariantList setParams;
     for (int i = 0; i < values.size(); ++i) {
         sets << QStringLiteral("\"%1\" = ?").arg(column(values.columnAt(i)));
-        params << values.valueAt(i);
+        setParams << values.valueAt(i);
     }
-    // Compared in the statement itself: between a look and a write another workstation
-    // could still save. Stored stamps are texts to the second, read ones the same.
-    const QDateTime read = DateText::toTimestamp(readChangeDate);
-    params << keyValue << (read.isValid() ? QVariant(DateText::toIso(read)) : QVariant());
-    const int affected = m_db.execPositional(
-        QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"%3\" = ? AND \"%4\" IS NOT DISTINCT FROM ?")
-            .arg(m_table, sets.join(QLatin1Char(',')), key, changeDate),
-        params);
-    if (affected > 0)
+    // Every column the editor read is compared in the statement itself (between a look and a
+    // write another workstation could still save): the change stamp alone is kept to the
+    // second, so two saves within one second would not be told apart. A row that is truly as
+    // it was read is overwritten; saving what is already there loses nothing.
+    const QHash<QString, QString> types = m_db.columnTypes(m_table);
+    struct Compared {
+        QString column;
+        QString type;
+        QVariant read;
+    };
+    std::vector<Compared> compared;
+    for (int i = 0; i < read.size(); ++i) {
+        if (!hasColumn(read.columnAt(i)))
+            continue;
+        const QString col = column(read.columnAt(i));
+        if (col.compare(key, Qt::CaseInsensitive) == 0)
+            continue;
+        compared.push_back({col, types.value(col.toLower()), read.valueAt(i)});
+    }
+    const auto conditional = [&](bool asRead,
+                                 const std::function<QVariant(const Compared&)>& value) {
+        QStringList where{QStringLiteral("\"%1\" = ?").arg(key)};
+        QVariantList params = setParams;
+        params << keyValue;
+        for (const Compared& c : compared) {
+            // A date the editor holds is a date or nothing: a stored empty text reads as none.
+            where << (asRead && isDateType(c.type)
+                          ? QStringLiteral("NULLIF(\"%1\", '') IS NOT DISTINCT FROM ?")
+                          : QStringLiteral("\"%1\" IS NOT DISTINCT FROM ?"))
+                         .arg(c.column);
+            params << value(c);
+        }
+        return m_db.execPositional(
+            QStringLiteral("UPDATE \"%1\" SET %2 WHERE %3")
+                .arg(m_table, sets.join(QLatin1Char(',')), where.join(QStringLiteral(" AND "))),
+            params);
+    };
+    if (conditional(true, [](const Compared& c) { return c.read; }) > 0)
         return;
-    const std::optional<Row> now = byKey(keyValue);
-    if (!now)
-        throw DbError(QStringLiteral("Record %1 not found in %2.").arg(keyValue, m_table));
-    const QString user = now->text(QStringLiteral("ChangeUser"));
-    const QString when = DateText::toAuditDisplay(now->timestamp(QStringLiteral("ChangeDate")));
-    throw RecordChanged(QStringLiteral("This record was changed by %1 at %2 since you opened it.")
-                            .arg(user.isEmpty() ? QStringLiteral("another user") : user, when),
-                        user, when);
+
+    // Not written: either someone saved the row since, or a value is stored in a form other
+    // than the one it is read as (an older date text, say). The row as it is now tells.
+    const auto current = [&]() -> Row {
+        std::vector<Row> rows =
+            m_db.select(QStringLiteral("SELECT * FROM \"%1\" WHERE \"%2\" = :k").arg(m_table, key),
+                        {{QStringLiteral(":k"), keyValue}});
+        if (rows.empty())
+            throw DbError(QStringLiteral("Record %1 not found in %2.").arg(keyValue, m_table));
+        return std::move(rows.front());
+    };
+    const auto changed = [](const Row& now) {
+        const QString user = now.text(QStringLiteral("ChangeUser"));
+        const QString when = DateText::toAuditDisplay(
+            DateText::toTimestamp(now.value(QStringLiteral("ChangeDate"))));
+        return RecordChanged(
+            QStringLiteral("This record was changed by %1 at %2 since you opened it.")
+                .arg(user.isEmpty() ? QStringLiteral("another user") : user, when),
+            user, when);
+    };
+    const Row now = current();
+    for (const Compared& c : compared)
+        if (!sameAsRead(now.value(c.column), c.read, c.type))
+            throw changed(now);
+    // What the editor read is what is there: written against the stored values themselves, so
+    // that a save made in the meantime still stops it.
+    if (conditional(false, [&now](const Compared& c) { return now.value(c.column); }) > 0)
+        return;
+    throw changed(current());
 }
 
 bool RecordTable::remove(const QString& keyValue) const {

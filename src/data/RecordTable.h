@@ -55,11 +55,12 @@ public:
     // Updates the given columns of the row with that key and stamps the audit columns.
     // Throws DbError when no row has the key.
     void update(const QString& key, Row values) const;
-    // The same, but only while the row's ChangeDate is still the one it had when it was read
-    // for editing (readChangeDate; null for a row that had none). When someone saved the row
-    // in between, nothing is written and RecordChanged says who and when ("changed by USER at
-    // TIME since you opened it"); the caller may ask and then call update() to overwrite.
-    void updateIfUnchanged(const QString& key, Row values, const QVariant& readChangeDate) const;
+    // The same, but only while the row is still as it was read for editing (read: the row as
+    // read, or the columns of it to compare; each is compared, null-safe). When someone saved
+    // the row in between, nothing is written and RecordChanged says who and when ("changed by
+    // USER at TIME since you opened it"); the caller may ask and then call update() to
+    // overwrite. Throws DbError when no row has the key.
+    void updateIfUnchanged(const QString& key, Row values, const Row& read) const;
 
     // Deletes the row; returns false when there was none.
     bool remove(const QString& key) const;

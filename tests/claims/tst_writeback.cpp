@@ -247,14 +247,21 @@ private Q_SLOTS:
         const int before = count(table);
         const int otherBefore =
             count(table == s("Diagnosis") ? s("DiagnosisICD10") : s("Diagnosis"));
+        // A new code in two boxes is added once.
         const QString claim = storeClaim({{"edt_21_icd_ind", indicator},
                                           {"edt_21_1", s("KNOWN")},
                                           {"edt_21_2", s("NEW1")},
+                                          {"edt_21_3", s("NEW1")},
                                           {"edt_21_l", s("NEW2")},
                                           {"edt_24d_1", s("99213")},
+                                          {"edt_24d_2", s("97110")},
                                           {"edt_24d_6", s("97110")}});
-        writeBack().run(claim);
+        ReferenceWriteBack wb = writeBack();
+        wb.run(claim);
         QCOMPARE(count(table), before + 2);
+        QCOMPARE(wb.report().filter(s(": added ")),
+                 (QStringList{table + s(": added NEW1"), table + s(": added NEW2"),
+                              s("ProcedureCode: added 97110")}));
         QCOMPARE(count(table == s("Diagnosis") ? s("DiagnosisICD10") : s("Diagnosis")),
                  otherBefore);
         QVERIFY(ClaimStore::codeExists(db(), table, s("NEW2")));

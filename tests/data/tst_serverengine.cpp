@@ -57,6 +57,8 @@ private Q_SLOTS:
     void dialect_data();
     void dialect();
     void changedSinceOpened();
+    void savesWithinOneSecond_data();
+    void savesWithinOneSecond();
     void claimScreenAsksBeforeOverwriting();
     void migratedDemoDumpsTheSame();
     void migrateRefusesAFullDatabase();
@@ -203,13 +205,14 @@ void TestServerEngine::changedSinceOpened() {
     MainDB& db = t.db();
     RecordTable facilities(db, QStringLiteral("Facility"));
     const QString key = facilities.insert(Row{{QStringLiteral("Name"), QStringLiteral("Clinic")}});
-    const QVariant opened = facilities.byKey(key)->value(QStringLiteral("ChangeDate"));
-    QVERIFY(opened.isValid());
+    const Row opened = *facilities.byKey(key);
+    QVERIFY(opened.value(QStringLiteral("ChangeDate")).isValid());
 
     // Unchanged since it was read: the save goes through.
     facilities.updateIfUnchanged(key, Row{{QStringLiteral("Name"), QStringLiteral("Clinic A")}},
                                  opened);
-    const QVariant afterMine = facilities.byKey(key)->value(QStringLiteral("ChangeDate"));
+    QCOMPARE(facilities.byKey(key)->text(QStringLiteral("Name")), QStringLiteral("Clinic A"));
+    const Row afterMine = *facilities.byKey(key);
 
     // Another workstation saves it after this one read it.
     db.exec(QStringLiteral("UPDATE Facility SET Name = 'Clinic B', ChangeUser = 'maria', "
@@ -233,6 +236,107 @@ void TestServerEngine::changedSinceOpened() {
     // A row that is gone is not a conflict.
     QVERIFY(facilities.remove(key));
     QVERIFY_THROWS_EXCEPTION(DbError, facilities.updateIfUnchanged(key, Row{}, afterMine));
+}
+
+void TestServerEngine::savesWithinOneSecond_data() {
+    // What the other workstation writes between this one's opening and saving the claim (empty:
+    // it saves the claim unchanged through the program), its stamp then put back to the one
+    // read here, as a save within the same second leaves it. "stored" is run before the claim
+    // is opened (a value kept in another form than the program writes).
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("theirs");
+    QTest::addColumn<bool>("conflict");
+    QTest::newRow("name edited") << ""
+                                 << "edt_2 = 'THEIRS, ANN'" << true;
+    QTest::newRow("a letter's case") << ""
+                                     << "edt_2 = 'Doe, Jane'" << true;
+    QTest::newRow("date moved") << ""
+                                << "edtD_3 = '1970-01-02'" << true;
+    QTest::newRow("date cleared") << ""
+                                  << "edtD_3 = NULL" << true;
+    QTest::newRow("box ticked") << ""
+                                << "chk_1 = 2" << true;
+    QTest::newRow("box unticked") << ""
+                                  << "chk_1 = NULL" << true;
+    QTest::newRow("empty text filled") << ""
+                                       << "edt_4 = 'X'" << true;
+    QTest::newRow("text set null") << ""
+                                   << "edt_9 = NULL" << true;
+    QTest::newRow("charge changed") << ""
+                                    << "edt_28 = '120.01'" << true;
+    QTest::newRow("the same values saved") << ""
+                                           << "edt_2 = 'DOE, JANE'" << false;
+    QTest::newRow("saved unchanged") << ""
+                                     << "" << false;
+    QTest::newRow("date kept as empty text") << "edtD_14 = ''"
+                                             << "edt_2 = edt_2" << false;
+    QTest::newRow("date kept in display form") << "edtD_14 = '03/04/2020'"
+                                               << "edt_2 = edt_2" << false;
+    QTest::newRow("date kept in display form, cleared") << "edtD_14 = '03/04/2020'"
+                                                        << "edtD_14 = NULL" << true;
+    QTest::newRow("date in display form, name edited") << "edtD_14 = '03/04/2020'"
+                                                       << "edt_2 = 'THEIRS, ANN'" << true;
+    QTest::newRow("date in display form, the date rewritten") << "edtD_14 = '03/04/2020'"
+                                                              << "edtD_14 = '2020-03-04'" << false;
+    QTest::newRow("date in display form, another date") << "edtD_14 = '03/04/2020'"
+                                                        << "edtD_14 = '2020-03-05'" << true;
+}
+
+void TestServerEngine::savesWithinOneSecond() {
+    QFETCH(QString, stored);
+    QFETCH(QString, theirs);
+    QFETCH(bool, conflict);
+    test::TempDatabase t;
+    MainDB& mine = t.db();
+    MainDB other(QStringLiteral("other workstation"));
+    other.open(t.dbPath());
+
+    Row claim;
+    claim.set(QStringLiteral("ID_Claim"), QString());
+    claim.set(QStringLiteral("edt_2"), QStringLiteral("DOE, JANE"));
+    claim.set(QStringLiteral("edtD_3"), QDate(1970, 1, 1));
+    claim.set(QStringLiteral("chk_1"), 1);
+    claim.set(QStringLiteral("edt_4"), QString(QLatin1String("")));
+    claim.set(QStringLiteral("edt_9"), QStringLiteral("OTHER"));
+    claim.set(QStringLiteral("edt_28"), QStringLiteral("120.00"));
+    claim.set(QStringLiteral("ServiceDate"), QDate(2026, 12, 1));
+    const QString key = ClaimStore::insertClaim(mine, claim);
+    const QVariantMap k{{QStringLiteral(":k"), key}};
+    if (!stored.isEmpty())
+        mine.exec(QStringLiteral("UPDATE Claim SET %1 WHERE ID_Claim = :k").arg(stored), k);
+
+    // Both open it; the other saves first.
+    const Row myRead = *ClaimStore::readClaim(mine, key);
+    const Row theirRead = *ClaimStore::readClaim(other, key);
+    if (theirs.isEmpty())
+        ClaimStore::updateClaimIfUnchanged(other, key, theirRead, theirRead);
+    else
+        other.exec(QStringLiteral("UPDATE Claim SET %1 WHERE ID_Claim = :k").arg(theirs), k);
+    other.exec(
+        QStringLiteral("UPDATE Claim SET ChangeDate = :at WHERE ID_Claim = :k"),
+        {{QStringLiteral(":k"), key},
+         {QStringLiteral(":at"), DateText::toIso(myRead.timestamp(QStringLiteral("ChangeDate")))}});
+    const Row before = *ClaimStore::readClaim(mine, key);
+
+    Row myRow = myRead;
+    myRow.set(QStringLiteral("edt_11"), QStringLiteral("MINE"));
+    bool refused = false;
+    try {
+        ClaimStore::updateClaimIfUnchanged(mine, key, myRow, myRead);
+    } catch (const RecordChanged& e) {
+        refused = true;
+        QVERIFY2(e.message().contains(QLatin1String("since you opened it")),
+                 qPrintable(e.message()));
+    }
+    QCOMPARE(refused, conflict);
+    const Row after = *ClaimStore::readClaim(mine, key);
+    if (conflict) {
+        // Nothing of theirs was overwritten.
+        for (int i = 0; i < before.size(); ++i)
+            QVERIFY2(before.valueAt(i) == after.valueAt(i), qPrintable(before.columnAt(i)));
+    } else {
+        QCOMPARE(after.text(QStringLiteral("edt_11")), QStringLiteral("MINE"));
+    }
 }
 
 void TestServerEngine::claimScreenAsksBeforeOverwriting() {
@@ -273,6 +377,28 @@ void TestServerEngine::claimScreenAsksBeforeOverwriting() {
         if (!overwrite)
             QVERIFY2(r.error.contains(QLatin1String("not saved")), qPrintable(r.error));
     }
+
+    // The other workstation saves within the same second as the claim was read here (its stamp
+    // the same to the second): still asked, and theirs kept when the answer is no.
+    ClaimEntry entry(db, ClaimEdition::form0212());
+    int asked = 0;
+    entry.setConfirm([&](const QString&) {
+        ++asked;
+        return false;
+    });
+    entry.open(ClaimToOpen::stored(key));
+    const QVariant readStamp = ClaimStore::readClaim(db, key)->value(QStringLiteral("ChangeDate"));
+    QVERIFY(entry.setBox(QStringLiteral("edt_2"), QStringLiteral("MINE, THIRD")));
+    MainDB other(QStringLiteral("other workstation"));
+    other.open(t.dbPath());
+    other.exec(QStringLiteral("UPDATE Claim SET edt_2 = 'THEIRS, SAME SECOND', ChangeDate = :at "
+                              "WHERE ID_Claim = :k"),
+               {{QStringLiteral(":k"), key},
+                {QStringLiteral(":at"), DateText::toIso(DateText::toTimestamp(readStamp))}});
+    QVERIFY(!entry.save(ClaimEntry::SaveFor::Save).saved);
+    QCOMPARE(asked, 1);
+    QCOMPARE(ClaimStore::readClaim(db, key)->text(QStringLiteral("edt_2")),
+             QStringLiteral("THEIRS, SAME SECOND"));
 }
 
 void TestServerEngine::migratedDemoDumpsTheSame() {
