@@ -71,6 +71,19 @@ struct Progress {
     }
 };
 
+// A stored text; a date and time holds a space, so it goes through the quoting like any value.
+void appendText(QByteArray& line, QByteArrayView text, ColumnKind kind, bool first,
+                QByteArray& scratch) {
+    if (kind == ColumnKind::Dated && !text.isEmpty()) {
+        scratch.resize(0);
+        if (Values::appendDisplay(scratch, text)) {
+            CommaText::append(line, scratch, first);
+            return;
+        }
+    }
+    CommaText::append(line, text, first);
+}
+
 void appendValue(QByteArray& line, sqlite3_stmt* stmt, int i, ColumnKind kind, bool first,
                  char* numberBuffer, QByteArray& scratch) {
     switch (sqlite3_column_type(stmt, i)) {
@@ -101,17 +114,7 @@ void appendValue(QByteArray& line, sqlite3_stmt* stmt, int i, ColumnKind kind, b
     }
     default: {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-        const QByteArrayView text(p, sqlite3_column_bytes(stmt, i));
-        if (kind == ColumnKind::Dated && !text.isEmpty()) {
-            // A date and time holds a space: it goes through the quoting like any value.
-            QByteArray& shown = scratch;
-            shown.resize(0);
-            if (Values::appendDisplay(shown, text)) {
-                CommaText::append(line, shown, first);
-                return;
-            }
-        }
-        CommaText::append(line, text, first);
+        appendText(line, QByteArrayView(p, sqlite3_column_bytes(stmt, i)), kind, first, scratch);
         return;
     }
     }
@@ -149,19 +152,9 @@ void appendVariant(QByteArray& line, const QVariant& v, ColumnKind kind, bool fi
         Values::appendHex(line, v.toByteArray());
         return;
     }
-    default: {
-        const QByteArray text = v.toString().toUtf8();
-        if (kind == ColumnKind::Dated && !text.isEmpty()) {
-            QByteArray& shown = scratch;
-            shown.resize(0);
-            if (Values::appendDisplay(shown, text)) {
-                CommaText::append(line, shown, first);
-                return;
-            }
-        }
-        CommaText::append(line, text, first);
+    default:
+        appendText(line, v.toString().toUtf8(), kind, first, scratch);
         return;
-    }
     }
 }
 

@@ -560,13 +560,8 @@ int SqlListModel::rowOfKey(const QString& key) {
     QVariantList upTo;
     QString failure;
     try {
-        QVariantMap params;
-        QSqlQuery q = run(m_query.orderValuesSql(key, &params), params);
-        if (!q.next())
+        if (!readOrderValues(key, &upTo))
             return -1;
-        const int parts = m_query.extraOrderValues() + 1;
-        for (int i = 0; i < parts; ++i)
-            upTo << q.value(i);
     } catch (const Error& e) {
         failure = e.message();
     }
@@ -578,6 +573,17 @@ int SqlListModel::rowOfKey(const QString& key) {
     }
     Q_EMIT loadFailed(failure);
     return -1;
+}
+
+bool SqlListModel::readOrderValues(const QString& key, QVariantList* values) {
+    QVariantMap params;
+    QSqlQuery q = run(m_query.orderValuesSql(key, &params), params);
+    if (!q.next())
+        return false;
+    const int parts = m_query.extraOrderValues() + 1;
+    for (int i = 0; i < parts; ++i)
+        *values << q.value(i);
+    return true;
 }
 
 void SqlListModel::readKeysUpTo(const QVariantList& upTo, QString* failure) {
@@ -659,7 +665,7 @@ int SqlListModel::pagesHeld() const {
 // --- a grouped list ---------------------------------------------------------------------------
 
 void SqlListModel::layOutGroups() {
-    if (m_places.size() != m_groups.size()) {
+    if (qsizetype(m_places.size()) != m_groups.size()) {
         m_places.assign(m_groups.size(), GroupPlace());
         for (int g = 0; g < int(m_groups.size()); ++g)
             m_places[g].expanded = !m_collapsed.contains(groupKey(m_groups[g].value));
@@ -915,13 +921,8 @@ int SqlListModel::groupedRowOfKey(const QString& key) {
     int g = -1;
     QString failure;
     try {
-        QVariantMap params;
-        QSqlQuery q = run(m_query.orderValuesSql(key, &params), params);
-        if (!q.next())
+        if (!readOrderValues(key, &upTo))
             return -1;
-        const int parts = m_query.extraOrderValues() + 1;
-        for (int i = 0; i < parts; ++i)
-            upTo << q.value(i);
         g = m_groupByValue.value(groupKey(upTo.first()), -1);
         if (g < 0)
             return -1; // a group that came into being after the list was read

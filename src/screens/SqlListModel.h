@@ -197,6 +197,8 @@ private:
     void keepGroupPage(int group, int first) const;
     void dropGroupPages(int group);
     int groupedRowOfKey(const QString& key);
+    // The order values of the row with this key, when the list holds it at all (throws Error).
+    bool readOrderValues(const QString& key, QVariantList* values);
     // The row of a key already read in a group, expanding the group (-1: none read).
     int loadedGroupedRow(const QString& key);
     QSqlQuery run(const QString& sql, const QVariantMap& params) const;
