@@ -39,10 +39,12 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "TarselSoft <support@tarselsoft.invalid>")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # The libraries the executables link come from dpkg-shlibdeps; what is loaded at run time
 # (the SQLite driver, the platform and SVG plugins), the fonts that stand in for Arial on the
-# printed form, and libical (calendar files, which the linker may leave out while nothing
-# calls it yet) are named here.
+# printed form, libical (calendar files, which the linker may leave out while nothing
+# calls it yet) and the libraries opened at their first use (spreadsheets, passwords, the server's
+# client library) are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR})
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libqt6sql6-sqlite, libqt6svg6, qt6-qpa-plugins, fonts-liberation, libical3")
+  "libqt6sql6-sqlite, libqt6svg6, qt6-qpa-plugins, fonts-liberation, libical3, libxlsxwriter4,
+  libsodium23, libpq5")
 include(CPack)

@@ -22,7 +22,7 @@ if command -v desktop-file-validate >/dev/null; then
 fi
 depends=$(dpkg-deb -f "$DEB" Depends)
 for p in libqt6core6 libqt6widgets6 libqt6sql6-sqlite libqt6svg6 qt6-qpa-plugins \
-         fonts-liberation libxlsxwriter4 libsodium23 libical3; do
+         fonts-liberation libxlsxwriter4 libsodium23 libical3 libpq5; do
   grep -q "\b$p\b" <<<"$depends" || fail "Depends lacks $p: $depends"
 done
 

@@ -142,7 +142,8 @@ void TfrmSplashSDI::SetToolbarActions() {
 
 void TfrmSplashSDI::showProductPicture(bool on) {
     // Drawn from the picture rendered ahead (product.svg at this size, and twice it): drawing
-    // the SVG took longer than the rest of the window's first paint.
+    // the SVG took longer than the rest of the window's first paint. The PNGs keep their rows
+    // unfiltered, so that reading them is little more than inflating them.
     QPixmap picture;
     if (on) {
         // Only the size the screen needs is read.

@@ -1,24 +1,42 @@
 #include "data/PasswordHash.h"
 
 #include "data/DbError.h"
+#include "data/DynamicLibrary.h"
 
 #include <sodium.h>
 
 namespace z6::PasswordHash {
 
 namespace {
-void initSodium() {
-    static const bool ok = sodium_init() >= 0;
-    if (!ok)
-        throw Error(QStringLiteral("The password library could not be started."));
+
+// The password library is opened when a password is first set or checked, not at every start.
+struct Sodium {
+    decltype(&::sodium_init) sodium_init = nullptr;
+    decltype(&::crypto_pwhash_str) crypto_pwhash_str = nullptr;
+    decltype(&::crypto_pwhash_str_verify) crypto_pwhash_str_verify = nullptr;
+};
+
+const Sodium& sodium() {
+    static const Sodium api = [] {
+        const DynamicLibrary lib("libsodium.so.23", QStringLiteral("The password library"));
+        Sodium a;
+        lib.bind(a.sodium_init, "sodium_init");
+        lib.bind(a.crypto_pwhash_str, "crypto_pwhash_str");
+        lib.bind(a.crypto_pwhash_str_verify, "crypto_pwhash_str_verify");
+        if (a.sodium_init() < 0)
+            throw Error(QStringLiteral("The password library could not be started."));
+        return a;
+    }();
+    return api;
 }
+
 } // namespace
 
 QString hash(const QString& password) {
-    initSodium();
+    const Sodium& lib = sodium();
     const QByteArray utf8 = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, utf8.constData(), quint64(utf8.size()),
+    if (lib.crypto_pwhash_str(out, utf8.constData(), quint64(utf8.size()),
                           crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         throw Error(QStringLiteral("Not enough memory to store the password."));
@@ -32,10 +50,10 @@ bool isHash(const QString& stored) {
 bool verify(const QString& stored, const QString& typed) {
     if (!isHash(stored))
         return !stored.isEmpty() && stored == typed;
-    initSodium();
+    const Sodium& lib = sodium();
     const QByteArray s = stored.toLatin1();
     const QByteArray t = typed.toUtf8();
-    return crypto_pwhash_str_verify(s.constData(), t.constData(), quint64(t.size())) == 0;
+    return lib.crypto_pwhash_str_verify(s.constData(), t.constData(), quint64(t.size())) == 0;
 }
 
 } // namespace z6::PasswordHash

@@ -2,9 +2,9 @@
 
 #include "data/DateText.h"
 #include "data/DbError.h"
+#include "data/DynamicLibrary.h"
 #include "data/SqlDialect.h"
 
-#include <dlfcn.h>
 #include <libpq-fe.h>
 
 namespace z6 {
@@ -31,17 +31,9 @@ struct LibPq {
 
 const LibPq& libpq() {
     static const LibPq api = [] {
-        void* handle = dlopen("libpq.so.5", RTLD_NOW | RTLD_GLOBAL);
-        if (!handle)
-            throw Error(QStringLiteral("The PostgreSQL client library (libpq.so.5) cannot be "
-                                       "loaded: %1")
-                            .arg(QString::fromLocal8Bit(dlerror())));
+        const DynamicLibrary lib("libpq.so.5", QStringLiteral("The PostgreSQL client library"));
         LibPq a;
-#define Z6_PQ_LOAD(name)                                                                           \
-    a.name = reinterpret_cast<decltype(a.name)>(dlsym(handle, #name));                             \
-    if (!a.name)                                                                                   \
-        throw Error(                                                                               \
-            QStringLiteral("The PostgreSQL client library lacks %1.").arg(QLatin1String(#name)));
+#define Z6_PQ_LOAD(name) lib.bind(a.name, #name);
         Z6_PQ_FUNCTIONS(Z6_PQ_LOAD)
 #undef Z6_PQ_LOAD
         return a;

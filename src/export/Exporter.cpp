@@ -3,6 +3,7 @@
 #include "common/Log.h"
 #include "common/OutputFile.h"
 #include "data/DbError.h"
+#include "data/DynamicLibrary.h"
 #include "data/MainDB.h"
 
 #include <QDir>
@@ -18,6 +19,33 @@
 namespace z6 {
 
 namespace {
+
+// The spreadsheet library (and the compression and crypto libraries it needs) is opened at the
+// first spreadsheet export, not at every start of the program.
+struct Xlsx {
+// clang-format off
+#define Z6_XLSX_FUNCTIONS(X) \
+    X(workbook_new_opt) X(workbook_add_worksheet) X(workbook_add_format) X(format_set_bold) \
+    X(worksheet_set_column) X(worksheet_write_string) X(worksheet_write_number) \
+    X(workbook_close) X(lxw_strerror)
+// clang-format on
+#define Z6_XLSX_MEMBER(name) decltype(&::name) name = nullptr;
+    Z6_XLSX_FUNCTIONS(Z6_XLSX_MEMBER)
+#undef Z6_XLSX_MEMBER
+};
+
+const Xlsx& xlsx() {
+    static const Xlsx api = [] {
+        const DynamicLibrary lib("libxlsxwriter.so.4", QStringLiteral("The spreadsheet library"));
+        Xlsx a;
+#define Z6_XLSX_LOAD(name) lib.bind(a.name, #name);
+        Z6_XLSX_FUNCTIONS(Z6_XLSX_LOAD)
+#undef Z6_XLSX_LOAD
+        return a;
+    }();
+    return api;
+}
+#undef Z6_XLSX_FUNCTIONS
 
 const QString kDate = QStringLiteral("M/d/yyyy");
 const QString kTime = QStringLiteral("h:mm AP");
@@ -281,9 +309,10 @@ void Exporter::writeXlsx(Rows& query, const QString& path, int* rows, const Prog
                         .arg(QDir::toNativeSeparators(path), part.errorString()));
     part.close();
     const QByteArray file = QFile::encodeName(part.fileName());
+    const Xlsx& x = xlsx();
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE; // rows go straight to disk: any size of list
-    lxw_workbook* book = workbook_new_opt(file.constData(), &options);
+    lxw_workbook* book = x.workbook_new_opt(file.constData(), &options);
     if (!book)
         throw Error(QStringLiteral("Cannot write %1.").arg(path));
     lxw_error failed = LXW_NO_ERROR;
@@ -292,15 +321,15 @@ void Exporter::writeXlsx(Rows& query, const QString& path, int* rows, const Prog
             failed = e;
     };
     try {
-        lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-        lxw_format* bold = workbook_add_format(book);
-        format_set_bold(bold);
+        lxw_worksheet* sheet = x.workbook_add_worksheet(book, nullptr);
+        lxw_format* bold = x.workbook_add_format(book);
+        x.format_set_bold(bold);
         const QStringList names = query.names();
         const int n = names.size();
         if (n > 0)
-            check(worksheet_set_column(sheet, 0, lxw_col_t(n - 1), 20, nullptr));
+            check(x.worksheet_set_column(sheet, 0, lxw_col_t(n - 1), 20, nullptr));
         for (int c = 0; c < n; ++c)
-            check(worksheet_write_string(sheet, 0, lxw_col_t(c), names[c].toUtf8().constData(),
+            check(x.worksheet_write_string(sheet, 0, lxw_col_t(c), names[c].toUtf8().constData(),
                                          bold));
         lxw_row_t r = 1;
         while (failed == LXW_NO_ERROR && query.next()) {
@@ -312,10 +341,10 @@ void Exporter::writeXlsx(Rows& query, const QString& path, int* rows, const Prog
                 if (type == QMetaType::Int || type == QMetaType::LongLong ||
                     type == QMetaType::Double || type == QMetaType::UInt ||
                     type == QMetaType::ULongLong) {
-                    check(worksheet_write_number(sheet, r, lxw_col_t(c), v.toDouble(), nullptr));
+                    check(x.worksheet_write_number(sheet, r, lxw_col_t(c), v.toDouble(), nullptr));
                 } else {
                     const QByteArray t = valueText(v, kindAt(c)).toUtf8();
-                    check(worksheet_write_string(sheet, r, lxw_col_t(c), t.constData(), nullptr));
+                    check(x.worksheet_write_string(sheet, r, lxw_col_t(c), t.constData(), nullptr));
                 }
             }
             ++r;
@@ -323,17 +352,17 @@ void Exporter::writeXlsx(Rows& query, const QString& path, int* rows, const Prog
             if (progress)
                 progress(*rows);
         }
-        check(worksheet_write_string(sheet, r + 1, 0, footerText().toUtf8().constData(), nullptr));
+        check(x.worksheet_write_string(sheet, r + 1, 0, footerText().toUtf8().constData(), nullptr));
     } catch (...) {
-        workbook_close(book);
+        x.workbook_close(book);
         throw;
     }
-    check(workbook_close(book));
+    check(x.workbook_close(book));
     if (failed != LXW_NO_ERROR) {
-        qCWarning(log::exporting) << "xlsx export to" << path << "failed:" << lxw_strerror(failed);
+        qCWarning(log::exporting) << "xlsx export to" << path << "failed:" << x.lxw_strerror(failed);
         throw Error(
             QStringLiteral("Cannot write %1: %2")
-                .arg(QDir::toNativeSeparators(path), QString::fromUtf8(lxw_strerror(failed))));
+                .arg(QDir::toNativeSeparators(path), QString::fromUtf8(x.lxw_strerror(failed))));
     }
     QFile made(part.fileName());
     if (!made.open(QIODevice::ReadOnly))

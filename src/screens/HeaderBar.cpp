@@ -8,6 +8,60 @@
 
 namespace z6 {
 
+// "Need Help?  (phone)  Free Support!" in a rounded box, the phone in bold. Drawn as plain
+// text: a rich-text label lays out a whole text document, a noticeable part of the first paint.
+class HelpBanner final : public QWidget {
+public:
+    explicit HelpBanner(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("helpBanner"));
+        m_bold = font();
+        m_bold.setBold(true);
+    }
+
+    void setPhone(const QString& phone) {
+        m_phone = phone;
+        updateGeometry();
+        update();
+    }
+
+    QSize sizeHint() const override {
+        const QFontMetrics plain(font()), bold(m_bold);
+        const int text = plain.horizontalAdvance(before()) + bold.horizontalAdvance(m_phone) +
+                         plain.horizontalAdvance(after());
+        return {text + 2 * (kPadX + 1), qMax(plain.height(), bold.height()) + 2 * (kPadY + 1)};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QColor(0xe0, 0xc0, 0x60));
+        p.setBrush(QColor(0xff, 0xf6, 0xd5));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+        p.setPen(QColor(0x5a, 0x45, 0x00));
+        const QFontMetrics plain(font()), bold(m_bold);
+        const int baseline = (height() - qMax(plain.height(), bold.height())) / 2 +
+                             qMax(plain.ascent(), bold.ascent());
+        int x = kPadX + 1;
+        p.drawText(x, baseline, before());
+        x += plain.horizontalAdvance(before());
+        p.setFont(m_bold);
+        p.drawText(x, baseline, m_phone);
+        x += bold.horizontalAdvance(m_phone);
+        p.setFont(font());
+        p.drawText(x, baseline, after());
+    }
+
+private:
+    static constexpr int kPadX = 12, kPadY = 3;
+    static constexpr qreal kRadius = 11;
+    static QString before() { return QStringLiteral("Need Help?  "); }
+    static QString after() { return QStringLiteral("  Free Support!"); }
+
+    QString m_phone;
+    QFont m_bold;
+};
+
 HeaderBar::HeaderBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("headerBar"));
     setFixedHeight(48);
@@ -22,17 +76,14 @@ HeaderBar::HeaderBar(QWidget* parent) : QWidget(parent) {
     f.setPointSizeF(f.pointSizeF() * 1.45);
     f.setBold(true);
     m_caption->setFont(f);
-    m_caption->setStyleSheet(QStringLiteral("color: white;"));
+    QPalette white = m_caption->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    m_caption->setPalette(white);
     layout->addWidget(m_picture);
     layout->addWidget(m_caption);
     layout->addStretch(1);
 
-    m_banner = new QLabel(this);
-    m_banner->setObjectName(QStringLiteral("helpBanner"));
-    m_banner->setTextFormat(Qt::RichText);
-    m_banner->setStyleSheet(QStringLiteral("QLabel { background: #fff6d5; color: #5a4500;"
-                                           " border: 1px solid #e0c060; border-radius: 11px;"
-                                           " padding: 3px 12px; }"));
+    m_banner = new HelpBanner(this);
     setSupportPhone(QString());
 }
 
@@ -50,9 +101,7 @@ void HeaderBar::setPicture(const QIcon& icon) {
 }
 
 void HeaderBar::setSupportPhone(const QString& phone) {
-    m_banner->setText(QStringLiteral("Need Help?&nbsp;&nbsp;<b>%1</b>&nbsp;&nbsp;Free Support!")
-                          .arg(phone.toHtmlEscaped()));
-    m_banner->adjustSize();
+    m_banner->setPhone(phone);
     placeBanner();
 }
 

@@ -6,6 +6,8 @@ class QLabel;
 
 namespace z6 {
 
+class HelpBanner;
+
 // The bar above the work area: picture and caption of the docked screen, and the help banner
 // centred across the bar.
 class HeaderBar : public QWidget {
@@ -31,7 +33,7 @@ private:
 
     QLabel* m_picture;
     QLabel* m_caption;
-    QLabel* m_banner;
+    HelpBanner* m_banner;
     int m_module = -1;
 };
 

@@ -107,11 +107,7 @@ void NavigationBar::addItem(int group, int module, const QString& caption, const
     b->setAutoRaise(true);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(
-        QStringLiteral("QToolButton { text-align: left; padding: 3px 4px; border: none;"
-                       " color: #1d2733; }"
-                       "QToolButton:hover { background: rgba(255,255,255,0.85);"
-                       " border-radius: 3px; text-decoration: underline; }"));
+    // Styled by the bar's sheet (its navItem rules).
     g.layout->addWidget(b);
     m_items.insert(module, b);
     connect(b, &QToolButton::clicked, this, [this, module] { Q_EMIT moduleClicked(module); });

@@ -273,10 +273,35 @@ void TstHomeAndTools::secondCopyHandsOver() {
              SingleInstance::keyForExecutable(
                  QStringLiteral("/opt/test/zentrix6-%1").arg(QCoreApplication::applicationPid())));
     QVERIFY(key != SingleInstance::keyForExecutable(QStringLiteral("/opt/other/zentrix6")));
-    SingleInstance first(key);
-    // Nobody runs yet: no hand-over.
-    QVERIFY(!SingleInstance(key).handOverToRunningCopy(200));
-    QVERIFY(first.listen());
+    QString path;
+    {
+        SingleInstance first(key);
+        path = first.socketPath();
+        // Nobody runs yet: no hand-over.
+        QVERIFY(!SingleInstance(key).handOverToRunningCopy(200));
+        // A copy that crashed left its socket file: nobody answers it, and it is taken over.
+        QFile stale(path);
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.close();
+        QVERIFY(!SingleInstance(key).handOverToRunningCopy(200));
+        QVERIFY(first.listen());
+        QCOMPARE(QFileInfo(path).permissions() &
+                     (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                 QFile::Permissions());
+        // A later copy is answered and asks this one forward, however its request arrives.
+        QSignalSpy asked(&first, &SingleInstance::activationRequested);
+        QVERIFY(SingleInstance(key).handOverToRunningCopy(100));
+        QTRY_COMPARE(asked.size(), 1);
+        QVERIFY(SingleInstance(key).handOverToRunningCopy(100));
+        QTRY_COMPARE(asked.size(), 2);
+        // While it runs, nobody else takes its name.
+        QVERIFY(!SingleInstance(key).listen());
+        QVERIFY(QFileInfo::exists(path));
+        QVERIFY(SingleInstance(key).handOverToRunningCopy(100));
+        QTRY_COMPARE(asked.size(), 3);
+    }
+    // The running copy's end removes its socket.
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 void TstHomeAndTools::secondCopyOfTheProgram() {
