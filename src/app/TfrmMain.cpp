@@ -96,7 +96,7 @@ TfrmMain::TfrmMain(const QString& claimKeyArgument, QWidget* parent)
     Workspace::setCurrent(this);
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QApplication::applicationName());
-    setWindowIcon(QIcon(QStringLiteral(":/ui/icons/app.svg")));
+    setWindowIcon(lazyIcon(QStringLiteral(":/ui/icons/app.svg")));
     resize(1180, 780);
     m_terminate = [](int code) {
         QTimer::singleShot(0, qApp, [code] { QCoreApplication::exit(code); });
@@ -113,7 +113,7 @@ TfrmMain::TfrmMain(const QString& claimKeyArgument, QWidget* parent)
     buildNavigation();
     buildMenus();
     header()->setSupportPhone(AppConfig::supportPhone());
-    header()->setPicture(QIcon(QStringLiteral(":/ui/icons/app.svg")));
+    header()->setPicture(windowIcon());
     readAppSettings();
     qApp->installEventFilter(this);
     m_lock->noteActivity();
@@ -350,8 +350,7 @@ TfrmBaseSDI* TfrmMain::permanentScreen(int number, ModuleRegistry::Edition editi
 void TfrmMain::setHeaderModule(int number, const QString& caption) {
     header()->setModuleNumber(number);
     header()->setCaption(caption);
-    header()->setPicture(number < 0 ? QIcon(QStringLiteral(":/ui/icons/app.svg"))
-                                    : moduleIcon(number));
+    header()->setPicture(number < 0 ? windowIcon() : moduleIcon(number));
 }
 
 bool TfrmMain::openModule(int number) {

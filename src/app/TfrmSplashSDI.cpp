@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -148,8 +149,13 @@ void TfrmSplashSDI::showProductPicture(bool on) {
     if (on) {
         // Only the size the screen needs is read.
         const bool twice = devicePixelRatioF() > 1.0;
-        picture.load(twice ? QStringLiteral(":/ui/product@2x.png")
-                           : QStringLiteral(":/ui/product.png"));
+        // Read as PNG outright: a reader left to guess the format first loads and asks every
+        // picture-format plugin installed.
+        QImageReader reader(twice ? QStringLiteral(":/ui/product@2x.png")
+                                  : QStringLiteral(":/ui/product.png"),
+                            "png");
+        reader.setAutoDetectImageFormat(false);
+        picture = QPixmap::fromImage(reader.read());
         picture.setDevicePixelRatio(twice ? 2.0 : 1.0);
     }
     m_picture->setPixmap(picture);

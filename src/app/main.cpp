@@ -15,6 +15,7 @@
 #include "common/Allocator.h"
 #include "data/DataFolder.h"
 #include "data/MainDB.h"
+#include "screens/DeferredIconStyle.h"
 #include "scheduler/ui/TfrmScheduler.h"
 
 #include <QApplication>
@@ -70,6 +71,7 @@ Options parse(const QStringList& args) {
 int main(int argc, char** argv) {
     keepFreedMemory();
     QApplication app(argc, argv);
+    QApplication::setStyle(new DeferredIconStyle);
     QApplication::setApplicationName(QStringLiteral("Tarsel Claims"));
     QApplication::setApplicationVersion(QStringLiteral(ZENTRIX6_VERSION));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

@@ -1,43 +1,71 @@
 #include "screens/LazyIcon.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QHash>
 #include <QIconEngine>
+#include <QImage>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+#include <QSvgRenderer>
 
+#include <memory>
 #include <optional>
 
 namespace z6 {
 
 namespace {
 
+// Reads its picture when first drawn. A drawing (SVG) is parsed once and each size and mode
+// drawn from it once: the stock SVG icon engine parses the file again for every size, mode and
+// size question it is asked, some fifty parses for the icons of the first window.
 class LazyIconEngine final : public QIconEngine {
 public:
-    explicit LazyIconEngine(QString file) : m_file(std::move(file)) {}
+    explicit LazyIconEngine(QString file)
+        : m_file(std::move(file)), m_drawing(m_file.endsWith(QLatin1String(".svg"))) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
                QIcon::State state) override {
-        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+        if (!m_drawing) {
+            icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+            return;
+        }
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const QPixmap pm = drawn(rect.size() * ratio, mode);
+        if (pm.isNull())
+            return;
+        // Centred in the rectangle at the size it was drawn (a drawing keeps its proportions).
+        const QSizeF shown = QSizeF(pm.size()) / ratio;
+        painter->drawPixmap(QRectF(QPointF(rect.x() + (rect.width() - shown.width()) / 2,
+                                           rect.y() + (rect.height() - shown.height()) / 2),
+                                   shown),
+                            pm, QRectF(pm.rect()));
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return icon().pixmap(size, mode, state);
+        return m_drawing ? drawn(size, mode) : icon().pixmap(size, mode, state);
     }
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
                          qreal scale) override {
         if (scale <= 0)
             scale = 1;
-        return icon().pixmap(size / scale, scale, mode, state);
+        // SIZE is in device pixels here.
+        return m_drawing ? drawn(size, mode) : icon().pixmap(size / scale, scale, mode, state);
     }
     QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return icon().actualSize(size, mode, state);
+        if (!m_drawing)
+            return icon().actualSize(size, mode, state);
+        return fitted(size);
     }
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
-        return icon().availableSizes(mode, state);
+        // A drawing has every size.
+        return m_drawing ? QList<QSize>() : icon().availableSizes(mode, state);
     }
     // Asked often (actions, menus); a missing file is null without reading the picture, and
     // the file is looked for once.
     bool isNull() override {
-        if (m_loaded)
-            return m_icon.isNull();
+        if (m_drawing ? m_renderer != nullptr : m_loaded)
+            return m_drawing ? !m_renderer->isValid() : m_icon.isNull();
         if (!m_exists)
             m_exists = QFile::exists(m_file);
         return !*m_exists;
@@ -54,10 +82,58 @@ private:
         return m_icon;
     }
 
+    QSvgRenderer& renderer() {
+        if (!m_renderer)
+            m_renderer = std::make_unique<QSvgRenderer>(m_file);
+        return *m_renderer;
+    }
+
+    // SIZE shrunk to the drawing's proportions.
+    QSize fitted(const QSize& size) {
+        if (!renderer().isValid() || size.isEmpty())
+            return {};
+        QSize s = renderer().defaultSize();
+        if (s.isEmpty())
+            return size;
+        s.scale(size, Qt::KeepAspectRatio);
+        return s;
+    }
+
+    // The drawing at SIZE device pixels in MODE, drawn once.
+    QPixmap drawn(const QSize& size, QIcon::Mode mode) {
+        const QSize s = fitted(size);
+        if (s.isEmpty())
+            return {};
+        const quint64 key = (quint64(quint32(s.width())) << 32) | (quint64(s.height()) << 4) |
+                            quint64(mode);
+        if (const auto it = m_drawn.constFind(key); it != m_drawn.constEnd())
+            return *it;
+        QPixmap pm;
+        if (mode == QIcon::Normal) {
+            QImage image(s, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            renderer().render(&p, QRectF(QPointF(0, 0), QSizeF(s)));
+            p.end();
+            pm = QPixmap::fromImage(std::move(image));
+        } else {
+            // Disabled, active and selected looks come from the style, as for any icon.
+            QStyleOption option;
+            option.palette = QGuiApplication::palette();
+            pm = QApplication::style()->generatedIconPixmap(mode, drawn(size, QIcon::Normal),
+                                                            &option);
+        }
+        m_drawn.insert(key, pm);
+        return pm;
+    }
+
     QString m_file;
+    bool m_drawing;
     QIcon m_icon;
     bool m_loaded = false;
     std::optional<bool> m_exists;
+    std::unique_ptr<QSvgRenderer> m_renderer;
+    QHash<quint64, QPixmap> m_drawn;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "screens/TfrmBaseMain.h"
 
 #include "screens/HeaderBar.h"
+#include "screens/LazyIcon.h"
 #include "screens/NavigationBar.h"
 #include "screens/PermanentScreens.h"
 #include "screens/TfrmBaseSDI.h"
@@ -95,7 +96,7 @@ TfrmBaseMain::TfrmBaseMain(QWidget* parent) : TfrmBaseToolbar(parent) {
     // The toolbar row keeps the height of a row of buttons when the docked screen offers
     // none, so that nothing below it moves under the mouse.
     {
-        QAction sample(QIcon(QStringLiteral(":/ui/icons/new.svg")), QStringLiteral("New"));
+        QAction sample(lazyIcon(QStringLiteral(":/ui/icons/new.svg")), QStringLiteral("New"));
         bar->addAction(&sample);
         bar->setMinimumHeight(bar->sizeHint().height());
         bar->removeAction(&sample);

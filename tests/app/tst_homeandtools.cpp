@@ -7,6 +7,7 @@
 #include "app/TfrmSplashSDI.h"
 #include "app/TipsOfDay.h"
 #include "data/DataFolder.h"
+#include "screens/DeferredIconStyle.h"
 
 #include <QProcess>
 #include <QPushButton>
@@ -30,6 +31,7 @@ private Q_SLOTS:
     void documents();
     void calculator_data();
     void calculator();
+    void deferredStyleIcons();
     void secondCopyHandsOver();
     void secondCopyOfTheProgram();
 };
@@ -262,6 +264,22 @@ void TstHomeAndTools::calculator() {
         QVERIFY(run.isEmpty());
         QCOMPARE(prompts.told,
                  QStringList{QStringLiteral("No calculator program was found on this computer.")});
+    }
+}
+
+// The program's style hands out the extension buttons' pictures unread; drawn, they are the
+// platform style's own, and every other icon is the platform's at once.
+void TstHomeAndTools::deferredStyleIcons() {
+    DeferredIconStyle style;
+    for (const auto which :
+         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton,
+          QStyle::SP_DialogOkButton}) {
+        const QIcon icon = style.standardIcon(which);
+        const QIcon own = style.baseStyle()->standardIcon(which);
+        QVERIFY(!icon.isNull());
+        QCOMPARE(icon.pixmap(16, 16).toImage(), own.pixmap(16, 16).toImage());
+        QCOMPARE(icon.pixmap(16, 16, QIcon::Disabled).toImage(),
+                 own.pixmap(16, 16, QIcon::Disabled).toImage());
     }
 }
 

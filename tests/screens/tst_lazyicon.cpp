@@ -34,6 +34,15 @@ void TstLazyIcon::drawsAsTheFile() {
     const QImage expected = direct.pixmap(size, size).toImage();
     QCOMPARE(lazy.pixmap(size, size).toImage(), expected);
     QCOMPARE(lazy.actualSize(QSize(size, size)), direct.actualSize(QSize(size, size)));
+    // Greyed (disabled buttons) and on a screen of twice the density, asked twice (the second
+    // answer is the one kept).
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(lazy.pixmap(size, size, QIcon::Disabled).toImage(),
+                 direct.pixmap(size, size, QIcon::Disabled).toImage());
+        const QPixmap dense = lazy.pixmap(QSize(size, size), 2.0);
+        QCOMPARE(dense.toImage(), direct.pixmap(QSize(size, size), 2.0).toImage());
+        QCOMPARE(dense.devicePixelRatio(), 2.0);
+    }
     // Drawn through a painter as buttons draw it, and after a copy (actions copy icons).
     QAction action(nullptr);
     action.setIcon(lazy);
