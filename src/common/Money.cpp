@@ -63,15 +63,26 @@ int64_t roundDiv(int64_t value, int64_t divisor) {
 }
 
 QString format(int64_t scaled, int decimals) {
+    // Written from the right into a buffer: amounts are formatted by the hundred thousand in
+    // batch and print runs.
+    Q_ASSERT(decimals >= 0 && decimals <= 18);
     const bool negative = scaled < 0;
-    uint64_t a = uint64_t(negative ? -scaled : scaled);
-    uint64_t div = 1;
-    for (int i = 0; i < decimals; ++i)
-        div *= 10;
-    QString s = QString::number(a / div);
+    uint64_t a = negative ? uint64_t(0) - uint64_t(scaled) : uint64_t(scaled);
+    char text[48];
+    int at = int(sizeof text);
+    for (int i = 0; i < decimals; ++i) {
+        text[--at] = char('0' + a % 10);
+        a /= 10;
+    }
     if (decimals > 0)
-        s += QLatin1Char('.') + QString::number(a % div).rightJustified(decimals, QLatin1Char('0'));
-    return negative ? QLatin1Char('-') + s : s;
+        text[--at] = '.';
+    do {
+        text[--at] = char('0' + a % 10);
+        a /= 10;
+    } while (a != 0);
+    if (negative)
+        text[--at] = '-';
+    return QString::fromLatin1(text + at, qsizetype(sizeof text) - at);
 }
 
 } // namespace

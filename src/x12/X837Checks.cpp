@@ -14,11 +14,13 @@ bool isValidNpi(QStringView npi) {
             return false;
     // Luhn over the prefix 80840 and the first nine digits, counted from the right: every
     // second digit, starting with the rightmost of those fourteen, is doubled.
-    const QString digits = QStringLiteral("80840") + npi.first(9).toString();
+    int digits[14] = {8, 0, 8, 4, 0};
+    for (int i = 0; i < 9; ++i)
+        digits[5 + i] = npi.at(i).unicode() - '0';
     int sum = 0;
     bool twice = true;
-    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
-        int d = digits.at(i).digitValue();
+    for (int i = 13; i >= 0; --i) {
+        int d = digits[i];
         if (twice) {
             d *= 2;
             if (d > 9)

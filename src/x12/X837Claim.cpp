@@ -218,6 +218,14 @@ PersonName splitName(const QString& name) {
 
 namespace {
 
+// V without the white space around it; most stored texts have none, and they are looked at
+// without a call.
+QStringView trimmedText(QStringView v) {
+    if (v.isEmpty() || (!v.front().isSpace() && !v.back().isSpace()))
+        return v;
+    return v.trimmed();
+}
+
 // Builds a claim from its column texts. text(name) gives the stored text of a column; name is
 // a literal or a static table entry, so its address tells the columns apart.
 template <class Text> X837Claim build(Text&& text, bool form0212, qsizetype room) {
@@ -234,11 +242,11 @@ template <class Text> X837Claim build(Text&& text, bool form0212, qsizetype room
         x.texts.append(v);
         return QString::fromRawData(x.texts.constData() + at, v.size());
     };
-    const auto keep = [&](QStringView v) { return keepAsIs(v.trimmed()); };
+    const auto keep = [&](QStringView v) { return keepAsIs(trimmedText(v)); };
     const auto t = [&](const char* c) { return keep(text(c)); };
-    const auto code = [&](const char* c) { return text(c).trimmed().toInt(); };
+    const auto code = [&](const char* c) { return trimmedText(text(c)).toInt(); };
     const auto dateOf = [](QStringView v) {
-        return v.trimmed().isEmpty() ? QDate() : DateText::toDate(v.toString());
+        return trimmedText(v).isEmpty() ? QDate() : DateText::toDate(v.toString());
     };
     const auto date = [&](const char* c) { return dateOf(text(c)); };
 

@@ -22,13 +22,14 @@ QAbstractButton* buttonWithText(QMessageBox* box, const QString& text) {
     return nullptr;
 }
 
-// Runs the action on the next modal dialog that opens.
-void onNextModal(std::function<void(QWidget*)> action) {
+// Runs the action on the next modal dialog that opens (of the class named, when one is: the
+// dialog before it may still be on screen when the timer looks).
+void onNextModal(std::function<void(QWidget*)> action, const char* className = nullptr) {
     auto* timer = new QTimer;
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, action, className] {
         QWidget* w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible())
+        if (!w || !w->isVisible() || (className && !w->inherits(className)))
             return;
         timer->stop();
         timer->deleteLater();
@@ -137,9 +138,9 @@ private Q_SLOTS:
                 QVERIFY(box);
                 asked = box->text();
                 buttonWithText(box, QStringLiteral("Append"))->click();
-            });
+            }, "QMessageBox");
             QMetaObject::invokeMethod(dlg, "accept", Qt::QueuedConnection);
-        });
+        }, "QFileDialog");
         EchFileDialogs dialogs;
         EchBatch batch;
         QVERIFY(batch.addClaim(tdb.db(), keys[0], dialogs));
