@@ -1,17 +1,13 @@
 # Installation and the Debian package (cpack -G DEB).
 #
-# The program, its two libraries and the files it keeps beside itself (help documents, tips)
-# go into one private folder, /usr/lib/zentrix6: the program looks for those files in its own
-# folder, and the executables find the libraries there through an $ORIGIN run path, so the
-# tree works wherever it is unpacked. /usr/bin holds links to the two executables.
+# The two executables (each carries the program's own code: no library of ours to install) and
+# the files the program keeps beside itself (help documents, tips) go into one private folder,
+# /usr/lib/zentrix6: the program looks for those files in its own folder, so the tree works
+# wherever it is unpacked. /usr/bin holds links to the two executables.
 
 set(ZENTRIX6_PRIVATE_DIR lib/zentrix6)
 
-set_target_properties(zentrix6 zentrix6-cli zentrix6_core zentrix6_ui PROPERTIES
-  INSTALL_RPATH "$ORIGIN")
-install(TARGETS zentrix6 zentrix6-cli zentrix6_core zentrix6_ui
-  RUNTIME DESTINATION ${ZENTRIX6_PRIVATE_DIR}
-  LIBRARY DESTINATION ${ZENTRIX6_PRIVATE_DIR})
+install(TARGETS zentrix6 zentrix6-cli RUNTIME DESTINATION ${ZENTRIX6_PRIVATE_DIR})
 install(FILES ${BESIDE_FILES} DESTINATION ${ZENTRIX6_PRIVATE_DIR})
 
 set(_links ${CMAKE_BINARY_DIR}/package-links)

@@ -12,8 +12,8 @@ trap 'rm -rf "$ROOT"' EXIT
 dpkg -x "$DEB" "$ROOT"
 
 fail() { echo "package check: $*" >&2; exit 1; }
-for f in usr/bin/zentrix6 usr/bin/zentrix6-cli usr/lib/zentrix6/libzentrix6_core.so \
-         usr/lib/zentrix6/libzentrix6_ui.so usr/share/applications/zentrix6.desktop \
+for f in usr/bin/zentrix6 usr/bin/zentrix6-cli usr/lib/zentrix6/zentrix6 \
+         usr/lib/zentrix6/zentrix6-cli usr/share/applications/zentrix6.desktop \
          usr/share/icons/hicolor/scalable/apps/zentrix6.svg; do
   [ -e "$ROOT/$f" ] || fail "$f is missing"
 done
@@ -26,12 +26,12 @@ for p in libqt6core6 libqt6widgets6 libqt6sql6-sqlite libqt6svg6 qt6-qpa-plugins
   grep -q "\b$p\b" <<<"$depends" || fail "Depends lacks $p: $depends"
 done
 
-# Both executables find their libraries inside the unpacked tree, not in the build tree.
+# Both executables carry the program's own code: they load system libraries only, nothing
+# from the build tree.
 for exe in zentrix6 zentrix6-cli; do
   libs=$(env -u LD_LIBRARY_PATH ldd "$ROOT/usr/lib/zentrix6/$exe")
   if grep -q "not found" <<<"$libs"; then fail "$exe: $libs"; fi
-  grep -q "=> $ROOT/usr/lib/zentrix6/libzentrix6_core.so" <<<"$libs" ||
-    fail "$exe does not load the packaged core library: $libs"
+  if grep -q "zentrix6" <<<"$libs"; then fail "$exe loads a library of the build: $libs"; fi
 done
 
 DATA="$ROOT/data"
