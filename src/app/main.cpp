@@ -19,6 +19,7 @@
 #include "scheduler/ui/TfrmScheduler.h"
 
 #include <QApplication>
+#include <QStyle>
 #include <QDate>
 #include <QHash>
 #include <QLocale>
@@ -71,7 +72,7 @@ Options parse(const QStringList& args) {
 int main(int argc, char** argv) {
     keepFreedMemory();
     QApplication app(argc, argv);
-    QApplication::setStyle(new DeferredIconStyle);
+    QApplication::setStyle(new DeferredIconStyle(QApplication::style()->name()));
     QApplication::setApplicationName(QStringLiteral("Tarsel Claims"));
     QApplication::setApplicationVersion(QStringLiteral(ZENTRIX6_VERSION));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

@@ -270,7 +270,8 @@ void TstHomeAndTools::calculator() {
 // The program's style hands out the extension buttons' pictures unread; drawn, they are the
 // platform style's own, and every other icon is the platform's at once.
 void TstHomeAndTools::deferredStyleIcons() {
-    DeferredIconStyle style;
+    DeferredIconStyle style(QApplication::style()->name());
+    QCOMPARE(style.baseStyle()->name(), QApplication::style()->name());
     for (const auto which :
          {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton,
           QStyle::SP_DialogOkButton}) {
