@@ -25,4 +25,23 @@ private:
     QString m_what;
 };
 
+// Opens SONAME and binds every function of API (a table made with Z6_LIBRARY_API).
+template <class Api>
+Api bindLibrary(const char* soname, const QString& what) {
+    const DynamicLibrary lib(soname, what);
+    Api api;
+    api.bindAll(lib);
+    return api;
+}
+
 } // namespace z6
+
+// A table of a library's functions, each typed as the library's header declares it. FUNCTIONS
+// is an X-macro list of the names: #define MY_FUNCTIONS(X) X(open) X(close).
+#define Z6_LIBRARY_MEMBER(name) decltype(&::name) name = nullptr;
+#define Z6_LIBRARY_BIND(name) lib.bind(name, #name);
+#define Z6_LIBRARY_API(Type, FUNCTIONS)                                                            \
+    struct Type {                                                                                  \
+        FUNCTIONS(Z6_LIBRARY_MEMBER)                                                               \
+        void bindAll(const ::z6::DynamicLibrary& lib) { FUNCTIONS(Z6_LIBRARY_BIND) }               \
+    };

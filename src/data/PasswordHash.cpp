@@ -10,19 +10,13 @@ namespace z6::PasswordHash {
 namespace {
 
 // The password library is opened when a password is first set or checked, not at every start.
-struct Sodium {
-    decltype(&::sodium_init) sodium_init = nullptr;
-    decltype(&::crypto_pwhash_str) crypto_pwhash_str = nullptr;
-    decltype(&::crypto_pwhash_str_verify) crypto_pwhash_str_verify = nullptr;
-};
+#define Z6_SODIUM_FUNCTIONS(X) X(sodium_init) X(crypto_pwhash_str) X(crypto_pwhash_str_verify)
+Z6_LIBRARY_API(Sodium, Z6_SODIUM_FUNCTIONS)
+#undef Z6_SODIUM_FUNCTIONS
 
 const Sodium& sodium() {
     static const Sodium api = [] {
-        const DynamicLibrary lib("libsodium.so.23", QStringLiteral("The password library"));
-        Sodium a;
-        lib.bind(a.sodium_init, "sodium_init");
-        lib.bind(a.crypto_pwhash_str, "crypto_pwhash_str");
-        lib.bind(a.crypto_pwhash_str_verify, "crypto_pwhash_str_verify");
+        Sodium a = bindLibrary<Sodium>("libsodium.so.23", QStringLiteral("The password library"));
         if (a.sodium_init() < 0)
             throw Error(QStringLiteral("The password library could not be started."));
         return a;

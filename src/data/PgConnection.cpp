@@ -14,7 +14,6 @@ namespace {
 // The client library is opened when the first server connection is made (the server driver has
 // loaded it by then): a program on the file database does not load it and the libraries it
 // needs at start-up.
-struct LibPq {
 // clang-format off
 #define Z6_PQ_FUNCTIONS(X) \
     X(PQclear) X(PQcmdTuples) X(PQerrorMessage) X(PQexec) \
@@ -24,20 +23,11 @@ struct LibPq {
     X(PQntuples) X(PQprepare) X(PQputCopyData) X(PQputCopyEnd) \
     X(PQresultErrorField) X(PQresultStatus) X(PQtransactionStatus) X(PQunescapeBytea)
 // clang-format on
-#define Z6_PQ_MEMBER(name) decltype(&::name) name = nullptr;
-    Z6_PQ_FUNCTIONS(Z6_PQ_MEMBER)
-#undef Z6_PQ_MEMBER
-};
+Z6_LIBRARY_API(LibPq, Z6_PQ_FUNCTIONS)
 
 const LibPq& libpq() {
-    static const LibPq api = [] {
-        const DynamicLibrary lib("libpq.so.5", QStringLiteral("The PostgreSQL client library"));
-        LibPq a;
-#define Z6_PQ_LOAD(name) lib.bind(a.name, #name);
-        Z6_PQ_FUNCTIONS(Z6_PQ_LOAD)
-#undef Z6_PQ_LOAD
-        return a;
-    }();
+    static const LibPq api =
+        bindLibrary<LibPq>("libpq.so.5", QStringLiteral("The PostgreSQL client library"));
     return api;
 }
 #undef Z6_PQ_FUNCTIONS

@@ -22,27 +22,17 @@ namespace {
 
 // The spreadsheet library (and the compression and crypto libraries it needs) is opened at the
 // first spreadsheet export, not at every start of the program.
-struct Xlsx {
 // clang-format off
 #define Z6_XLSX_FUNCTIONS(X) \
     X(workbook_new_opt) X(workbook_add_worksheet) X(workbook_add_format) X(format_set_bold) \
     X(worksheet_set_column) X(worksheet_write_string) X(worksheet_write_number) \
     X(workbook_close) X(lxw_strerror)
 // clang-format on
-#define Z6_XLSX_MEMBER(name) decltype(&::name) name = nullptr;
-    Z6_XLSX_FUNCTIONS(Z6_XLSX_MEMBER)
-#undef Z6_XLSX_MEMBER
-};
+Z6_LIBRARY_API(Xlsx, Z6_XLSX_FUNCTIONS)
 
 const Xlsx& xlsx() {
-    static const Xlsx api = [] {
-        const DynamicLibrary lib("libxlsxwriter.so.4", QStringLiteral("The spreadsheet library"));
-        Xlsx a;
-#define Z6_XLSX_LOAD(name) lib.bind(a.name, #name);
-        Z6_XLSX_FUNCTIONS(Z6_XLSX_LOAD)
-#undef Z6_XLSX_LOAD
-        return a;
-    }();
+    static const Xlsx api =
+        bindLibrary<Xlsx>("libxlsxwriter.so.4", QStringLiteral("The spreadsheet library"));
     return api;
 }
 #undef Z6_XLSX_FUNCTIONS
