@@ -209,7 +209,11 @@ bool MainDB::isOpen() const {
 }
 
 bool MainDB::tableExists(const QString& table) const {
-    return !columns(table).isEmpty();
+    // The table list is one short read of the catalogue, kept until the schema changes; reading
+    // a wide table's columns only to see that it is there cost more than the rest of the open.
+    if (m_columnCache.contains(table.toLower()))
+        return true;
+    return !resolveTable(table).isEmpty();
 }
 
 QStringList MainDB::columns(const QString& table) const {
