@@ -5,12 +5,12 @@
 #include "data/DbError.h"
 #include "data/PasswordHash.h"
 #include "screens/AppHooks.h"
+#include "screens/PackedPicture.h"
 #include "screens/Prompts.h"
 
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -142,20 +142,15 @@ void TfrmSplashSDI::SetToolbarActions() {
 }
 
 void TfrmSplashSDI::showProductPicture(bool on) {
-    // Drawn from the picture rendered ahead (product.svg at this size, and twice it): drawing
-    // the SVG took longer than the rest of the window's first paint. The PNGs keep their rows
-    // unfiltered, so that reading them is little more than inflating them.
+    // Drawn from the picture rendered ahead (product.svg at this size, and twice it) and
+    // packed when the program was built: drawing the SVG, or even decoding a PNG of it, took
+    // longer than the rest of the window's first paint.
     QPixmap picture;
     if (on) {
         // Only the size the screen needs is read.
         const bool twice = devicePixelRatioF() > 1.0;
-        // Read as PNG outright: a reader left to guess the format first loads and asks every
-        // picture-format plugin installed.
-        QImageReader reader(twice ? QStringLiteral(":/ui/product@2x.png")
-                                  : QStringLiteral(":/ui/product.png"),
-                            "png");
-        reader.setAutoDetectImageFormat(false);
-        picture = QPixmap::fromImage(reader.read());
+        picture = QPixmap::fromImage(packedPicture(twice ? QStringLiteral(":/ui/product@2x.pixels")
+                                                         : QStringLiteral(":/ui/product.pixels")));
         picture.setDevicePixelRatio(twice ? 2.0 : 1.0);
     }
     m_picture->setPixmap(picture);

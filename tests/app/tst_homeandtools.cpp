@@ -8,7 +8,9 @@
 #include "app/TipsOfDay.h"
 #include "data/DataFolder.h"
 #include "screens/DeferredIconStyle.h"
+#include "screens/PackedPicture.h"
 
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
@@ -27,6 +29,8 @@ private Q_SLOTS:
     void shippedTipsFile();
     void aboutBox();
     void productPictureMatchesItsDrawing();
+    void packedPictureRefusesDamage_data();
+    void packedPictureRefusesDamage();
     void documents_data();
     void documents();
     void calculator_data();
@@ -156,18 +160,16 @@ void TstHomeAndTools::aboutBox() {
     QVERIFY(about.emailLabel()->text().contains(QStringLiteral("purple")));
 }
 
-// The home screen shows the product picture from PNGs rendered ahead from product.svg; after a
-// change to the drawing they must be rendered again, or the two would tell different stories.
+// The home screen shows the product picture from PNGs rendered ahead from product.svg (and
+// packed when the program is built); after a change to the drawing they must be rendered again,
+// or the two would tell different stories.
 void TstHomeAndTools::productPictureMatchesItsDrawing() {
     const QIcon drawing(QStringLiteral(":/ui/product.svg"));
-    QIcon rendered;
-    rendered.addFile(QStringLiteral(":/ui/product.png"));
-    rendered.addFile(QStringLiteral(":/ui/product@2x.png"));
     for (const qreal ratio : {1.0, 2.0}) {
         const QImage want =
             drawing.pixmap(QSize(420, 210), ratio).toImage().convertToFormat(QImage::Format_ARGB32);
-        const QImage got = rendered.pixmap(QSize(420, 210), ratio)
-                               .toImage()
+        const QImage got = packedPicture(ratio > 1.0 ? QStringLiteral(":/ui/product@2x.pixels")
+                                                     : QStringLiteral(":/ui/product.pixels"))
                                .convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(got.size(), want.size());
         // Fonts may differ a little from machine to machine: the pictures agree on average.
@@ -181,6 +183,40 @@ void TstHomeAndTools::productPictureMatchesItsDrawing() {
         const double perChannel = double(difference) / (4.0 * want.width() * want.height());
         QVERIFY2(perChannel < 4.0, qPrintable(QString::number(perChannel)));
     }
+    // And the home screen shows it, at its size.
+    TfrmSplashSDI home;
+    home.showProductPicture(true);
+    const auto* label = home.findChild<QLabel*>(QStringLiteral("productPicture"));
+    QVERIFY(label);
+    QVERIFY(!label->pixmap().isNull());
+    QCOMPARE(label->pixmap().deviceIndependentSize().toSize(), QSize(420, 210));
+}
+
+// A damaged packed picture is no picture, never a read past its end or a wrong size.
+void TstHomeAndTools::packedPictureRefusesDamage_data() {
+    QTest::addColumn<QByteArray>("data");
+    QByteArray whole("Z6PIXELS\x02\0\0\0\x01\0\0\0", 16);
+    whole += QByteArray("\x10\x20\x30\xff\x01\x02\x03\x80", 8);
+    QVERIFY(!unpackPicture(whole).isNull());
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("header only") << whole.left(16);
+    QTest::newRow("cut short") << whole.chopped(1);
+    QTest::newRow("a byte too many") << whole + 'x';
+    QTest::newRow("not a packed picture") << QByteArray("Z6PIXELZ").append(whole.mid(8));
+    QByteArray huge = whole;
+    huge[8] = '\xff';
+    huge[9] = '\xff';
+    huge[10] = '\xff';
+    huge[11] = '\x7f';
+    QTest::newRow("width beyond reason") << huge;
+    QByteArray zero = whole;
+    zero[8] = 0;
+    QTest::newRow("no width") << zero;
+}
+
+void TstHomeAndTools::packedPictureRefusesDamage() {
+    QFETCH(QByteArray, data);
+    QVERIFY(unpackPicture(data).isNull());
 }
 
 void TstHomeAndTools::documents_data() {
