@@ -35,15 +35,22 @@ bool isValidNpi(QStringView npi) {
 
 namespace {
 
-bool isZip(const QString& zip) {
-    QString z = zip;
-    z.remove(QLatin1Char('-'));
-    if (z.size() != 5 && z.size() != 9)
-        return false;
-    for (QChar c : z)
+// Whether text is digits only once the characters in skip are left out, and how many.
+bool digitsBut(QStringView text, QStringView skip, qsizetype* count) {
+    *count = 0;
+    for (QChar c : text) {
+        if (skip.contains(c))
+            continue;
         if (!c.isDigit())
             return false;
+        ++*count;
+    }
     return true;
+}
+
+bool isZip(const QString& zip) {
+    qsizetype n = 0;
+    return digitsBut(zip, u"-", &n) && (n == 5 || n == 9);
 }
 
 bool isState(const QString& s) {
@@ -51,10 +58,8 @@ bool isState(const QString& s) {
 }
 
 bool isNineDigits(const QString& id) {
-    QString d = id;
-    d.remove(QLatin1Char('-'));
-    d.remove(QLatin1Char(' '));
-    return d.size() == 9 && digitsOf(d) == d;
+    qsizetype n = 0;
+    return digitsBut(id, u"- ", &n) && n == 9;
 }
 
 bool isDiagnosisCode(const QString& code) {
@@ -68,8 +73,9 @@ bool isDiagnosisCode(const QString& code) {
 
 class Checker {
 public:
-    Checker(const X837Claim& c, const X837Claim* primary, const ProviderNames& names, QDate today)
-        : m_c(c), m_primary(primary), m_names(names), m_today(today) {}
+    Checker(const X837Claim& c, const X837Claim* primary, const ClaimNames& split,
+            const ProviderNames& names, QDate today)
+        : m_c(c), m_primary(primary), m_split(split), m_names(names), m_today(today) {}
 
     std::vector<Finding> run() {
         billingProvider();
@@ -112,8 +118,8 @@ private:
                           .arg(whose, zip));
     }
 
-    void personName(const QString& code, const QString& whose, const QString& name) {
-        const PersonName p = splitName(name);
+    void personName(const QString& code, const QString& whose, const QString& name,
+                    const PersonName& p) {
         if (p.last.isEmpty() || p.first.isEmpty())
             add(code, QStringLiteral("The %1 name \"%2\" needs a last and a first name "
                                      "(LAST,FIRST).")
@@ -135,7 +141,7 @@ private:
                     .arg(m_c.taxIdKind == 1 ? QStringLiteral("SSN") : QStringLiteral("EIN"),
                          m_c.taxId));
         if (m_c.taxIdKind == 1 && !m_c.billingName.isEmpty() &&
-            splitName(m_c.billingName).first.isEmpty())
+            m_split.billing.first.isEmpty())
             add(QStringLiteral("33"), QStringLiteral("A billing provider with an SSN is a person: "
                                                      "the name needs a first and a last name."));
         if (!m_c.poStreet.isEmpty())
@@ -152,7 +158,8 @@ private:
         if (m_c.insuredId.isEmpty())
             add(QStringLiteral("1a"), QStringLiteral("The insured's ID number is missing."));
         personName(QStringLiteral("4"), QStringLiteral("insured's"),
-                   m_c.isSelf() && m_c.insuredName.isEmpty() ? m_c.patientName : m_c.insuredName);
+                   m_c.isSelf() && m_c.insuredName.isEmpty() ? m_c.patientName : m_c.insuredName,
+                   m_split.insured);
         if (m_c.isSelf())
             address(QStringLiteral("7"), QStringLiteral("insured's"),
                     m_c.insuredStreet.isEmpty() ? m_c.patientStreet : m_c.insuredStreet,
@@ -165,7 +172,8 @@ private:
         if (m_c.relationship < 1 || m_c.relationship > 4)
             add(QStringLiteral("6"), QStringLiteral("The patient's relationship to the insured "
                                                     "is not ticked."));
-        personName(QStringLiteral("2"), QStringLiteral("patient's"), m_c.patientName);
+        personName(QStringLiteral("2"), QStringLiteral("patient's"), m_c.patientName,
+                   m_split.patient);
         if (!m_c.patientBirth.isValid() || m_c.patientBirth > m_today ||
             m_c.patientBirth.year() < 1880)
             add(QStringLiteral("3"), QStringLiteral("The patient's birth date is missing or not "
@@ -241,7 +249,8 @@ private:
         if (m_c.referringName.isEmpty() && m_c.referringNpi.isEmpty())
             return;
         npi(QStringLiteral("17b"), m_c.referringNpi, QStringLiteral("referring provider"), true);
-        personName(QStringLiteral("17"), QStringLiteral("referring provider's"), m_c.referringName);
+        personName(QStringLiteral("17"), QStringLiteral("referring provider's"), m_c.referringName,
+                   m_split.referring);
     }
 
     void facility() {
@@ -286,7 +295,8 @@ private:
             const QString pos = l.placeOfService.isEmpty() && l.number != m_c.lines.front().number
                                     ? m_c.lines.front().placeOfService
                                     : l.placeOfService;
-            if (pos.size() != 2 || digitsOf(pos) != pos)
+            qsizetype posDigits = 0;
+            if (!digitsBut(pos, {}, &posDigits) || posDigits != 2)
                 add(code('B'), line() + QStringLiteral("the place of service \"%1\" is not a "
                                                        "two-digit code.")
                                             .arg(l.placeOfService));
@@ -337,11 +347,13 @@ private:
             add(QStringLiteral("11d"), QStringLiteral("The primary claim's insured ID is "
                                                       "missing."));
         personName(QStringLiteral("9"), QStringLiteral("other insured's"),
-                   m_c.otherInsuredName.isEmpty() ? m_primary->insuredName : m_c.otherInsuredName);
+                   m_c.otherInsuredName.isEmpty() ? m_primary->insuredName : m_c.otherInsuredName,
+                   m_split.otherInsured);
     }
 
     const X837Claim& m_c;
     const X837Claim* m_primary;
+    const ClaimNames& m_split;
     const ProviderNames& m_names;
     const QDate m_today;
     std::vector<Finding> m_out;
@@ -362,8 +374,9 @@ QString claimRenderingNpi(const X837Claim& claim) {
 }
 
 std::vector<Finding> checkClaim(const X837Claim& claim, const X837Claim* primary,
-                                const ProviderNames& names, QDate today) {
-    return Checker(claim, primary, names, today.isValid() ? today : QDate::currentDate()).run();
+                                const ClaimNames& split, const ProviderNames& names, QDate today) {
+    return Checker(claim, primary, split, names, today.isValid() ? today : QDate::currentDate())
+        .run();
 }
 
 } // namespace z6::x12
