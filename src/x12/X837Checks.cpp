@@ -2,6 +2,8 @@
 
 #include <QDate>
 
+#include <string_view>
+
 namespace z6::x12 {
 
 using ScrubRules::Finding;
@@ -35,31 +37,48 @@ bool isValidNpi(QStringView npi) {
 
 namespace {
 
-// Whether text is digits only once the characters in skip are left out, and how many.
-bool digitsBut(QStringView text, QStringView skip, qsizetype* count) {
-    *count = 0;
+// How many digits text has when it holds nothing else but the separators given; -1 when it
+// holds anything else.
+qsizetype digitCount(QStringView text, std::u16string_view separators = {}) {
+    qsizetype n = 0;
     for (QChar c : text) {
-        if (skip.contains(c))
+        if (separators.find(c.unicode()) != std::u16string_view::npos)
             continue;
         if (!c.isDigit())
-            return false;
-        ++*count;
+            return -1;
+        ++n;
     }
-    return true;
+    return n;
 }
 
 bool isZip(const QString& zip) {
-    qsizetype n = 0;
-    return digitsBut(zip, u"-", &n) && (n == 5 || n == 9);
+    const qsizetype n = digitCount(zip, u"-");
+    return n == 5 || n == 9;
 }
 
 bool isState(const QString& s) {
     return s.size() == 2 && s.at(0).isLetter() && s.at(1).isLetter();
 }
 
+// Whether units are a number above zero. Whole numbers as typed (nearly all) are looked at
+// digit by digit; anything else is read as a decimal number.
+bool positiveUnits(const QString& units) {
+    bool whole = !units.isEmpty() && units.size() <= 15;
+    bool nonZero = false;
+    for (qsizetype i = 0; whole && i < units.size(); ++i) {
+        const char16_t u = units[i].unicode();
+        whole = u >= '0' && u <= '9';
+        nonZero = nonZero || u != '0';
+    }
+    if (whole)
+        return nonZero;
+    bool ok = false;
+    const double value = units.toDouble(&ok);
+    return ok && value > 0;
+}
+
 bool isNineDigits(const QString& id) {
-    qsizetype n = 0;
-    return digitsBut(id, u"- ", &n) && n == 9;
+    return digitCount(id, u"- ") == 9;
 }
 
 bool isDiagnosisCode(const QString& code) {
@@ -286,17 +305,14 @@ private:
                 add(code('F'), line() + QStringLiteral("the charge \"%1\" is not an amount above "
                                                        "zero.")
                                             .arg(l.chargeText));
-            bool unitsOk = false;
-            const double units = l.units.toDouble(&unitsOk);
-            if (!unitsOk || units <= 0)
+            if (!positiveUnits(l.units))
                 add(code('G'), line() + QStringLiteral("the units \"%1\" are not a number above "
                                                        "zero.")
                                             .arg(l.units));
             const QString pos = l.placeOfService.isEmpty() && l.number != m_c.lines.front().number
                                     ? m_c.lines.front().placeOfService
                                     : l.placeOfService;
-            qsizetype posDigits = 0;
-            if (!digitsBut(pos, {}, &posDigits) || posDigits != 2)
+            if (digitCount(pos) != 2)
                 add(code('B'), line() + QStringLiteral("the place of service \"%1\" is not a "
                                                        "two-digit code.")
                                             .arg(l.placeOfService));
@@ -316,13 +332,14 @@ private:
                                                   : QString::number(p)));
             }
             if (!l.renderingNpi.isEmpty()) {
-                if (!isValidNpi(l.renderingNpi))
+                const bool validNpi = isValidNpi(l.renderingNpi);
+                if (!validNpi)
                     npi(code('J'), l.renderingNpi,
                         QStringLiteral("line %1 rendering provider").arg(l.number), false);
                 const bool written =
                     l.renderingNpi != m_c.billingNpi &&
                     (claimRendering.isEmpty() || l.number == m_c.lines.front().number);
-                if (written && isValidNpi(l.renderingNpi) && !m_names.contains(l.renderingNpi))
+                if (written && validNpi && !m_names.contains(l.renderingNpi))
                     add(code('J'),
                         line() + QStringLiteral("the rendering provider with NPI %1 is not in the "
                                                 "rendering provider list, which gives the name "

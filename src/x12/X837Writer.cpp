@@ -16,35 +16,38 @@ bool blankInElement(char16_t u) {
            u == char16_t(X837Writer::Terminator);
 }
 
-// Text as an element may hold it: the delimiters of the file and control characters become
-// blanks, letters with accents lose them, anything else outside ASCII goes.
-void cleanInto(X837Writer::Sink& out, QStringView text) {
-    bool wide = false;
-    for (QChar c : text)
-        if (c.unicode() > 126) {
-            wide = true;
-            break;
-        }
-    QString decomposed;
-    if (wide)
-        decomposed = text.toString().normalized(QString::NormalizationForm_KD);
-    const QStringView source = wide ? QStringView(decomposed) : text;
+// Cleans source into out (see cleanInto). With ascii set, source is taken for plain ASCII: at
+// the first character beyond it nothing is written and the answer is false.
+bool cleanPass(X837Writer::Sink& out, QStringView source, bool ascii) {
     const char16_t* p = source.utf16();
+    const auto goes = [ascii](char16_t u) { return blankInElement(u) || (!ascii && u > 126); };
     qsizetype begin = 0, end = source.size();
     // What becomes a blank or goes at either end is trimmed.
-    while (begin < end && (blankInElement(p[begin]) || p[begin] > 126))
+    while (begin < end && goes(p[begin]))
         ++begin;
-    while (end > begin && (blankInElement(p[end - 1]) || p[end - 1] > 126))
+    while (end > begin && goes(p[end - 1]))
         --end;
     char* const d0 = out.room(end - begin);
     char* d = d0;
     for (qsizetype i = begin; i < end; ++i) {
         const char16_t u = p[i];
-        if (u > 126)
+        if (u > 126) {
+            if (ascii)
+                return false;
             continue;
+        }
         *d++ = blankInElement(u) ? ' ' : char(u);
     }
     out.grew(d - d0);
+    return true;
+}
+
+// Text as an element may hold it: the delimiters of the file and control characters become
+// blanks, letters with accents lose them, anything else outside ASCII goes. Plain ASCII text
+// (nearly all of it) is cleaned in one pass; other text is decomposed first.
+void cleanInto(X837Writer::Sink& out, QStringView text) {
+    if (!cleanPass(out, text, true))
+        cleanPass(out, text.toString().normalized(QString::NormalizationForm_KD), false);
 }
 
 QByteArray clean(QStringView text) {
