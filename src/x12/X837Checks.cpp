@@ -2,6 +2,8 @@
 
 #include <QDate>
 
+#include <string_view>
+
 namespace z6::x12 {
 
 using ScrubRules::Finding;
@@ -35,26 +37,48 @@ bool isValidNpi(QStringView npi) {
 
 namespace {
 
-bool isZip(const QString& zip) {
-    QString z = zip;
-    z.remove(QLatin1Char('-'));
-    if (z.size() != 5 && z.size() != 9)
-        return false;
-    for (QChar c : z)
+// How many digits text has when it holds nothing else but the separators given; -1 when it
+// holds anything else.
+qsizetype digitCount(QStringView text, std::u16string_view separators = {}) {
+    qsizetype n = 0;
+    for (QChar c : text) {
+        if (separators.find(c.unicode()) != std::u16string_view::npos)
+            continue;
         if (!c.isDigit())
-            return false;
-    return true;
+            return -1;
+        ++n;
+    }
+    return n;
+}
+
+bool isZip(const QString& zip) {
+    const qsizetype n = digitCount(zip, u"-");
+    return n == 5 || n == 9;
 }
 
 bool isState(const QString& s) {
     return s.size() == 2 && s.at(0).isLetter() && s.at(1).isLetter();
 }
 
+// Whether units are a number above zero. Whole numbers as typed (nearly all) are looked at
+// digit by digit; anything else is read as a decimal number.
+bool positiveUnits(const QString& units) {
+    bool whole = !units.isEmpty() && units.size() <= 15;
+    bool nonZero = false;
+    for (qsizetype i = 0; whole && i < units.size(); ++i) {
+        const char16_t u = units[i].unicode();
+        whole = u >= '0' && u <= '9';
+        nonZero = nonZero || u != '0';
+    }
+    if (whole)
+        return nonZero;
+    bool ok = false;
+    const double value = units.toDouble(&ok);
+    return ok && value > 0;
+}
+
 bool isNineDigits(const QString& id) {
-    QString d = id;
-    d.remove(QLatin1Char('-'));
-    d.remove(QLatin1Char(' '));
-    return d.size() == 9 && digitsOf(d) == d;
+    return digitCount(id, u"- ") == 9;
 }
 
 bool isDiagnosisCode(const QString& code) {
@@ -68,8 +92,9 @@ bool isDiagnosisCode(const QString& code) {
 
 class Checker {
 public:
-    Checker(const X837Claim& c, const X837Claim* primary, const ProviderNames& names, QDate today)
-        : m_c(c), m_primary(primary), m_names(names), m_today(today) {}
+    Checker(const X837Claim& c, const X837Claim* primary, const ClaimNames& split,
+            const ProviderNames& names, QDate today)
+        : m_c(c), m_primary(primary), m_split(split), m_names(names), m_today(today) {}
 
     std::vector<Finding> run() {
         billingProvider();
@@ -112,8 +137,8 @@ private:
                           .arg(whose, zip));
     }
 
-    void personName(const QString& code, const QString& whose, const QString& name) {
-        const PersonName p = splitName(name);
+    void personName(const QString& code, const QString& whose, const QString& name,
+                    const PersonName& p) {
         if (p.last.isEmpty() || p.first.isEmpty())
             add(code, QStringLiteral("The %1 name \"%2\" needs a last and a first name "
                                      "(LAST,FIRST).")
@@ -135,7 +160,7 @@ private:
                     .arg(m_c.taxIdKind == 1 ? QStringLiteral("SSN") : QStringLiteral("EIN"),
                          m_c.taxId));
         if (m_c.taxIdKind == 1 && !m_c.billingName.isEmpty() &&
-            splitName(m_c.billingName).first.isEmpty())
+            m_split.billing.first.isEmpty())
             add(QStringLiteral("33"), QStringLiteral("A billing provider with an SSN is a person: "
                                                      "the name needs a first and a last name."));
         if (!m_c.poStreet.isEmpty())
@@ -152,7 +177,8 @@ private:
         if (m_c.insuredId.isEmpty())
             add(QStringLiteral("1a"), QStringLiteral("The insured's ID number is missing."));
         personName(QStringLiteral("4"), QStringLiteral("insured's"),
-                   m_c.isSelf() && m_c.insuredName.isEmpty() ? m_c.patientName : m_c.insuredName);
+                   m_c.isSelf() && m_c.insuredName.isEmpty() ? m_c.patientName : m_c.insuredName,
+                   m_split.insured);
         if (m_c.isSelf())
             address(QStringLiteral("7"), QStringLiteral("insured's"),
                     m_c.insuredStreet.isEmpty() ? m_c.patientStreet : m_c.insuredStreet,
@@ -165,7 +191,8 @@ private:
         if (m_c.relationship < 1 || m_c.relationship > 4)
             add(QStringLiteral("6"), QStringLiteral("The patient's relationship to the insured "
                                                     "is not ticked."));
-        personName(QStringLiteral("2"), QStringLiteral("patient's"), m_c.patientName);
+        personName(QStringLiteral("2"), QStringLiteral("patient's"), m_c.patientName,
+                   m_split.patient);
         if (!m_c.patientBirth.isValid() || m_c.patientBirth > m_today ||
             m_c.patientBirth.year() < 1880)
             add(QStringLiteral("3"), QStringLiteral("The patient's birth date is missing or not "
@@ -241,7 +268,8 @@ private:
         if (m_c.referringName.isEmpty() && m_c.referringNpi.isEmpty())
             return;
         npi(QStringLiteral("17b"), m_c.referringNpi, QStringLiteral("referring provider"), true);
-        personName(QStringLiteral("17"), QStringLiteral("referring provider's"), m_c.referringName);
+        personName(QStringLiteral("17"), QStringLiteral("referring provider's"), m_c.referringName,
+                   m_split.referring);
     }
 
     void facility() {
@@ -277,16 +305,14 @@ private:
                 add(code('F'), line() + QStringLiteral("the charge \"%1\" is not an amount above "
                                                        "zero.")
                                             .arg(l.chargeText));
-            bool unitsOk = false;
-            const double units = l.units.toDouble(&unitsOk);
-            if (!unitsOk || units <= 0)
+            if (!positiveUnits(l.units))
                 add(code('G'), line() + QStringLiteral("the units \"%1\" are not a number above "
                                                        "zero.")
                                             .arg(l.units));
             const QString pos = l.placeOfService.isEmpty() && l.number != m_c.lines.front().number
                                     ? m_c.lines.front().placeOfService
                                     : l.placeOfService;
-            if (pos.size() != 2 || digitsOf(pos) != pos)
+            if (digitCount(pos) != 2)
                 add(code('B'), line() + QStringLiteral("the place of service \"%1\" is not a "
                                                        "two-digit code.")
                                             .arg(l.placeOfService));
@@ -306,13 +332,14 @@ private:
                                                   : QString::number(p)));
             }
             if (!l.renderingNpi.isEmpty()) {
-                if (!isValidNpi(l.renderingNpi))
+                const bool validNpi = isValidNpi(l.renderingNpi);
+                if (!validNpi)
                     npi(code('J'), l.renderingNpi,
                         QStringLiteral("line %1 rendering provider").arg(l.number), false);
                 const bool written =
                     l.renderingNpi != m_c.billingNpi &&
                     (claimRendering.isEmpty() || l.number == m_c.lines.front().number);
-                if (written && isValidNpi(l.renderingNpi) && !m_names.contains(l.renderingNpi))
+                if (written && validNpi && !m_names.contains(l.renderingNpi))
                     add(code('J'),
                         line() + QStringLiteral("the rendering provider with NPI %1 is not in the "
                                                 "rendering provider list, which gives the name "
@@ -337,11 +364,13 @@ private:
             add(QStringLiteral("11d"), QStringLiteral("The primary claim's insured ID is "
                                                       "missing."));
         personName(QStringLiteral("9"), QStringLiteral("other insured's"),
-                   m_c.otherInsuredName.isEmpty() ? m_primary->insuredName : m_c.otherInsuredName);
+                   m_c.otherInsuredName.isEmpty() ? m_primary->insuredName : m_c.otherInsuredName,
+                   m_split.otherInsured);
     }
 
     const X837Claim& m_c;
     const X837Claim* m_primary;
+    const ClaimNames& m_split;
     const ProviderNames& m_names;
     const QDate m_today;
     std::vector<Finding> m_out;
@@ -362,8 +391,9 @@ QString claimRenderingNpi(const X837Claim& claim) {
 }
 
 std::vector<Finding> checkClaim(const X837Claim& claim, const X837Claim* primary,
-                                const ProviderNames& names, QDate today) {
-    return Checker(claim, primary, names, today.isValid() ? today : QDate::currentDate()).run();
+                                const ClaimNames& split, const ProviderNames& names, QDate today) {
+    return Checker(claim, primary, split, names, today.isValid() ? today : QDate::currentDate())
+        .run();
 }
 
 } // namespace z6::x12

@@ -18,11 +18,13 @@ using ProviderNames = QHash<QString, QString>;
 
 // What keeps a claim out of an 837P file, in the form of scrub findings (box code and
 // message). primary is the primary claim of a secondary claim (nullptr when it is gone or the
-// claim is not one). today is the date dates of service may not pass (the current date when
+// claim is not one); split holds the claim's names as splitNames(claim, primary) splits them.
+// today is the date dates of service may not pass (the current date when
 // not given; a run over many claims passes its own). An empty list means the claim can be
 // written.
 std::vector<ScrubRules::Finding> checkClaim(const X837Claim& claim, const X837Claim* primary,
-                                            const ProviderNames& names, QDate today = {});
+                                            const ClaimNames& split, const ProviderNames& names,
+                                            QDate today = {});
 
 // The rendering provider of the whole claim (loop 2310B): the NPI every line names, when it
 // is not the billing provider's; empty otherwise (then lines name their own, 2420A).

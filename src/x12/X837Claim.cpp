@@ -89,8 +89,8 @@ const LineColumns& lineColumns() {
 
 // Diagnosis pointers as typed: letters A to L (02/12) or digits 1 to 9 (08/05), one a
 // character; blanks and commas between them are allowed.
-std::vector<int> parsePointers(const QString& text, bool* readable) {
-    std::vector<int> out;
+QVarLengthArray<int, 4> parsePointers(const QString& text, bool* readable) {
+    QVarLengthArray<int, 4> out;
     *readable = true;
     for (QChar ch : text) {
         const char c = char(ch.toUpper().toLatin1());
@@ -216,6 +216,20 @@ PersonName splitName(const QString& name) {
     return p;
 }
 
+ClaimNames splitNames(const X837Claim& c, const X837Claim* primary) {
+    ClaimNames n;
+    n.insured = splitName(c.insuredName.isEmpty() && c.isSelf() ? c.patientName : c.insuredName);
+    n.patient = splitName(c.patientName);
+    if (!c.referringName.isEmpty() || !c.referringNpi.isEmpty())
+        n.referring = splitName(c.referringName);
+    if (c.isSecondary() && primary)
+        n.otherInsured =
+            splitName(c.otherInsuredName.isEmpty() ? primary->insuredName : c.otherInsuredName);
+    if (c.taxIdKind == 1)
+        n.billing = splitName(c.billingName);
+    return n;
+}
+
 namespace {
 
 // V without the white space around it; most stored texts have none, and they are looked at
@@ -228,27 +242,65 @@ QStringView trimmedText(QStringView v) {
 
 // Builds a claim from its column texts. text(name) gives the stored text of a column; name is
 // a literal or a static table entry, so its address tells the columns apart.
+// Whether text is plain ASCII (nearly every stored text is).
+bool isAscii(QStringView text) {
+    for (QChar c : text)
+        if (c.unicode() > 127)
+            return false;
+    return true;
+}
+
+// A stored date: the ISO form as stored is read straight from the text; anything else goes
+// through DateText::toDate like any other stored value.
+QDate storedDate(QStringView v) {
+    const QStringView trimmed = trimmedText(v);
+    if (trimmed.isEmpty())
+        return {};
+    const QDate iso = DateText::fromIso(QString::fromRawData(trimmed.data(), trimmed.size()));
+    return iso.isValid() ? iso : DateText::toDate(v.toString());
+}
+
+// Builds a claim from its column texts. text(name) gives the stored text of a column; name is
+// a literal or a static table entry, so its address tells the columns apart.
 template <class Text> X837Claim build(Text&& text, bool form0212, qsizetype room) {
     X837Claim x;
     // The texts are laid one after the other in the claim's own buffer and point into it: one
     // allocation a claim instead of one a box. A text that would not fit is a copy of its own.
-    x.texts.reserve(room);
-    const auto keepAsIs = [&x](QStringView v) -> QString {
+    x.texts = QString(room, Qt::Uninitialized);
+    QChar* const buffer = x.texts.data();
+    qsizetype used = 0;
+    // Room for n more characters in the buffer, or nullptr when they do not fit.
+    const auto roomFor = [&](qsizetype n) { return used + n <= room ? buffer + used : nullptr; };
+    const auto kept = [&](qsizetype n) {
+        used += n;
+        return QString::fromRawData(buffer + used - n, n);
+    };
+    const auto keepAsIs = [&](QStringView v) -> QString {
         if (v.isEmpty())
             return QString();
-        if (x.texts.size() + v.size() > x.texts.capacity())
+        QChar* const d = roomFor(v.size());
+        if (!d)
             return v.toString();
-        const qsizetype at = x.texts.size();
-        x.texts.append(v);
-        return QString::fromRawData(x.texts.constData() + at, v.size());
+        std::copy(v.begin(), v.end(), d);
+        return kept(v.size());
     };
     const auto keep = [&](QStringView v) { return keepAsIs(trimmedText(v)); };
+    // In capitals (codes and qualifiers): ASCII letters are raised as they are copied; other
+    // text goes the long way.
+    const auto keepUpper = [&](QStringView v) -> QString {
+        v = trimmedText(v);
+        QChar* const d = roomFor(v.size());
+        if (v.isEmpty() || !d || !isAscii(v))
+            return keepAsIs(v).toUpper();
+        for (qsizetype i = 0; i < v.size(); ++i) {
+            const char16_t u = v[i].unicode();
+            d[i] = QChar(u >= 'a' && u <= 'z' ? char16_t(u - 32) : u);
+        }
+        return kept(v.size());
+    };
     const auto t = [&](const char* c) { return keep(text(c)); };
     const auto code = [&](const char* c) { return trimmedText(text(c)).toInt(); };
-    const auto dateOf = [](QStringView v) {
-        return trimmedText(v).isEmpty() ? QDate() : DateText::toDate(v.toString());
-    };
-    const auto date = [&](const char* c) { return dateOf(text(c)); };
+    const auto date = [&](const char* c) { return storedDate(text(c)); };
 
     x.form0212 = form0212;
     x.key = t("ID_Claim");
@@ -360,33 +412,35 @@ template <class Text> X837Claim build(Text&& text, bool form0212, qsizetype room
     x.primaryKey = t("ID_Claim_Primary");
 
     const LineColumns& lc = lineColumns();
+    x.lines.reserve(ClaimColumns::ServiceLines);
     for (int n = 1; n <= ClaimColumns::ServiceLines; ++n) {
         const size_t i = size_t(n - 1);
-        const QDate from = dateOf(text(&lc.from[i]));
+        const QDate from = storedDate(text(&lc.from[i]));
         if (!from.isValid())
             continue;
-        X837Line l;
+        X837Line& l = x.lines.emplace_back();
         l.number = n;
         l.from = from;
-        l.to = dateOf(text(&lc.to[i]));
+        l.to = storedDate(text(&lc.to[i]));
         const auto lt = [&](const QString& c) { return keep(text(&c)); };
+        const auto upper = [&](const QString& c) { return keepUpper(text(&c)); };
         l.placeOfService = lt(lc.pos[i]);
         l.emergency = lt(lc.emg[i]);
-        l.procedure = lt(lc.proc[i]).toUpper();
-        l.modifiers = {lt(lc.mod1[i]).toUpper(), lt(lc.mod2[i]).toUpper(), lt(lc.mod3[i]).toUpper(),
-                       lt(lc.mod4[i]).toUpper()};
+        l.procedure = upper(lc.proc[i]);
+        l.modifiers = {upper(lc.mod1[i]), upper(lc.mod2[i]), upper(lc.mod3[i]), upper(lc.mod4[i])};
         l.pointerText = lt(lc.ptr[i]);
         l.pointers = parsePointers(l.pointerText, &l.pointersReadable);
         l.chargeText = lt(lc.charge[i]);
         l.charge = Money::parse(l.chargeText);
         l.units = lt(lc.units[i]);
-        l.renderingQualifier = lt(lc.idq[i]).toUpper();
+        l.renderingQualifier = upper(lc.idq[i]);
         l.renderingOtherId = lt(lc.nonnpi[i]);
         l.renderingNpi = lt(lc.npi[i]);
         l.epsdt = lt(lc.epsdt[i]);
         l.familyPlan = lt(lc.family[i]);
-        x.lines.push_back(std::move(l));
     }
+    // The rest of the buffer is not used.
+    x.texts.truncate(used);
     return x;
 }
 

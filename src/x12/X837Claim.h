@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <array>
 #include <functional>
 #include <memory>
@@ -35,7 +36,7 @@ struct X837Line {
     QString placeOfService, emergency, procedure;
     std::array<QString, 4> modifiers;
     QString pointerText;       // as the box holds it ("AB", "12")
-    std::vector<int> pointers; // diagnosis boxes 1..12 it names
+    QVarLengthArray<int, 4> pointers; // diagnosis boxes 1..12 it names
     bool pointersReadable = true;
     QString chargeText;
     std::optional<Money> charge;
@@ -46,7 +47,8 @@ struct X837Line {
 
 // The boxes of a stored claim that an 837P file carries, read once from its row.
 // The texts a reader fills point into the claim's own buffer (texts): they stay valid while the
-// claim or a copy of it lives. A text kept beyond that must be copied with owned().
+// claim or a copy of it lives. A text kept beyond that must be copied with owned(), or kept
+// together with a copy of texts.
 struct X837Claim {
     QString texts;
 
@@ -105,6 +107,18 @@ struct X837Claim {
     // the box is empty).
     std::array<int, 12> diagnosisPositions() const;
 };
+
+// The names of a claim's people, split once for both the checks and the writer.
+struct ClaimNames {
+    PersonName insured;      // box 4 (box 2 for a patient who is the insured and has no box 4)
+    PersonName patient;      // box 2
+    PersonName referring;    // box 17, when the claim names a referring provider
+    PersonName otherInsured; // box 9 (else the primary claim's insured), on a secondary claim
+    PersonName billing;      // box 33, for a provider billing under an SSN (a person)
+};
+// primary is the primary claim of a secondary claim (nullptr when it is gone or the claim is
+// not one).
+ClaimNames splitNames(const X837Claim& claim, const X837Claim* primary);
 
 // Reads stored claims for an 837P file: only the columns the boxes above come from, as plain
 // texts, many claims a statement.

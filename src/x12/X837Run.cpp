@@ -107,13 +107,15 @@ X837Outcome writeFile(MainDB& db, const KeyList& keys, const QString& path,
             const auto p = c.isSecondary() ? primaryByKey.constFind(c.primaryKey.toUpper())
                                            : primaryByKey.constEnd();
             const X837Claim* primary = p == primaryByKey.constEnd() ? nullptr : &*p;
-            auto findings = checkClaim(c, primary, names, today);
+            // Each name is split once, for the checks and the file.
+            const ClaimNames split = splitNames(c, primary);
+            auto findings = checkClaim(c, primary, split, names, today);
             if (!findings.empty()) {
                 outcome.leftOut.push_back({owned(c.key), owned(c.patientName),
                                            owned(c.accountNumber), std::move(findings)});
                 continue;
             }
-            writer.addClaim(c, primary, names);
+            writer.addClaim(c, primary, split, names);
             outcome.written << owned(c.key);
         }
         if (job) {

@@ -2,6 +2,8 @@
 
 #include "x12/X837Codes.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 
 namespace z6::x12 {
@@ -14,35 +16,38 @@ bool blankInElement(char16_t u) {
            u == char16_t(X837Writer::Terminator);
 }
 
-// Text as an element may hold it: the delimiters of the file and control characters become
-// blanks, letters with accents lose them, anything else outside ASCII goes.
-void cleanInto(X837Writer::Sink& out, QStringView text) {
-    bool wide = false;
-    for (QChar c : text)
-        if (c.unicode() > 126) {
-            wide = true;
-            break;
-        }
-    QString decomposed;
-    if (wide)
-        decomposed = text.toString().normalized(QString::NormalizationForm_KD);
-    const QStringView source = wide ? QStringView(decomposed) : text;
+// Cleans source into out (see cleanInto). With ascii set, source is taken for plain ASCII: at
+// the first character beyond it nothing is written and the answer is false.
+bool cleanPass(X837Writer::Sink& out, QStringView source, bool ascii) {
     const char16_t* p = source.utf16();
+    const auto goes = [ascii](char16_t u) { return blankInElement(u) || (!ascii && u > 126); };
     qsizetype begin = 0, end = source.size();
     // What becomes a blank or goes at either end is trimmed.
-    while (begin < end && (blankInElement(p[begin]) || p[begin] > 126))
+    while (begin < end && goes(p[begin]))
         ++begin;
-    while (end > begin && (blankInElement(p[end - 1]) || p[end - 1] > 126))
+    while (end > begin && goes(p[end - 1]))
         --end;
     char* const d0 = out.room(end - begin);
     char* d = d0;
     for (qsizetype i = begin; i < end; ++i) {
         const char16_t u = p[i];
-        if (u > 126)
+        if (u > 126) {
+            if (ascii)
+                return false;
             continue;
+        }
         *d++ = blankInElement(u) ? ' ' : char(u);
     }
     out.grew(d - d0);
+    return true;
+}
+
+// Text as an element may hold it: the delimiters of the file and control characters become
+// blanks, letters with accents lose them, anything else outside ASCII goes. Plain ASCII text
+// (nearly all of it) is cleaned in one pass; other text is decomposed first.
+void cleanInto(X837Writer::Sink& out, QStringView text) {
+    if (!cleanPass(out, text, true))
+        cleanPass(out, text.toString().normalized(QString::NormalizationForm_KD), false);
 }
 
 QByteArray clean(QStringView text) {
@@ -75,8 +80,26 @@ struct D8 {
     QByteArrayView view() const { return QByteArrayView(b, n); }
 };
 
-QByteArray zipOf(const QString& zip) {
-    return digitsOf(zip).toLatin1();
+// Whether text is plain ASCII (nearly every stored text is).
+bool isAscii(QStringView text) {
+    for (QChar c : text)
+        if (c.unicode() > 127)
+            return false;
+    return true;
+}
+
+// Whether two ZIP codes agree in their first five digits.
+bool sameZip5(QStringView a, QStringView b) {
+    const auto first5 = [](QStringView zip, char16_t (&out)[5]) {
+        qsizetype n = 0;
+        for (QChar c : zip)
+            if (c.isDigit() && n < 5)
+                out[n++] = c.unicode();
+        return n;
+    };
+    char16_t da[5], db[5];
+    const qsizetype na = first5(a, da), nb = first5(b, db);
+    return na == nb && std::equal(da, da + na, db);
 }
 
 // A relationship of the patient to the insured, as SBR02/PAT01 want it.
@@ -138,6 +161,54 @@ public:
             *--p = '-';
         return raw(QByteArrayView(p, end - p));
     }
+    // An amount with two decimals, rounded half away from zero ("1234.50"), as Money writes it.
+    Seg& amount(Money m) {
+        const int64_t units = m.units();
+        int64_t cents = units / 100;
+        const int64_t rest = units % 100;
+        if (2 * (rest < 0 ? -rest : rest) >= 100)
+            cents += units < 0 ? -1 : 1;
+        const bool negative = cents < 0;
+        quint64 u = negative ? quint64(0) - quint64(cents) : quint64(cents);
+        char digits[32];
+        char* end = digits + sizeof digits;
+        char* p = end;
+        *--p = char('0' + u % 10);
+        u /= 10;
+        *--p = char('0' + u % 10);
+        u /= 10;
+        *--p = '.';
+        do {
+            *--p = char('0' + u % 10);
+            u /= 10;
+        } while (u);
+        if (negative)
+            *--p = '-';
+        return raw(QByteArrayView(p, end - p));
+    }
+    // The digits of a text (ZIP codes, phones, tax IDs are kept with hyphens and blanks now and
+    // then). Plain ASCII text is written digit by digit; other text is cleaned as any element.
+    Seg& digits(const QString& v) {
+        if (!isAscii(v))
+            return e(digitsOf(v));
+        const qsizetype at = m_out.size();
+        separators();
+        char* const d0 = m_out.room(v.size());
+        char* d = d0;
+        for (QChar c : v)
+            if (c.unicode() >= '0' && c.unicode() <= '9')
+                *d++ = char(c.unicode());
+        m_out.grew(d - d0);
+        if (d == d0) {
+            m_out.truncate(at);
+            ++m_pending;
+        } else {
+            m_pending = 0;
+        }
+        return *this;
+    }
+    // A ZIP code's digits; other text than plain ASCII as Latin-1, as before.
+    Seg& zip(const QString& v) { return isAscii(v) ? digits(v) : e(digitsOf(v).toLatin1()); }
     Seg& skip(int n = 1) {
         m_pending += n;
         return *this;
@@ -249,13 +320,12 @@ void X837Writer::addressSegs(const QString& street1, const QString& street2, con
     n3.e(street1).e(street2);
     put(n3);
     Seg n4(m_body, "N4");
-    n4.e(city).e(state.toUpper()).e(zipOf(zip));
+    n4.e(city).e(state.toUpper()).zip(zip);
     put(n4);
 }
 
-void X837Writer::personNm1(const char* entity, const QString& name, const char* idQualifier,
+void X837Writer::personNm1(const char* entity, const PersonName& p, const char* idQualifier,
                            const QString& id) {
-    const PersonName p = splitName(name);
     Seg nm(m_body, "NM1");
     nm.e(entity).e("1").e(p.last).e(p.first).e(p.middle).skip().e(p.suffix);
     if (!id.isEmpty())
@@ -263,24 +333,30 @@ void X837Writer::personNm1(const char* entity, const QString& name, const char* 
     put(nm);
 }
 
-void X837Writer::billingProvider(const X837Claim& c) {
-    const std::array<QString, 13> key{
-        c.billingName,  c.billingNpi, c.billingStreet, c.billingCity,
-        c.billingState, c.billingZip, c.taxId,         QString::number(c.taxIdKind),
-        c.billingPhone, c.poStreet,   c.poCity,        c.poState,
-        c.poZip};
-    if (m_billingHl != 0 && key == m_billingKey)
+const PersonName& X837Writer::renderingName(const QString& npi, const ProviderNames& names) {
+    const auto found = m_renderingNames.constFind(npi);
+    if (found != m_renderingNames.constEnd())
+        return *found;
+    return *m_renderingNames.insert(owned(npi), splitName(names.value(npi)));
+}
+
+void X837Writer::billingProvider(const X837Claim& c, const ClaimNames& split) {
+    const std::array<QString, 12> key{c.billingName,  c.billingNpi, c.billingStreet, c.billingCity,
+                                      c.billingState, c.billingZip, c.taxId,         c.billingPhone,
+                                      c.poStreet,     c.poCity,     c.poState,       c.poZip};
+    if (m_billingHl != 0 && key == m_billingKey && c.taxIdKind == m_billingTaxIdKind)
         return;
-    // Kept beyond the claim: copies of the texts.
-    for (size_t i = 0; i < key.size(); ++i)
-        m_billingKey[i] = owned(key[i]);
+    // Kept beyond the claim: the texts point into the claim's buffer, kept with them.
+    m_billingKey = key;
+    m_billingTaxIdKind = c.taxIdKind;
+    m_billingTexts = c.texts;
     m_billingHl = ++m_hl;
     Seg hl(m_body, "HL");
     hl.n(m_billingHl).skip().e("20").e("1");
     put(hl);
     // A provider billing under an SSN is a person.
     if (c.taxIdKind == 1) {
-        personNm1("85", c.billingName, "XX", c.billingNpi);
+        personNm1("85", split.billing, "XX", c.billingNpi);
     } else {
         Seg nm(m_body, "NM1");
         nm.e("85").e("2").e(c.billingName).skip(4).e("XX").e(c.billingNpi);
@@ -290,12 +366,12 @@ void X837Writer::billingProvider(const X837Claim& c) {
     for (const auto& kind : codes::taxIdKinds)
         if (kind.box25 == c.taxIdKind) {
             Seg ref(m_body, "REF");
-            ref.e(kind.qualifier).e(digitsOf(c.taxId));
+            ref.e(kind.qualifier).digits(c.taxId);
             put(ref);
         }
     if (!c.billingPhone.isEmpty()) {
         Seg per(m_body, "PER");
-        per.e("IC").e(c.billingName).e("TE").e(digitsOf(c.billingPhone));
+        per.e("IC").e(c.billingName).e("TE").digits(c.billingPhone);
         put(per);
     }
     // 2010AB: payments go to the PO box when the provider has one.
@@ -307,7 +383,7 @@ void X837Writer::billingProvider(const X837Claim& c) {
     }
 }
 
-void X837Writer::subscriber(const X837Claim& c, bool patientFollows) {
+void X837Writer::subscriber(const X837Claim& c, const ClaimNames& split, bool patientFollows) {
     const int hlNo = ++m_hl;
     Seg hl(m_body, "HL");
     hl.n(hlNo).n(m_billingHl).e("22").e(patientFollows ? "1" : "0");
@@ -319,8 +395,7 @@ void X837Writer::subscriber(const X837Claim& c, bool patientFollows) {
         .skip(4)
         .e(codes::filingCode(c.insuranceType));
     put(sbr);
-    const QString insured = c.insuredName.isEmpty() && c.isSelf() ? c.patientName : c.insuredName;
-    personNm1("IL", insured, "MI", c.insuredId);
+    personNm1("IL", split.insured, "MI", c.insuredId);
     const bool ownAddress = !c.insuredStreet.isEmpty();
     if (ownAddress)
         addressSegs(c.insuredStreet, QString(), c.insuredCity, c.insuredState, c.insuredZip);
@@ -339,7 +414,7 @@ void X837Writer::subscriber(const X837Claim& c, bool patientFollows) {
         addressSegs(c.payerStreet1, c.payerStreet2, c.payerCity, c.payerState, c.payerZip);
 }
 
-void X837Writer::patientLevel(const X837Claim& c) {
+void X837Writer::patientLevel(const X837Claim& c, const ClaimNames& split) {
     const int parent = m_hl;
     Seg hl(m_body, "HL");
     hl.n(++m_hl).n(parent).e("23").e("0");
@@ -347,21 +422,21 @@ void X837Writer::patientLevel(const X837Claim& c) {
     Seg pat(m_body, "PAT");
     pat.e(relationshipOf(c));
     put(pat);
-    personNm1("QC", c.patientName, "", QString());
+    personNm1("QC", split.patient, "", QString());
     addressSegs(c.patientStreet, QString(), c.patientCity, c.patientState, c.patientZip);
     Seg dmg(m_body, "DMG");
     dmg.e("D8").e(D8(c.patientBirth)).e(c.patientSex == 1 ? "M" : "F");
     put(dmg);
 }
 
-void X837Writer::claimLoop(const X837Claim& c, const X837Claim* primary,
+void X837Writer::claimLoop(const X837Claim& c, const X837Claim* primary, const ClaimNames& split,
                            const ProviderNames& names) {
     const X837Line& first = c.lines.front();
     const QString frequency =
         c.resubmissionCode.isEmpty() ? QStringLiteral("1") : c.resubmissionCode.left(1);
     Seg clm(m_body, "CLM");
     clm.e(c.accountNumber)
-        .e(c.lineTotal().toString().toLatin1())
+        .amount(c.lineTotal())
         .skip(2)
         .c({first.placeOfService, "B", frequency})
         .e(c.providerSignature.isEmpty() ? "N" : "Y")
@@ -410,7 +485,7 @@ void X837Writer::claimLoop(const X837Claim& c, const X837Claim* primary,
         const Money paid = Money::parseOrZero(c.paidText);
         if (paid.units() > 0) {
             Seg amt(m_body, "AMT");
-            amt.e("F5").e(paid.toString().toLatin1());
+            amt.e("F5").amount(paid);
             put(amt);
         }
     }
@@ -424,7 +499,9 @@ void X837Writer::claimLoop(const X837Claim& c, const X837Claim* primary,
         ref.e("G1").e(c.priorAuthorization);
         put(ref);
     }
-    const QString note = QStringList{c.note1, c.note2}.join(QLatin1Char(' ')).simplified();
+    const QString note = c.note1.isEmpty() && c.note2.isEmpty()
+                             ? QString()
+                             : QStringList{c.note1, c.note2}.join(QLatin1Char(' ')).simplified();
     if (!note.isEmpty()) {
         Seg nte(m_body, "NTE");
         nte.e("ADD").e(note.left(80));
@@ -445,7 +522,7 @@ void X837Writer::claimLoop(const X837Claim& c, const X837Claim* primary,
     // 2310A referring (or 2310D supervising) provider.
     if (!c.referringName.isEmpty() || !c.referringNpi.isEmpty()) {
         const bool supervising = c.referringQualifier.toUpper() == QLatin1String("DQ");
-        personNm1(supervising ? "DQ" : "DN", c.referringName, "XX", c.referringNpi);
+        personNm1(supervising ? "DQ" : "DN", split.referring, "XX", c.referringNpi);
         if (!c.referringOtherId.isEmpty()) {
             static const QStringList allowed = {QStringLiteral("0B"), QStringLiteral("1G"),
                                                 QStringLiteral("G2")};
@@ -458,7 +535,7 @@ void X837Writer::claimLoop(const X837Claim& c, const X837Claim* primary,
     // 2310B rendering provider of the whole claim.
     const QString rendering = claimRenderingNpi(c);
     if (!rendering.isEmpty()) {
-        personNm1("82", names.value(rendering), "XX", rendering);
+        personNm1("82", renderingName(rendering, names), "XX", rendering);
         const X837Line& l = c.lines.front();
         if (!l.renderingOtherId.isEmpty()) {
             static const QStringList allowed = {QStringLiteral("0B"), QStringLiteral("1G"),
@@ -473,7 +550,7 @@ void X837Writer::claimLoop(const X837Claim& c, const X837Claim* primary,
     // 2310C service facility, when the service was not at the billing provider's address.
     if (!c.facilityName.isEmpty() &&
         (c.facilityStreet != c.billingStreet || c.facilityCity != c.billingCity ||
-         digitsOf(c.facilityZip).left(5) != digitsOf(c.billingZip).left(5))) {
+         !sameZip5(c.facilityZip, c.billingZip))) {
         Seg nm(m_body, "NM1");
         nm.e("77").e("2").e(c.facilityName);
         if (!c.facilityNpi.isEmpty())
@@ -487,17 +564,16 @@ void X837Writer::claimLoop(const X837Claim& c, const X837Claim* primary,
         }
     }
     if (c.isSecondary() && primary)
-        otherPayer(c, *primary);
+        otherPayer(c, *primary, split);
 
     int lx = 0;
     for (const X837Line& l : c.lines)
         serviceLine(c, l, ++lx, rendering, names);
 }
 
-void X837Writer::otherPayer(const X837Claim& c, const X837Claim& primary) {
+void X837Writer::otherPayer(const X837Claim& c, const X837Claim& primary,
+                            const ClaimNames& split) {
     // 2320: the primary payer and what it paid; 2330A/B: its subscriber and payer.
-    const QString otherName =
-        c.otherInsuredName.isEmpty() ? primary.insuredName : c.otherInsuredName;
     Seg sbr(m_body, "SBR");
     sbr.e("P")
         .e(QByteArray(codes::relationshipCode(primary.relationship).data()))
@@ -507,7 +583,7 @@ void X837Writer::otherPayer(const X837Claim& c, const X837Claim& primary) {
         .e(codes::filingCode(primary.insuranceType));
     put(sbr);
     Seg amt(m_body, "AMT");
-    amt.e("D").e(Money::parseOrZero(c.paidText).toString().toLatin1());
+    amt.e("D").amount(Money::parseOrZero(c.paidText));
     put(amt);
     Seg oi(m_body, "OI");
     oi.skip(2)
@@ -515,7 +591,7 @@ void X837Writer::otherPayer(const X837Claim& c, const X837Claim& primary) {
         .skip(2)
         .e(primary.patientSignature.isEmpty() ? "I" : "Y");
     put(oi);
-    personNm1("IL", otherName, "MI", primary.insuredId);
+    personNm1("IL", split.otherInsured, "MI", primary.insuredId);
     Seg pr(m_body, "NM1");
     pr.e("PR").e("2").e(primary.payerName).skip(4).e("PI").e(primary.payerId);
     put(pr);
@@ -526,23 +602,30 @@ void X837Writer::serviceLine(const X837Claim& c, const X837Line& l, int lx,
     Seg lxs(m_body, "LX");
     lxs.n(lx);
     put(lxs);
+    // The HI positions of the diagnoses the line points to (1 to 12), separated by components.
     const std::array<int, 12> positions = c.diagnosisPositions();
-    QByteArray pointers;
+    QVarLengthArray<char, 16> pointers;
     for (int p : l.pointers) {
         if (!pointers.isEmpty())
-            pointers += Component;
-        pointers += QByteArray::number(positions[size_t(p - 1)]);
+            pointers.append(Component);
+        const int at = positions[size_t(p - 1)];
+        if (at >= 10)
+            pointers.append(char('0' + at / 10));
+        pointers.append(char('0' + at % 10));
     }
     const QString& pos =
         l.placeOfService.isEmpty() ? c.lines.front().placeOfService : l.placeOfService;
     Seg sv1(m_body, "SV1");
-    sv1.c({"HC", l.procedure, l.modifiers[0], l.modifiers[1], l.modifiers[2], l.modifiers[3]})
-        .e(l.charge ? l.charge->toString().toLatin1() : QByteArray("0"))
-        .e("UN")
+    sv1.c({"HC", l.procedure, l.modifiers[0], l.modifiers[1], l.modifiers[2], l.modifiers[3]});
+    if (l.charge)
+        sv1.amount(*l.charge);
+    else
+        sv1.e("0");
+    sv1.e("UN")
         .e(l.units)
         .e(pos == c.lines.front().placeOfService ? QString() : pos)
         .skip()
-        .e(pointers);
+        .e(QByteArrayView(pointers.data(), pointers.size()));
     if (!l.emergency.isEmpty())
         sv1.skip().e("Y");
     put(sv1);
@@ -560,7 +643,7 @@ void X837Writer::serviceLine(const X837Claim& c, const X837Line& l, int lx,
     put(dtp);
     // 2420A: a line's own rendering provider, when the claim has none for every line.
     if (claimRendering.isEmpty() && !l.renderingNpi.isEmpty() && l.renderingNpi != c.billingNpi) {
-        personNm1("82", names.value(l.renderingNpi), "XX", l.renderingNpi);
+        personNm1("82", renderingName(l.renderingNpi, names), "XX", l.renderingNpi);
         if (!l.renderingOtherId.isEmpty()) {
             Seg ref(m_body, "REF");
             ref.e("G2").e(l.renderingOtherId);
@@ -569,14 +652,14 @@ void X837Writer::serviceLine(const X837Claim& c, const X837Line& l, int lx,
     }
 }
 
-void X837Writer::addClaim(const X837Claim& c, const X837Claim* primary,
+void X837Writer::addClaim(const X837Claim& c, const X837Claim* primary, const ClaimNames& split,
                           const ProviderNames& names) {
-    billingProvider(c);
+    billingProvider(c, split);
     const bool self = c.isSelf();
-    subscriber(c, !self);
+    subscriber(c, split, !self);
     if (!self)
-        patientLevel(c);
-    claimLoop(c, primary, names);
+        patientLevel(c, split);
+    claimLoop(c, primary, split, names);
     ++m_claims;
 }
 

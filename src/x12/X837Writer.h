@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <array>
 #include <cstring>
 
@@ -19,8 +20,10 @@ class X837Writer {
 public:
     X837Writer(const X837Settings& settings, const QDateTime& when);
 
-    // Appends the loops of a claim. primary is the primary claim of a secondary claim.
-    void addClaim(const X837Claim& claim, const X837Claim* primary, const ProviderNames& names);
+    // Appends the loops of a claim. primary is the primary claim of a secondary claim; split
+    // holds the claim's names as splitNames(claim, primary) splits them.
+    void addClaim(const X837Claim& claim, const X837Claim* primary, const ClaimNames& split,
+                  const ProviderNames& names);
 
     // Room for about this many claims, so the body is not copied as it grows.
     void reserve(qsizetype claims);
@@ -75,17 +78,20 @@ public:
 private:
     class Seg;
     void put(Seg& s);
-    void billingProvider(const X837Claim& c);
-    void subscriber(const X837Claim& c, bool patientFollows);
-    void patientLevel(const X837Claim& c);
-    void claimLoop(const X837Claim& c, const X837Claim* primary, const ProviderNames& names);
-    void otherPayer(const X837Claim& c, const X837Claim& primary);
+    void billingProvider(const X837Claim& c, const ClaimNames& split);
+    void subscriber(const X837Claim& c, const ClaimNames& split, bool patientFollows);
+    void patientLevel(const X837Claim& c, const ClaimNames& split);
+    void claimLoop(const X837Claim& c, const X837Claim* primary, const ClaimNames& split,
+                   const ProviderNames& names);
+    void otherPayer(const X837Claim& c, const X837Claim& primary, const ClaimNames& split);
     void serviceLine(const X837Claim& c, const X837Line& l, int lx, const QString& claimRendering,
                      const ProviderNames& names);
-    void personNm1(const char* entity, const QString& name, const char* idQualifier,
+    void personNm1(const char* entity, const PersonName& name, const char* idQualifier,
                    const QString& id);
     void addressSegs(const QString& street1, const QString& street2, const QString& city,
                      const QString& state, const QString& zip);
+    // A rendering provider's name from the provider list, split once for the whole file.
+    const PersonName& renderingName(const QString& npi, const ProviderNames& names);
 
     X837Settings m_settings;
     QDateTime m_when;
@@ -94,7 +100,11 @@ private:
     int m_hl = 0;
     int m_billingHl = 0;
     // What makes a billing provider loop: claims in a row that agree on all of it share one.
-    std::array<QString, 13> m_billingKey;
+    // The texts point into the buffer of the claim they came from, which m_billingTexts keeps.
+    std::array<QString, 12> m_billingKey;
+    int m_billingTaxIdKind = 0;
+    QString m_billingTexts;
+    QHash<QString, PersonName> m_renderingNames; // by NPI
     int m_claims = 0;
 };
 
