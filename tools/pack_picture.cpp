@@ -19,8 +19,7 @@ int main(int argc, char** argv) {
     QImageReader reader(QString::fromLocal8Bit(argv[1]));
     QImage image = reader.read();
     if (image.isNull()) {
-        std::fprintf(stderr, "pack_picture: %s: %s\n", argv[1],
-                     qPrintable(reader.errorString()));
+        std::fprintf(stderr, "pack_picture: %s: %s\n", argv[1], qPrintable(reader.errorString()));
         return 1;
     }
     image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -4,10 +4,10 @@
 #include "scheduler/Recurrence.h"
 #include "scheduler/SchedulerEvent.h"
 
+#include "scheduler/IcalLibrary.h"
 #include <QDir>
 #include <QFile>
 #include <QTimeZone>
-#include <libical/ical.h>
 
 #include <algorithm>
 #include <functional>
@@ -22,7 +22,7 @@ const char* const kBusyStatus = "X-MICROSOFT-CDO-BUSYSTATUS";
 struct ComponentFree {
     void operator()(icalcomponent* c) const {
         if (c)
-            icalcomponent_free(c);
+            ical().icalcomponent_free(c);
     }
 };
 using Component = std::unique_ptr<icalcomponent, ComponentFree>;
@@ -121,7 +121,7 @@ QString decode(const QByteArray& data) {
 // library leaves out when it writes the UID back; kept with them, the pairing key would not
 // match the item written and the next exchange would take the item for a new one.
 QString uidOf(icalcomponent* ev) {
-    QString uid = fromUtf8(icalcomponent_get_uid(ev));
+    QString uid = fromUtf8(ical().icalcomponent_get_uid(ev));
     uid.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
     return uid.trimmed();
 }
@@ -131,23 +131,24 @@ std::vector<icalcomponent*> calendars(icalcomponent* root) {
     std::vector<icalcomponent*> out;
     if (!root)
         return out;
-    if (icalcomponent_isa(root) == ICAL_VCALENDAR_COMPONENT) {
+    if (ical().icalcomponent_isa(root) == ICAL_VCALENDAR_COMPONENT) {
         out.push_back(root);
         return out;
     }
-    for (icalcomponent* c = icalcomponent_get_first_component(root, ICAL_VCALENDAR_COMPONENT); c;
-         c = icalcomponent_get_next_component(root, ICAL_VCALENDAR_COMPONENT))
+    for (icalcomponent* c =
+             ical().icalcomponent_get_first_component(root, ICAL_VCALENDAR_COMPONENT);
+         c; c = ical().icalcomponent_get_next_component(root, ICAL_VCALENDAR_COMPONENT))
         out.push_back(c);
     return out;
 }
 
 // First parser error (X-LIC-ERROR) in a component or below.
 QString firstError(icalcomponent* c) {
-    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); p;
-         p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY))
-        return fromUtf8(icalproperty_get_xlicerror(p));
-    for (icalcomponent* k = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); k;
-         k = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT)) {
+    for (icalproperty* p = ical().icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); p;
+         p = ical().icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY))
+        return fromUtf8(ical().icalproperty_get_xlicerror(p));
+    for (icalcomponent* k = ical().icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); k;
+         k = ical().icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT)) {
         const QString e = firstError(k);
         if (!e.isEmpty())
             return e;
@@ -156,8 +157,8 @@ QString firstError(icalcomponent* c) {
 }
 
 QString tzidOf(icalproperty* p) {
-    icalparameter* param = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER);
-    return param ? fromUtf8(icalparameter_get_tzid(param)) : QString();
+    icalparameter* param = ical().icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER);
+    return param ? fromUtf8(ical().icalparameter_get_tzid(param)) : QString();
 }
 
 QDateTime naive(const QDateTime& t) {
@@ -167,7 +168,7 @@ QDateTime naive(const QDateTime& t) {
 // A property's date or date-time as the practice's local wall-clock time.
 QDateTime localTime(icalcomponent* calendar, icalproperty* p, icaltimetype t, int line,
                     const char* what) {
-    if (icaltime_is_null_time(t) || !icaltime_is_valid_time(t))
+    if (ical().icaltime_is_null_time(t) || !ical().icaltime_is_valid_time(t))
         throw Error(QStringLiteral("The VEVENT on line %1 has a %2 that is not a date.")
                         .arg(line)
                         .arg(QLatin1String(what)));
@@ -179,19 +180,19 @@ QDateTime localTime(icalcomponent* calendar, icalproperty* p, icaltimetype t, in
                         .arg(QLatin1String(what)));
     if (t.is_date)
         return QDateTime(date, QTime(0, 0));
-    if (icaltime_is_utc(t))
+    if (ical().icaltime_is_utc(t))
         return naive(QDateTime(date, time, QTimeZone::utc()).toLocalTime());
     const QString tzid = tzidOf(p);
     if (tzid.isEmpty())
         return QDateTime(date, time); // floating: the same wall-clock time everywhere
     const QByteArray id = tzid.toUtf8();
-    icaltimezone* zone = icalcomponent_get_timezone(calendar, id.constData());
+    icaltimezone* zone = ical().icalcomponent_get_timezone(calendar, id.constData());
     if (!zone)
-        zone = icaltimezone_get_builtin_timezone(id.constData());
+        zone = ical().icaltimezone_get_builtin_timezone(id.constData());
     if (zone) {
         icaltimetype local = t;
         local.zone = nullptr;
-        const time_t secs = icaltime_as_timet_with_zone(local, zone);
+        const time_t secs = ical().icaltime_as_timet_with_zone(local, zone);
         return naive(QDateTime::fromSecsSinceEpoch(qint64(secs), QTimeZone::utc()).toLocalTime());
     }
     const QTimeZone qz(id);
@@ -221,20 +222,21 @@ int showAsFromText(const QString& busy, const QString& transp, const QString& st
 }
 
 icalproperty* xProperty(icalcomponent* c, const char* name) {
-    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_X_PROPERTY); p;
-         p = icalcomponent_get_next_property(c, ICAL_X_PROPERTY))
-        if (qstricmp(icalproperty_get_x_name(p), name) == 0)
+    for (icalproperty* p = ical().icalcomponent_get_first_property(c, ICAL_X_PROPERTY); p;
+         p = ical().icalcomponent_get_next_property(c, ICAL_X_PROPERTY))
+        if (qstricmp(ical().icalproperty_get_x_name(p), name) == 0)
             return p;
     return nullptr;
 }
 
 // An RRULE with its UNTIL turned into local time, as the scheduler keeps patterns.
 QString localRule(icalrecurrencetype r) {
-    if (!icaltime_is_null_time(r.until) && !r.until.is_date && icaltime_is_utc(r.until)) {
+    if (!ical().icaltime_is_null_time(r.until) && !r.until.is_date &&
+        ical().icaltime_is_utc(r.until)) {
         const QDateTime utc(QDate(r.until.year, r.until.month, r.until.day),
                             QTime(r.until.hour, r.until.minute, r.until.second), QTimeZone::utc());
         const QDateTime local = utc.toLocalTime();
-        icaltimetype u = icaltime_null_time();
+        icaltimetype u = ical().icaltime_null_time();
         u.year = local.date().year();
         u.month = local.date().month();
         u.day = local.date().day();
@@ -243,9 +245,9 @@ QString localRule(icalrecurrencetype r) {
         u.second = local.time().second();
         r.until = u;
     }
-    char* text = icalrecurrencetype_as_string_r(&r);
+    char* text = ical().icalrecurrencetype_as_string_r(&r);
     const QString out = fromUtf8(text);
-    icalmemory_free_buffer(text);
+    ical().icalmemory_free_buffer(text);
     return out;
 }
 
@@ -255,55 +257,57 @@ CalendarItem readEvent(icalcomponent* calendar, icalcomponent* ev, int line) {
     item.uid = uidOf(ev);
     if (item.uid.isEmpty())
         throw Error(QStringLiteral("The VEVENT on line %1 has no UID.").arg(line));
-    icalproperty* dtstart = icalcomponent_get_first_property(ev, ICAL_DTSTART_PROPERTY);
+    icalproperty* dtstart = ical().icalcomponent_get_first_property(ev, ICAL_DTSTART_PROPERTY);
     if (!dtstart)
         throw Error(QStringLiteral("The VEVENT on line %1 has no DTSTART.").arg(line));
-    const icaltimetype st = icalproperty_get_dtstart(dtstart);
+    const icaltimetype st = ical().icalproperty_get_dtstart(dtstart);
     item.start = localTime(calendar, dtstart, st, line, "DTSTART");
     item.allDay = st.is_date;
-    if (icalproperty* dtend = icalcomponent_get_first_property(ev, ICAL_DTEND_PROPERTY)) {
-        item.finish = localTime(calendar, dtend, icalproperty_get_dtend(dtend), line, "DTEND");
-    } else if (icalproperty* dur = icalcomponent_get_first_property(ev, ICAL_DURATION_PROPERTY)) {
-        const icaldurationtype d = icalproperty_get_duration(dur);
-        if (icaldurationtype_is_bad_duration(d))
+    if (icalproperty* dtend = ical().icalcomponent_get_first_property(ev, ICAL_DTEND_PROPERTY)) {
+        item.finish =
+            localTime(calendar, dtend, ical().icalproperty_get_dtend(dtend), line, "DTEND");
+    } else if (icalproperty* dur =
+                   ical().icalcomponent_get_first_property(ev, ICAL_DURATION_PROPERTY)) {
+        const icaldurationtype d = ical().icalproperty_get_duration(dur);
+        if (ical().icaldurationtype_is_bad_duration(d))
             throw Error(QStringLiteral("The VEVENT on line %1 has a DURATION that cannot be "
                                        "read.")
                             .arg(line));
-        item.finish = item.start.addSecs(icaldurationtype_as_int(d));
+        item.finish = item.start.addSecs(ical().icaldurationtype_as_int(d));
     } else {
         item.finish = item.allDay ? item.start.addDays(1) : item.start;
     }
     if (item.finish < item.start)
         throw Error(QStringLiteral("The VEVENT on line %1 ends before it starts.").arg(line));
-    if (icalproperty* rid = icalcomponent_get_first_property(ev, ICAL_RECURRENCEID_PROPERTY))
-        item.recurrenceId =
-            localTime(calendar, rid, icalproperty_get_recurrenceid(rid), line, "RECURRENCE-ID");
-    item.summary = fromUtf8(icalcomponent_get_summary(ev));
-    item.location = fromUtf8(icalcomponent_get_location(ev));
-    item.description = fromUtf8(icalcomponent_get_description(ev));
+    if (icalproperty* rid = ical().icalcomponent_get_first_property(ev, ICAL_RECURRENCEID_PROPERTY))
+        item.recurrenceId = localTime(calendar, rid, ical().icalproperty_get_recurrenceid(rid),
+                                      line, "RECURRENCE-ID");
+    item.summary = fromUtf8(ical().icalcomponent_get_summary(ev));
+    item.location = fromUtf8(ical().icalcomponent_get_location(ev));
+    item.description = fromUtf8(ical().icalcomponent_get_description(ev));
     QString transp, status, busy;
-    if (icalproperty* p = icalcomponent_get_first_property(ev, ICAL_TRANSP_PROPERTY))
-        transp = fromUtf8(icalproperty_get_value_as_string(p));
-    if (icalproperty* p = icalcomponent_get_first_property(ev, ICAL_STATUS_PROPERTY))
-        status = fromUtf8(icalproperty_get_value_as_string(p));
+    if (icalproperty* p = ical().icalcomponent_get_first_property(ev, ICAL_TRANSP_PROPERTY))
+        transp = fromUtf8(ical().icalproperty_get_value_as_string(p));
+    if (icalproperty* p = ical().icalcomponent_get_first_property(ev, ICAL_STATUS_PROPERTY))
+        status = fromUtf8(ical().icalproperty_get_value_as_string(p));
     if (icalproperty* p = xProperty(ev, kBusyStatus))
-        busy = fromUtf8(icalproperty_get_value_as_string(p));
+        busy = fromUtf8(ical().icalproperty_get_value_as_string(p));
     item.showAs = showAsFromText(busy, transp, status);
-    for (icalproperty* p = icalcomponent_get_first_property(ev, ICAL_CATEGORIES_PROPERTY); p;
-         p = icalcomponent_get_next_property(ev, ICAL_CATEGORIES_PROPERTY))
-        item.categories << fromUtf8(icalproperty_get_categories(p));
-    for (icalproperty* p = icalcomponent_get_first_property(ev, ICAL_RESOURCES_PROPERTY); p;
-         p = icalcomponent_get_next_property(ev, ICAL_RESOURCES_PROPERTY))
-        item.resources << fromUtf8(icalproperty_get_resources(p));
+    for (icalproperty* p = ical().icalcomponent_get_first_property(ev, ICAL_CATEGORIES_PROPERTY); p;
+         p = ical().icalcomponent_get_next_property(ev, ICAL_CATEGORIES_PROPERTY))
+        item.categories << fromUtf8(ical().icalproperty_get_categories(p));
+    for (icalproperty* p = ical().icalcomponent_get_first_property(ev, ICAL_RESOURCES_PROPERTY); p;
+         p = ical().icalcomponent_get_next_property(ev, ICAL_RESOURCES_PROPERTY))
+        item.resources << fromUtf8(ical().icalproperty_get_resources(p));
 
-    if (icalproperty* rr = icalcomponent_get_first_property(ev, ICAL_RRULE_PROPERTY)) {
-        item.rrule = localRule(icalproperty_get_rrule(rr));
+    if (icalproperty* rr = ical().icalcomponent_get_first_property(ev, ICAL_RRULE_PROPERTY)) {
+        item.rrule = localRule(ical().icalproperty_get_rrule(rr));
         const QString problem = Recurrence::check(item.rrule);
         if (!problem.isEmpty())
             throw Error(QStringLiteral("The VEVENT on line %1: %2").arg(line).arg(problem));
-        for (icalproperty* x = icalcomponent_get_first_property(ev, ICAL_EXDATE_PROPERTY); x;
-             x = icalcomponent_get_next_property(ev, ICAL_EXDATE_PROPERTY)) {
-            const icaltimetype t = icalproperty_get_exdate(x);
+        for (icalproperty* x = ical().icalcomponent_get_first_property(ev, ICAL_EXDATE_PROPERTY); x;
+             x = ical().icalcomponent_get_next_property(ev, ICAL_EXDATE_PROPERTY)) {
+            const icaltimetype t = ical().icalproperty_get_exdate(x);
             QDateTime at = localTime(calendar, x, t, line, "EXDATE");
             // A date alone leaves out the occurrence of that day.
             if (t.is_date && !item.allDay)
@@ -312,20 +316,21 @@ CalendarItem readEvent(icalcomponent* calendar, icalcomponent* ev, int line) {
         }
     }
 
-    for (icalcomponent* a = icalcomponent_get_first_component(ev, ICAL_VALARM_COMPONENT); a;
-         a = icalcomponent_get_next_component(ev, ICAL_VALARM_COMPONENT)) {
-        icalproperty* trig = icalcomponent_get_first_property(a, ICAL_TRIGGER_PROPERTY);
+    for (icalcomponent* a = ical().icalcomponent_get_first_component(ev, ICAL_VALARM_COMPONENT); a;
+         a = ical().icalcomponent_get_next_component(ev, ICAL_VALARM_COMPONENT)) {
+        icalproperty* trig = ical().icalcomponent_get_first_property(a, ICAL_TRIGGER_PROPERTY);
         if (!trig)
             continue;
-        const icaltriggertype tr = icalproperty_get_trigger(trig);
+        const icaltriggertype tr = ical().icalproperty_get_trigger(trig);
         qint64 before = 0;
-        if (!icaltime_is_null_time(tr.time)) {
+        if (!ical().icaltime_is_null_time(tr.time)) {
             const QDateTime at = localTime(calendar, trig, tr.time, line, "TRIGGER");
             before = at.secsTo(item.start);
         } else {
-            before = -qint64(icaldurationtype_as_int(tr.duration));
-            icalparameter* rel = icalproperty_get_first_parameter(trig, ICAL_RELATED_PARAMETER);
-            if (rel && icalparameter_get_related(rel) == ICAL_RELATED_END)
+            before = -qint64(ical().icaldurationtype_as_int(tr.duration));
+            icalparameter* rel =
+                ical().icalproperty_get_first_parameter(trig, ICAL_RELATED_PARAMETER);
+            if (rel && ical().icalparameter_get_related(rel) == ICAL_RELATED_END)
                 before -= item.start.secsTo(item.finish);
         }
         item.reminder = true;
@@ -347,7 +352,7 @@ ICalendarFile::Contents ICalendarFile::parse(const QByteArray& data) {
     const std::vector<int> eventLines = checkStructure(lines);
 
     const QByteArray utf8 = text.toUtf8();
-    Component root(icalparser_parse_string(utf8.constData()));
+    Component root(ical().icalparser_parse_string(utf8.constData()));
     const std::vector<icalcomponent*> cals = calendars(root.get());
     if (cals.empty())
         throw Error(QStringLiteral("This is not an iCalendar file: libical found no calendar "
@@ -356,18 +361,21 @@ ICalendarFile::Contents ICalendarFile::parse(const QByteArray& data) {
     size_t n = 0;
     for (icalcomponent* cal : cals) {
         if (out.productId.isEmpty())
-            if (icalproperty* p = icalcomponent_get_first_property(cal, ICAL_PRODID_PROPERTY))
-                out.productId = fromUtf8(icalproperty_get_prodid(p));
+            if (icalproperty* p =
+                    ical().icalcomponent_get_first_property(cal, ICAL_PRODID_PROPERTY))
+                out.productId = fromUtf8(ical().icalproperty_get_prodid(p));
         const QString calError = [cal] {
-            for (icalproperty* p = icalcomponent_get_first_property(cal, ICAL_XLICERROR_PROPERTY);
-                 p; p = icalcomponent_get_next_property(cal, ICAL_XLICERROR_PROPERTY))
-                return fromUtf8(icalproperty_get_xlicerror(p));
+            for (icalproperty* p =
+                     ical().icalcomponent_get_first_property(cal, ICAL_XLICERROR_PROPERTY);
+                 p; p = ical().icalcomponent_get_next_property(cal, ICAL_XLICERROR_PROPERTY))
+                return fromUtf8(ical().icalproperty_get_xlicerror(p));
             return QString();
         }();
         if (!calError.isEmpty())
             throw Error(QStringLiteral("The calendar cannot be read: %1").arg(calError));
-        for (icalcomponent* ev = icalcomponent_get_first_component(cal, ICAL_VEVENT_COMPONENT); ev;
-             ev = icalcomponent_get_next_component(cal, ICAL_VEVENT_COMPONENT)) {
+        for (icalcomponent* ev =
+                 ical().icalcomponent_get_first_component(cal, ICAL_VEVENT_COMPONENT);
+             ev; ev = ical().icalcomponent_get_next_component(cal, ICAL_VEVENT_COMPONENT)) {
             const int line = n < eventLines.size() ? eventLines[n] : 0;
             ++n;
             const QString err = firstError(ev);
@@ -401,18 +409,18 @@ ICalendarFile::Contents ICalendarFile::read(const QString& path) {
 
 QStringList ICalendarFile::validate(const QByteArray& data) {
     QStringList out;
-    Component root(icalparser_parse_string(data.constData()));
+    Component root(ical().icalparser_parse_string(data.constData()));
     if (!root)
         return {QStringLiteral("libical read nothing")};
-    icalrestriction_check(root.get());
+    ical().icalrestriction_check(root.get());
     std::function<void(icalcomponent*)> walk = [&](icalcomponent* c) {
-        for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); p;
-             p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY))
+        for (icalproperty* p = ical().icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY);
+             p; p = ical().icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY))
             out << QStringLiteral("%1: %2").arg(
-                fromUtf8(icalcomponent_kind_to_string(icalcomponent_isa(c))),
-                fromUtf8(icalproperty_get_xlicerror(p)));
-        for (icalcomponent* k = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); k;
-             k = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT))
+                fromUtf8(ical().icalcomponent_kind_to_string(ical().icalcomponent_isa(c))),
+                fromUtf8(ical().icalproperty_get_xlicerror(p)));
+        for (icalcomponent* k = ical().icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); k;
+             k = ical().icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT))
             walk(k);
     };
     walk(root.get());
@@ -429,7 +437,7 @@ struct CalendarDocument::Impl {
 namespace {
 
 icaltimetype icalFrom(const QDateTime& t, bool dateOnly) {
-    icaltimetype r = icaltime_null_time();
+    icaltimetype r = ical().icaltime_null_time();
     r.year = t.date().year();
     r.month = t.date().month();
     r.day = t.date().day();
@@ -455,10 +463,10 @@ LocalZone localZone() {
     const QByteArray id = QTimeZone::systemTimeZoneId();
     if (id.isEmpty() || id == "UTC")
         return z;
-    icaltimezone* zone = icaltimezone_get_builtin_timezone(id.constData());
-    if (!zone || zone == icaltimezone_get_utc_timezone())
+    icaltimezone* zone = ical().icaltimezone_get_builtin_timezone(id.constData());
+    if (!zone || zone == ical().icaltimezone_get_utc_timezone())
         return z;
-    z.vtimezone = icaltimezone_get_component(zone);
+    z.vtimezone = ical().icaltimezone_get_component(zone);
     if (!z.vtimezone)
         return z;
     z.tzid = QString::fromUtf8(id);
@@ -472,43 +480,44 @@ icalproperty* timeProperty(icalproperty* p, const QDateTime& t, bool dateOnly,
         set(p, icalFrom(t, true));
     } else if (zone.tzid.isEmpty()) {
         icaltimetype u = icalFrom(QDateTime(t.date(), t.time()).toUTC(), false);
-        u = icaltime_convert_to_zone(u, icaltimezone_get_utc_timezone());
-        u.zone = icaltimezone_get_utc_timezone();
+        u = ical().icaltime_convert_to_zone(u, ical().icaltimezone_get_utc_timezone());
+        u.zone = ical().icaltimezone_get_utc_timezone();
         set(p, u);
     } else {
         set(p, icalFrom(t, false));
-        icalproperty_add_parameter(p, icalparameter_new_tzid(zone.tzid.toUtf8().constData()));
+        ical().icalproperty_add_parameter(
+            p, ical().icalparameter_new_tzid(zone.tzid.toUtf8().constData()));
     }
     return p;
 }
 
 icalproperty* newTime(icalproperty_kind kind, const QDateTime& t, bool dateOnly,
                       const LocalZone& zone) {
-    icalproperty* p = icalproperty_new(kind);
+    icalproperty* p = ical().icalproperty_new(kind);
     switch (kind) {
     case ICAL_DTSTART_PROPERTY:
-        return timeProperty(p, t, dateOnly, zone, icalproperty_set_dtstart);
+        return timeProperty(p, t, dateOnly, zone, ical().icalproperty_set_dtstart);
     case ICAL_DTEND_PROPERTY:
-        return timeProperty(p, t, dateOnly, zone, icalproperty_set_dtend);
+        return timeProperty(p, t, dateOnly, zone, ical().icalproperty_set_dtend);
     case ICAL_EXDATE_PROPERTY:
-        return timeProperty(p, t, dateOnly, zone, icalproperty_set_exdate);
+        return timeProperty(p, t, dateOnly, zone, ical().icalproperty_set_exdate);
     case ICAL_RECURRENCEID_PROPERTY:
-        return timeProperty(p, t, dateOnly, zone, icalproperty_set_recurrenceid);
+        return timeProperty(p, t, dateOnly, zone, ical().icalproperty_set_recurrenceid);
     default:
-        icalproperty_free(p);
+        ical().icalproperty_free(p);
         return nullptr;
     }
 }
 
 void removeAll(icalcomponent* c, icalproperty_kind kind, const char* xName = nullptr) {
     std::vector<icalproperty*> gone;
-    for (icalproperty* p = icalcomponent_get_first_property(c, kind); p;
-         p = icalcomponent_get_next_property(c, kind))
-        if (!xName || qstricmp(icalproperty_get_x_name(p), xName) == 0)
+    for (icalproperty* p = ical().icalcomponent_get_first_property(c, kind); p;
+         p = ical().icalcomponent_get_next_property(c, kind))
+        if (!xName || qstricmp(ical().icalproperty_get_x_name(p), xName) == 0)
             gone.push_back(p);
     for (icalproperty* p : gone) {
-        icalcomponent_remove_property(c, p);
-        icalproperty_free(p);
+        ical().icalcomponent_remove_property(c, p);
+        ical().icalproperty_free(p);
     }
 }
 
@@ -517,113 +526,121 @@ void setText(icalcomponent* c, icalproperty_kind kind, const QString& text) {
     if (text.isEmpty())
         return;
     const QByteArray t = text.toUtf8();
-    icalproperty* p = icalproperty_new(kind);
-    icalproperty_set_value(p, icalvalue_new_text(t.constData()));
-    icalcomponent_add_property(c, p);
+    icalproperty* p = ical().icalproperty_new(kind);
+    ical().icalproperty_set_value(p, ical().icalvalue_new_text(t.constData()));
+    ical().icalcomponent_add_property(c, p);
 }
 
 // The RRULE with UNTIL in UTC, as RFC 5545 asks when DTSTART carries a time zone.
 icalproperty* ruleProperty(const QString& rule) {
-    icalrecurrencetype r = icalrecurrencetype_from_string(rule.trimmed().toUtf8().constData());
-    if (!icaltime_is_null_time(r.until) && !r.until.is_date && !icaltime_is_utc(r.until)) {
+    icalrecurrencetype r =
+        ical().icalrecurrencetype_from_string(rule.trimmed().toUtf8().constData());
+    if (!ical().icaltime_is_null_time(r.until) && !r.until.is_date &&
+        !ical().icaltime_is_utc(r.until)) {
         const QDateTime utc = QDateTime(QDate(r.until.year, r.until.month, r.until.day),
                                         QTime(r.until.hour, r.until.minute, r.until.second))
                                   .toUTC();
         icaltimetype u = icalFrom(utc, false);
-        u.zone = icaltimezone_get_utc_timezone();
+        u.zone = ical().icaltimezone_get_utc_timezone();
         r.until = u;
     }
-    return icalproperty_new_rrule(r);
+    return ical().icalproperty_new_rrule(r);
 }
 
 // Fills a VEVENT with what this program writes, replacing earlier values of those properties.
 void fill(icalcomponent* ev, const CalendarItem& item, const LocalZone& zone) {
     const QByteArray uid = item.uid.toUtf8();
     removeAll(ev, ICAL_UID_PROPERTY);
-    icalcomponent_add_property(ev, icalproperty_new_uid(uid.constData()));
+    ical().icalcomponent_add_property(ev, ical().icalproperty_new_uid(uid.constData()));
     removeAll(ev, ICAL_DTSTAMP_PROPERTY);
-    icalcomponent_add_property(ev, icalproperty_new_dtstamp(icaltime_from_timet_with_zone(
-                                       time(nullptr), 0, icaltimezone_get_utc_timezone())));
+    ical().icalcomponent_add_property(
+        ev, ical().icalproperty_new_dtstamp(ical().icaltime_from_timet_with_zone(
+                time(nullptr), 0, ical().icaltimezone_get_utc_timezone())));
     setText(ev, ICAL_SUMMARY_PROPERTY, item.summary);
     setText(ev, ICAL_LOCATION_PROPERTY, item.location);
     setText(ev, ICAL_DESCRIPTION_PROPERTY, item.description);
     removeAll(ev, ICAL_DTSTART_PROPERTY);
     removeAll(ev, ICAL_DTEND_PROPERTY);
     removeAll(ev, ICAL_DURATION_PROPERTY);
-    icalcomponent_add_property(ev, newTime(ICAL_DTSTART_PROPERTY, item.start, item.allDay, zone));
+    ical().icalcomponent_add_property(
+        ev, newTime(ICAL_DTSTART_PROPERTY, item.start, item.allDay, zone));
     QDateTime finish = item.finish.isValid() ? item.finish : item.start;
     if (item.allDay && finish.date() <= item.start.date())
         finish = QDateTime(item.start.date().addDays(1), QTime(0, 0));
-    icalcomponent_add_property(ev, newTime(ICAL_DTEND_PROPERTY, finish, item.allDay, zone));
+    ical().icalcomponent_add_property(ev, newTime(ICAL_DTEND_PROPERTY, finish, item.allDay, zone));
     removeAll(ev, ICAL_RECURRENCEID_PROPERTY);
     if (item.recurrenceId.isValid())
-        icalcomponent_add_property(
+        ical().icalcomponent_add_property(
             ev, newTime(ICAL_RECURRENCEID_PROPERTY, item.recurrenceId, item.allDay, zone));
 
     removeAll(ev, ICAL_TRANSP_PROPERTY);
-    icalcomponent_add_property(ev, icalproperty_new_transp(item.showAs == SchedulerEvent::Free
-                                                               ? ICAL_TRANSP_TRANSPARENT
-                                                               : ICAL_TRANSP_OPAQUE));
+    ical().icalcomponent_add_property(
+        ev,
+        ical().icalproperty_new_transp(item.showAs == SchedulerEvent::Free ? ICAL_TRANSP_TRANSPARENT
+                                                                           : ICAL_TRANSP_OPAQUE));
     removeAll(ev, ICAL_X_PROPERTY, kBusyStatus);
     static const char* const busy[] = {"FREE", "TENTATIVE", "BUSY", "OOF"};
     const int s = item.showAs >= 0 && item.showAs <= 3 ? item.showAs : 2;
-    icalproperty* b = icalproperty_new_x(busy[s]);
-    icalproperty_set_x_name(b, kBusyStatus);
-    icalcomponent_add_property(ev, b);
+    icalproperty* b = ical().icalproperty_new_x(busy[s]);
+    ical().icalproperty_set_x_name(b, kBusyStatus);
+    ical().icalcomponent_add_property(ev, b);
 
     // One value a property: a comma inside a caption or a name stays part of it.
     removeAll(ev, ICAL_CATEGORIES_PROPERTY);
     for (const QString& c : item.categories)
         if (!c.trimmed().isEmpty())
-            icalcomponent_add_property(ev, icalproperty_new_categories(c.toUtf8().constData()));
+            ical().icalcomponent_add_property(
+                ev, ical().icalproperty_new_categories(c.toUtf8().constData()));
     removeAll(ev, ICAL_RESOURCES_PROPERTY);
     for (const QString& r : item.resources)
         if (!r.trimmed().isEmpty())
-            icalcomponent_add_property(ev, icalproperty_new_resources(r.toUtf8().constData()));
+            ical().icalcomponent_add_property(
+                ev, ical().icalproperty_new_resources(r.toUtf8().constData()));
 
     removeAll(ev, ICAL_RRULE_PROPERTY);
     removeAll(ev, ICAL_EXDATE_PROPERTY);
     if (!item.rrule.trimmed().isEmpty()) {
-        icalcomponent_add_property(ev, ruleProperty(item.rrule));
+        ical().icalcomponent_add_property(ev, ruleProperty(item.rrule));
         for (const QDateTime& x : item.exdates)
-            icalcomponent_add_property(ev, newTime(ICAL_EXDATE_PROPERTY, x, item.allDay, zone));
+            ical().icalcomponent_add_property(ev,
+                                              newTime(ICAL_EXDATE_PROPERTY, x, item.allDay, zone));
     }
 
     std::vector<icalcomponent*> alarms;
-    for (icalcomponent* a = icalcomponent_get_first_component(ev, ICAL_VALARM_COMPONENT); a;
-         a = icalcomponent_get_next_component(ev, ICAL_VALARM_COMPONENT))
+    for (icalcomponent* a = ical().icalcomponent_get_first_component(ev, ICAL_VALARM_COMPONENT); a;
+         a = ical().icalcomponent_get_next_component(ev, ICAL_VALARM_COMPONENT))
         alarms.push_back(a);
     for (icalcomponent* a : alarms) {
-        icalcomponent_remove_component(ev, a);
-        icalcomponent_free(a);
+        ical().icalcomponent_remove_component(ev, a);
+        ical().icalcomponent_free(a);
     }
     if (item.reminder) {
-        icalcomponent* a = icalcomponent_new(ICAL_VALARM_COMPONENT);
-        icalcomponent_add_property(a, icalproperty_new_action(ICAL_ACTION_DISPLAY));
+        icalcomponent* a = ical().icalcomponent_new(ICAL_VALARM_COMPONENT);
+        ical().icalcomponent_add_property(a, ical().icalproperty_new_action(ICAL_ACTION_DISPLAY));
         const QByteArray text =
             (item.summary.isEmpty() ? QStringLiteral("Reminder") : item.summary).toUtf8();
-        icalcomponent_add_property(a, icalproperty_new_description(text.constData()));
+        ical().icalcomponent_add_property(a, ical().icalproperty_new_description(text.constData()));
         icaltriggertype trig;
-        trig.time = icaltime_null_time();
-        trig.duration = icaldurationtype_from_int(-60 * std::max(0, item.reminderMinutes));
-        icalcomponent_add_property(a, icalproperty_new_trigger(trig));
-        icalcomponent_add_component(ev, a);
+        trig.time = ical().icaltime_null_time();
+        trig.duration = ical().icaldurationtype_from_int(-60 * std::max(0, item.reminderMinutes));
+        ical().icalcomponent_add_property(a, ical().icalproperty_new_trigger(trig));
+        ical().icalcomponent_add_component(ev, a);
     }
 }
 
 } // namespace
 
 CalendarDocument::CalendarDocument() : d(new Impl) {
-    d->root.reset(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+    d->root.reset(ical().icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
     d->calendar = d->root.get();
 }
 
 CalendarDocument::CalendarDocument(const QByteArray& data) : d(new Impl) {
     const QByteArray utf8 = decode(data).toUtf8();
-    d->root.reset(icalparser_parse_string(utf8.constData()));
+    d->root.reset(ical().icalparser_parse_string(utf8.constData()));
     const std::vector<icalcomponent*> cals = calendars(d->root.get());
     if (cals.empty()) {
-        d->root.reset(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+        d->root.reset(ical().icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
         d->calendar = d->root.get();
     } else {
         d->calendar = cals.front();
@@ -636,8 +653,9 @@ CalendarDocument::~CalendarDocument() {
 
 bool CalendarDocument::contains(const QString& uid) const {
     for (icalcomponent* cal : calendars(d->root.get()))
-        for (icalcomponent* ev = icalcomponent_get_first_component(cal, ICAL_VEVENT_COMPONENT); ev;
-             ev = icalcomponent_get_next_component(cal, ICAL_VEVENT_COMPONENT))
+        for (icalcomponent* ev =
+                 ical().icalcomponent_get_first_component(cal, ICAL_VEVENT_COMPONENT);
+             ev; ev = ical().icalcomponent_get_next_component(cal, ICAL_VEVENT_COMPONENT))
             if (uidOf(ev) == uid)
                 return true;
     return false;
@@ -650,11 +668,12 @@ void CalendarDocument::put(const CalendarItem& item,
     icalcomponent* masterCal = d->calendar;
     for (icalcomponent* cal : calendars(d->root.get())) {
         std::vector<icalcomponent*> gone;
-        for (icalcomponent* ev = icalcomponent_get_first_component(cal, ICAL_VEVENT_COMPONENT); ev;
-             ev = icalcomponent_get_next_component(cal, ICAL_VEVENT_COMPONENT)) {
+        for (icalcomponent* ev =
+                 ical().icalcomponent_get_first_component(cal, ICAL_VEVENT_COMPONENT);
+             ev; ev = ical().icalcomponent_get_next_component(cal, ICAL_VEVENT_COMPONENT)) {
             if (uidOf(ev) != item.uid)
                 continue;
-            if (icalcomponent_get_first_property(ev, ICAL_RECURRENCEID_PROPERTY))
+            if (ical().icalcomponent_get_first_property(ev, ICAL_RECURRENCEID_PROPERTY))
                 gone.push_back(ev);
             else if (!master) {
                 master = ev;
@@ -662,19 +681,19 @@ void CalendarDocument::put(const CalendarItem& item,
             }
         }
         for (icalcomponent* ev : gone) {
-            icalcomponent_remove_component(cal, ev);
-            icalcomponent_free(ev);
+            ical().icalcomponent_remove_component(cal, ev);
+            ical().icalcomponent_free(ev);
         }
     }
     if (!master) {
-        master = icalcomponent_new(ICAL_VEVENT_COMPONENT);
-        icalcomponent_add_component(masterCal, master);
+        master = ical().icalcomponent_new(ICAL_VEVENT_COMPONENT);
+        ical().icalcomponent_add_component(masterCal, master);
     }
     fill(master, item, zone);
     for (const CalendarItem& o : changedOccurrences) {
-        icalcomponent* ev = icalcomponent_new(ICAL_VEVENT_COMPONENT);
+        icalcomponent* ev = ical().icalcomponent_new(ICAL_VEVENT_COMPONENT);
         fill(ev, o, zone);
-        icalcomponent_add_component(masterCal, ev);
+        ical().icalcomponent_add_component(masterCal, ev);
     }
 }
 
@@ -683,49 +702,52 @@ QByteArray CalendarDocument::text() {
     for (icalcomponent* cal : calendars(d->root.get())) {
         removeAll(cal, ICAL_PRODID_PROPERTY);
         removeAll(cal, ICAL_VERSION_PROPERTY);
-        icalcomponent_add_property(
-            cal, icalproperty_new_prodid(ICalendarFile::productId().toUtf8().constData()));
-        icalcomponent_add_property(cal, icalproperty_new_version("2.0"));
+        ical().icalcomponent_add_property(
+            cal, ical().icalproperty_new_prodid(ICalendarFile::productId().toUtf8().constData()));
+        ical().icalcomponent_add_property(cal, ical().icalproperty_new_version("2.0"));
     }
     if (zone.vtimezone) {
         // One description of the local zone, the current one.
         std::vector<icalcomponent*> gone;
         for (icalcomponent* tz =
-                 icalcomponent_get_first_component(d->calendar, ICAL_VTIMEZONE_COMPONENT);
-             tz; tz = icalcomponent_get_next_component(d->calendar, ICAL_VTIMEZONE_COMPONENT)) {
-            icalproperty* id = icalcomponent_get_first_property(tz, ICAL_TZID_PROPERTY);
-            if (id && zone.tzid == fromUtf8(icalproperty_get_tzid(id)))
+                 ical().icalcomponent_get_first_component(d->calendar, ICAL_VTIMEZONE_COMPONENT);
+             tz;
+             tz = ical().icalcomponent_get_next_component(d->calendar, ICAL_VTIMEZONE_COMPONENT)) {
+            icalproperty* id = ical().icalcomponent_get_first_property(tz, ICAL_TZID_PROPERTY);
+            if (id && zone.tzid == fromUtf8(ical().icalproperty_get_tzid(id)))
                 gone.push_back(tz);
         }
         for (icalcomponent* tz : gone) {
-            icalcomponent_remove_component(d->calendar, tz);
-            icalcomponent_free(tz);
+            ical().icalcomponent_remove_component(d->calendar, tz);
+            ical().icalcomponent_free(tz);
         }
-        icalcomponent* tz = icalcomponent_new_clone(zone.vtimezone);
+        icalcomponent* tz = ical().icalcomponent_new_clone(zone.vtimezone);
         removeAll(tz, ICAL_TZID_PROPERTY);
-        icalcomponent_add_property(tz, icalproperty_new_tzid(zone.tzid.toUtf8().constData()));
+        ical().icalcomponent_add_property(
+            tz, ical().icalproperty_new_tzid(zone.tzid.toUtf8().constData()));
         // Time zones first, as readers that go through the file once expect.
-        icalcomponent* first = icalcomponent_get_first_component(d->calendar, ICAL_ANY_COMPONENT);
+        icalcomponent* first =
+            ical().icalcomponent_get_first_component(d->calendar, ICAL_ANY_COMPONENT);
         if (first) {
             // libical appends only; move the other components behind the zone.
             std::vector<icalcomponent*> rest;
             for (icalcomponent* c = first; c;
-                 c = icalcomponent_get_next_component(d->calendar, ICAL_ANY_COMPONENT))
+                 c = ical().icalcomponent_get_next_component(d->calendar, ICAL_ANY_COMPONENT))
                 rest.push_back(c);
             for (icalcomponent* c : rest)
-                icalcomponent_remove_component(d->calendar, c);
-            icalcomponent_add_component(d->calendar, tz);
+                ical().icalcomponent_remove_component(d->calendar, c);
+            ical().icalcomponent_add_component(d->calendar, tz);
             for (icalcomponent* c : rest)
-                icalcomponent_add_component(d->calendar, c);
+                ical().icalcomponent_add_component(d->calendar, c);
         } else {
-            icalcomponent_add_component(d->calendar, tz);
+            ical().icalcomponent_add_component(d->calendar, tz);
         }
     }
     QByteArray out;
     for (icalcomponent* cal : calendars(d->root.get())) {
-        char* text = icalcomponent_as_ical_string_r(cal);
+        char* text = ical().icalcomponent_as_ical_string_r(cal);
         out += text;
-        icalmemory_free_buffer(text);
+        ical().icalmemory_free_buffer(text);
     }
     return out;
 }

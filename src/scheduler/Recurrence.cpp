@@ -2,8 +2,8 @@
 
 #include "scheduler/SchedulerEvent.h"
 
+#include "scheduler/IcalLibrary.h"
 #include <QStringList>
-#include <libical/ical.h>
 
 namespace z6::Recurrence {
 
@@ -14,7 +14,7 @@ namespace {
 constexpr int kMaxWalk = 200000;
 
 icaltimetype toIcal(const QDateTime& t) {
-    icaltimetype r = icaltime_null_time();
+    icaltimetype r = ical().icaltime_null_time();
     r.year = t.date().year();
     r.month = t.date().month();
     r.day = t.date().day();
@@ -35,23 +35,23 @@ struct Walker {
         const QByteArray text = rule.trimmed().toUtf8();
         if (text.isEmpty())
             return;
-        icalerror_clear_errno();
-        icalrecurrencetype r = icalrecurrencetype_from_string(text.constData());
+        ical().icalerror_clear_errno();
+        icalrecurrencetype r = ical().icalrecurrencetype_from_string(text.constData());
         if (r.freq == ICAL_NO_RECURRENCE)
             return;
-        it = icalrecur_iterator_new(r, toIcal(start));
+        it = ical().icalrecur_iterator_new(r, toIcal(start));
     }
     ~Walker() {
         if (it)
-            icalrecur_iterator_free(it);
+            ical().icalrecur_iterator_free(it);
     }
     Walker(const Walker&) = delete;
     Walker& operator=(const Walker&) = delete;
     bool next(QDateTime* out) {
         if (!it)
             return false;
-        const icaltimetype t = icalrecur_iterator_next(it);
-        if (icaltime_is_null_time(t))
+        const icaltimetype t = ical().icalrecur_iterator_next(it);
+        if (ical().icaltime_is_null_time(t))
             return false;
         *out = fromIcal(t);
         return true;
@@ -64,9 +64,9 @@ QString check(const QString& rule) {
     const QByteArray text = rule.trimmed().toUtf8();
     if (text.isEmpty())
         return QStringLiteral("The recurrence pattern is empty.");
-    icalerror_clear_errno();
-    const icalrecurrencetype r = icalrecurrencetype_from_string(text.constData());
-    if (r.freq == ICAL_NO_RECURRENCE || icalerrno != ICAL_NO_ERROR)
+    ical().icalerror_clear_errno();
+    const icalrecurrencetype r = ical().icalrecurrencetype_from_string(text.constData());
+    if (r.freq == ICAL_NO_RECURRENCE || *ical().icalerrno_return() != ICAL_NO_ERROR)
         return QStringLiteral("The recurrence pattern \"%1\" is not valid.").arg(rule.trimmed());
     if (r.freq == ICAL_SECONDLY_RECURRENCE || r.freq == ICAL_MINUTELY_RECURRENCE ||
         r.freq == ICAL_HOURLY_RECURRENCE)
@@ -111,10 +111,10 @@ QDateTime occurrenceStart(const QString& rule, const QDateTime& seriesStart, int
 
 QDateTime lastStart(const QString& rule, const QDateTime& seriesStart) {
     const QByteArray text = rule.trimmed().toUtf8();
-    const icalrecurrencetype r = icalrecurrencetype_from_string(text.constData());
+    const icalrecurrencetype r = ical().icalrecurrencetype_from_string(text.constData());
     if (r.freq == ICAL_NO_RECURRENCE)
         return seriesStart;
-    if (r.count == 0 && icaltime_is_null_time(r.until))
+    if (r.count == 0 && ical().icaltime_is_null_time(r.until))
         return {};
     Walker w(rule, seriesStart);
     QDateTime t, last;
@@ -128,7 +128,7 @@ QString describe(const QString& rule) {
     const QByteArray text = rule.trimmed().toUtf8();
     if (text.isEmpty())
         return {};
-    const icalrecurrencetype r = icalrecurrencetype_from_string(text.constData());
+    const icalrecurrencetype r = ical().icalrecurrencetype_from_string(text.constData());
     QString what;
     const int n = r.interval > 1 ? r.interval : 1;
     auto every = [n](const char* one, const char* many) {
@@ -154,7 +154,7 @@ QString describe(const QString& rule) {
     static const char* const days[] = {"", "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     QStringList on;
     for (int i = 0; i < ICAL_BY_DAY_SIZE && r.by_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) {
-        const int d = int(icalrecurrencetype_day_day_of_week(r.by_day[i]));
+        const int d = int(ical().icalrecurrencetype_day_day_of_week(r.by_day[i]));
         if (d >= 1 && d <= 7)
             on << QLatin1String(days[d]);
     }
@@ -162,7 +162,7 @@ QString describe(const QString& rule) {
         what += QStringLiteral(" on ") + on.join(QStringLiteral(", "));
     if (r.count > 0)
         what += QStringLiteral("; %1 times").arg(r.count);
-    else if (!icaltime_is_null_time(r.until))
+    else if (!ical().icaltime_is_null_time(r.until))
         what += QStringLiteral("; until %1")
                     .arg(QDate(r.until.year, r.until.month, r.until.day)
                              .toString(QStringLiteral("MM/dd/yyyy")));
