@@ -3,14 +3,56 @@
 #include "screens/ListCellDelegate.h"
 #include "screens/SqlListModel.h"
 
-#include <QHeaderView>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <algorithm>
 
 namespace z6 {
 
+namespace {
+SqlListModel* listModel(const QAbstractItemModel* m) {
+    return qobject_cast<SqlListModel*>(const_cast<QAbstractItemModel*>(m));
+}
+} // namespace
+
+RecordGridHeader::RecordGridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+QSize RecordGridHeader::sectionSizeFromContents(int logicalIndex) const {
+    const QAbstractItemModel* m = model();
+    if (!m || logicalIndex < 0)
+        return QHeaderView::sectionSizeFromContents(logicalIndex);
+    // A size or a picture of the model's own, or a caption font: as the header has it.
+    for (int role : {int(Qt::SizeHintRole), int(Qt::DecorationRole), int(Qt::FontRole)})
+        if (m->headerData(logicalIndex, orientation(), role).isValid())
+            return QHeaderView::sectionSizeFromContents(logicalIndex);
+    ensurePolished();
+    const QString caption = m->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal dpi = screen ? screen->logicalDotsPerInchY() : 0;
+    const QStyle* st = style();
+    const bool sortShown = isSortIndicatorShown();
+    if (logicalIndex < m_measured.size()) {
+        const Measured& k = m_measured[logicalIndex];
+        if (k.style == st && k.sortIndicator == sortShown && k.dpi == dpi &&
+            k.caption == caption && k.font == font() && k.size.isValid())
+            return k.size;
+    }
+    const QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+    ++m_measurements;
+    if (logicalIndex >= m_measured.size())
+        m_measured.resize(logicalIndex + 1);
+    m_measured[logicalIndex] = Measured{caption, font(), st, sortShown, dpi, size};
+    return size;
+}
+
 RecordGrid::RecordGrid(QWidget* parent) : QTableView(parent) {
+    // The header a table view makes for itself, measuring its captions once.
+    auto* header = new RecordGridHeader(this);
+    header->setSectionsClickable(true);
+    header->setHighlightSections(true);
+    setHorizontalHeader(header);
     setItemDelegate(new ListCellDelegate(this));
 }
 
@@ -61,12 +103,6 @@ QItemSelectionModel::SelectionFlags RecordGrid::selectionCommand(const QModelInd
     }
     return QTableView::selectionCommand(index, event);
 }
-
-namespace {
-SqlListModel* listModel(const QAbstractItemModel* m) {
-    return qobject_cast<SqlListModel*>(const_cast<QAbstractItemModel*>(m));
-}
-} // namespace
 
 void RecordGrid::hideGroupSelection(int groupRow) {
     SqlListModel* m = listModel(model());

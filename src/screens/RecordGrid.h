@@ -1,8 +1,38 @@
 #pragma once
 
+#include <QHeaderView>
 #include <QTableView>
 
 namespace z6 {
+
+// The column header of the list grids. The grid asks for the header's size hint at every change
+// of its geometry (the last column stretches, so every resize of the grid counts, and there are
+// several while a screen opens), and the header measures every caption in bold each time. The
+// size measured for a column is kept with what it was measured from (caption, font, style,
+// sort indicator, screen) and measured again only when one of them differs.
+class RecordGridHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit RecordGridHeader(QWidget* parent = nullptr);
+
+    // Times a caption was measured (the style asked), for the tests.
+    int measurements() const { return m_measurements; }
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override;
+
+private:
+    struct Measured {
+        QString caption;
+        QFont font;
+        const QStyle* style = nullptr;
+        bool sortIndicator = false;
+        qreal dpi = 0;
+        QSize size;
+    };
+    mutable QList<Measured> m_measured; // by logical index
+    mutable int m_measurements = 0;
+};
 
 // The grid of the list screens. The highlighted rows always include the current row after a
 // keyboard move or a move made by the screen itself, so that what the clerk sees highlighted,
