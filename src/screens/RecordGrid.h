@@ -43,6 +43,8 @@ class RecordGrid : public QTableView {
 public:
     explicit RecordGrid(QWidget* parent = nullptr);
 
+    void setModel(QAbstractItemModel* model) override;
+
     // The rows the bulk actions act on: the highlighted rows, or the current row when none is
     // highlighted. In ascending order; empty when the grid has no current row.
     QList<int> actedRows() const;
@@ -56,6 +58,7 @@ public:
     static constexpr int GroupArrowWidth = 22;
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -68,6 +71,18 @@ private:
         int last;  // its last row
     };
     GroupRange groupRange(int groupRow) const;
+    // The grid lines are the table view's own lines, in the same places, filled as one-pixel
+    // rectangles: the view strokes each line pixel by pixel, which cost as much as the text of
+    // a screenful of cells. Left to the view while a cell in sight spans several (the view
+    // keeps its lines out of such cells) and right to left.
+    // Grouped lists span their group rows: the view draws their lines.
+    bool ownGridLines() const;
+    bool spansInSight() const;
+    // The view's own lines go with no pen while the grid draws them (a change of pen asks for
+    // one more paint, so it is made before the paint where it can).
+    void syncGridStyle();
+    void drawGridLines(const QRegion& region);
+    QMetaObject::Connection m_modelReset;
     // Hides the group's selection in the model before its rows go.
     void hideGroupSelection(int groupRow);
     void showGroupSelection(int groupRow);

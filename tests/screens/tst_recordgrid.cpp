@@ -1,8 +1,12 @@
-// The list grids: the column header's measured captions kept only while they still hold.
+// The list grids: their lines where the table view draws its own, and the column header's
+// measured captions kept only while they still hold.
+#include "screens/ListCellDelegate.h"
 #include "screens/RecordGrid.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QtTest>
 
 using namespace z6;
@@ -19,11 +23,59 @@ void fill(QStandardItemModel& model) {
         model.setHeaderData(c, Qt::Horizontal, QStringLiteral("Column %1").arg(c));
 }
 
+// The viewport of a grid set up as the list screens set theirs up, with one hidden column and
+// one hidden row, scrolled away from the top left corner.
+QImage picture(QTableView& view, QAbstractItemModel& model, bool spans) {
+    view.setItemDelegate(new ListCellDelegate(&view));
+    view.setModel(&model);
+    view.setAlternatingRowColors(true);
+    view.verticalHeader()->setDefaultSectionSize(20);
+    view.verticalHeader()->hide();
+    view.horizontalHeader()->setStretchLastSection(true);
+    for (int c = 0; c < model.columnCount(); ++c)
+        view.setColumnWidth(c, 60 + 13 * c);
+    view.setColumnHidden(2, true);
+    view.setRowHidden(5, true);
+    view.resize(430, 300);
+    view.show();
+    if (spans) {
+        view.setSpan(8, 0, 1, 3);
+        view.setSpan(12, 1, 2, 2);
+    }
+    view.verticalScrollBar()->setValue(3);
+    view.horizontalScrollBar()->setValue(40);
+    view.setCurrentIndex(QModelIndex());
+    QCoreApplication::processEvents();
+    return view.viewport()->grab().toImage();
+}
+
 } // namespace
 
 class TstRecordGrid : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void linesWhereTheTableViewDrawsThem_data() {
+        QTest::addColumn<bool>("spans");
+        QTest::newRow("plain") << false;
+        QTest::newRow("with spans") << true;
+    }
+    void linesWhereTheTableViewDrawsThem() {
+        QFETCH(bool, spans);
+        QStandardItemModel model;
+        fill(model);
+        QTableView plain;
+        RecordGrid grid;
+        const QImage expected = picture(plain, model, spans);
+        const QImage got = picture(grid, model, spans);
+        QCOMPARE(got.size(), expected.size());
+        QCOMPARE(got, expected);
+        // Lines and cells come back alike after the spans are cleared.
+        plain.clearSpans();
+        grid.clearSpans();
+        QCoreApplication::processEvents();
+        QCOMPARE(grid.viewport()->grab().toImage(), plain.viewport()->grab().toImage());
+    }
+
     void captionsMeasuredOnceWhileTheyHold() {
         QStandardItemModel model;
         fill(model);
