@@ -12,6 +12,7 @@
 #include "data/DataFolder.h"
 #include "data/MainDB.h"
 #include "data/Session.h"
+#include "screens/DeferredIconStyle.h"
 #include "screens/FindPanel.h"
 
 #include <QApplication>
@@ -102,6 +103,11 @@ int main(int argc, char** argv) {
     keepFreedMemory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The style and locale as the program sets them at start: with the plain style, the
+    // list's toolbar reads the pictures of its extension button when it is made, loading every
+    // picture-format plugin, which the program's style leaves until the button is drawn.
+    QApplication::setStyle(new DeferredIconStyle(QApplication::style()->name()));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     struct CloseAtEnd {
         ~CloseAtEnd() { MainDB::instance().close(); }
     } closeAtEnd;

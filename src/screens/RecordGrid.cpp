@@ -3,15 +3,182 @@
 #include "screens/ListCellDelegate.h"
 #include "screens/SqlListModel.h"
 
-#include <QHeaderView>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
 #include <algorithm>
 
 namespace z6 {
 
+namespace {
+SqlListModel* listModel(const QAbstractItemModel* m) {
+    return qobject_cast<SqlListModel*>(const_cast<QAbstractItemModel*>(m));
+}
+} // namespace
+
+RecordGridHeader::RecordGridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+QSize RecordGridHeader::sectionSizeFromContents(int logicalIndex) const {
+    const QAbstractItemModel* m = model();
+    if (!m || logicalIndex < 0)
+        return QHeaderView::sectionSizeFromContents(logicalIndex);
+    // A size or a picture of the model's own, or a caption font: as the header has it.
+    for (int role : {int(Qt::SizeHintRole), int(Qt::DecorationRole), int(Qt::FontRole)})
+        if (m->headerData(logicalIndex, orientation(), role).isValid())
+            return QHeaderView::sectionSizeFromContents(logicalIndex);
+    ensurePolished();
+    const QString caption = m->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal dpi = screen ? screen->logicalDotsPerInchY() : 0;
+    const QStyle* st = style();
+    const bool sortShown = isSortIndicatorShown();
+    if (logicalIndex < m_measured.size()) {
+        const Measured& k = m_measured[logicalIndex];
+        if (k.style == st && k.sortIndicator == sortShown && k.dpi == dpi &&
+            k.caption == caption && k.font == font() && k.size.isValid())
+            return k.size;
+    }
+    const QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+    ++m_measurements;
+    if (logicalIndex >= m_measured.size())
+        m_measured.resize(logicalIndex + 1);
+    m_measured[logicalIndex] = Measured{caption, font(), st, sortShown, dpi, size};
+    return size;
+}
+
 RecordGrid::RecordGrid(QWidget* parent) : QTableView(parent) {
+    // The header a table view makes for itself, measuring its captions once.
+    auto* header = new RecordGridHeader(this);
+    header->setSectionsClickable(true);
+    header->setHighlightSections(true);
+    setHorizontalHeader(header);
     setItemDelegate(new ListCellDelegate(this));
+}
+
+bool RecordGrid::spansInSight() const {
+    const QHeaderView* vertical = verticalHeader();
+    const QHeaderView* horizontal = horizontalHeader();
+    int first = vertical->visualIndexAt(0);
+    int last = vertical->visualIndexAt(viewport()->height());
+    if (first < 0)
+        first = 0;
+    if (last < 0)
+        last = vertical->count() - 1;
+    for (int visual = first; visual <= last; ++visual) {
+        const int row = vertical->logicalIndex(visual);
+        for (int column = 0; column < horizontal->count(); ++column)
+            if (rowSpan(row, column) > 1 || columnSpan(row, column) > 1)
+                return true;
+    }
+    return false;
+}
+
+bool RecordGrid::ownGridLines() const {
+    const SqlListModel* m = listModel(model());
+    return showGrid() && isLeftToRight() && model() && !(m && m->groupColumn() >= 0) &&
+           !spansInSight();
+}
+
+void RecordGrid::syncGridStyle() {
+    const Qt::PenStyle lines = ownGridLines() ? Qt::NoPen : Qt::SolidLine;
+    if (gridStyle() != lines)
+        setGridStyle(lines);
+}
+
+void RecordGrid::setModel(QAbstractItemModel* model) {
+    const bool other = model != this->model();
+    QTableView::setModel(model);
+    if (other) {
+        disconnect(m_modelReset);
+        if (model)
+            m_modelReset = connect(model, &QAbstractItemModel::modelReset, this,
+                                   [this] { syncGridStyle(); });
+    }
+    syncGridStyle();
+}
+
+void RecordGrid::paintEvent(QPaintEvent* event) {
+    syncGridStyle();
+    const bool own = gridStyle() == Qt::NoPen && showGrid();
+    QTableView::paintEvent(event);
+    if (own)
+        drawGridLines(event->region());
+}
+
+void RecordGrid::drawGridLines(const QRegion& region) {
+    // The lines the table view draws after the cells of each part of the region (a solid pen
+    // one pixel wide along the pixel row under each row and the pixel column right of each
+    // column), with the same bounds.
+    const QHeaderView* vertical = verticalHeader();
+    const QHeaderView* horizontal = horizontalHeader();
+    if (!model() || horizontal->count() == 0 || vertical->count() == 0)
+        return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor colour = QColor::fromRgba(
+        static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    const bool leftTop = style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines,
+                                            &option, this);
+    const int x = horizontal->length() - horizontal->offset() - 1;
+    const int y = vertical->length() - vertical->offset() - 1;
+    QPainter painter(viewport());
+    for (QRect area : region) {
+        area.setBottom(qMin(area.bottom(), y));
+        area.setRight(qMin(area.right(), x));
+        if (!area.isValid())
+            continue;
+        int left = horizontal->visualIndexAt(area.left());
+        int right = horizontal->visualIndexAt(area.right());
+        if (left == -1)
+            left = 0;
+        if (right == -1)
+            right = horizontal->count() - 1;
+        int bottom = vertical->visualIndexAt(area.bottom());
+        if (bottom == -1)
+            bottom = vertical->count() - 1;
+        int top = 0;
+        if (alternatingRowColors() && vertical->sectionsHidden()) {
+            // The view finds the first row by walking the rows above the offset.
+            const int offset = vertical->offset();
+            for (int at = 0; ((at += vertical->sectionSize(top)) <= offset) && (top < bottom);
+                 ++top) {
+            }
+        } else {
+            top = vertical->visualIndexAt(area.top());
+        }
+        if (top == -1 || top > bottom)
+            continue;
+        while (vertical->isSectionHidden(vertical->logicalIndex(bottom)))
+            --bottom;
+        for (int visual = top; visual <= bottom; ++visual) {
+            const int row = vertical->logicalIndex(visual);
+            if (vertical->isSectionHidden(row))
+                continue;
+            const int lineY = rowViewportPosition(row) + rowHeight(row) - 1;
+            painter.fillRect(QRect(area.left(), lineY, area.width(), 1), colour);
+        }
+        for (int visual = left; visual <= right; ++visual) {
+            const int column = horizontal->logicalIndex(visual);
+            if (horizontal->isSectionHidden(column))
+                continue;
+            const int lineX = columnViewportPosition(column) + columnWidth(column) - 1;
+            painter.fillRect(QRect(lineX, area.top(), 1, area.height()), colour);
+        }
+        if (leftTop && horizontal->isHidden()) {
+            const int row = vertical->logicalIndex(top);
+            if (!vertical->isSectionHidden(row) && rowViewportPosition(row) == area.top())
+                painter.fillRect(QRect(area.left(), area.top(), area.width(), 1), colour);
+        }
+        if (leftTop && vertical->isHidden()) {
+            const int column = horizontal->logicalIndex(left);
+            if (!horizontal->isSectionHidden(column) &&
+                columnViewportPosition(column) == area.left())
+                painter.fillRect(QRect(area.left(), area.top(), 1, area.height()), colour);
+        }
+    }
 }
 
 QList<int> RecordGrid::actedRows() const {
@@ -61,12 +228,6 @@ QItemSelectionModel::SelectionFlags RecordGrid::selectionCommand(const QModelInd
     }
     return QTableView::selectionCommand(index, event);
 }
-
-namespace {
-SqlListModel* listModel(const QAbstractItemModel* m) {
-    return qobject_cast<SqlListModel*>(const_cast<QAbstractItemModel*>(m));
-}
-} // namespace
 
 void RecordGrid::hideGroupSelection(int groupRow) {
     SqlListModel* m = listModel(model());

@@ -84,6 +84,9 @@ void TfrmBaseSDIGridDetail::openList(MainDB& db, ListQuery query) {
     m_model = createListModel(db, std::move(query));
     connect(m_model, &SqlListModel::loadFailed, this,
             [this](const QString& message) { Prompts::error(this, message); });
+    // The list is sorted from the start (applyDesignedLayout): the header measures its captions
+    // with room for the sort indicator once, instead of without it first.
+    m_grid->horizontalHeader()->setSortIndicatorShown(true);
     m_grid->setModel(m_model);
     connect(
         m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

@@ -23,6 +23,7 @@
 #include <QAbstractItemModelTester>
 #include <QProcess>
 #include <QXmlStreamReader>
+#include <ctime>
 
 using namespace z6;
 
@@ -364,6 +365,73 @@ private Q_SLOTS:
         QCOMPARE(lines.value(0).section(QLatin1Char('\t'), 1, 1), QStringLiteral("Last Name"));
         QCOMPARE(lines.value(1).section(QLatin1Char('\t'), 1, 1), QStringLiteral("Smith"));
         QCOMPARE(lines.value(2).section(QLatin1Char('\t'), 1, 1), QStringLiteral("smithers"));
+    }
+
+    // Stored dates and time stamps are shown as Qt's general parse of them shows them, in a
+    // zone whose clocks change (a local time that does not exist keeps its stored text).
+    void listDatesAsTheGeneralParse() {
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "America/New_York");
+        tzset();
+        MainDB& db = m_db->db();
+        db.exec(QStringLiteral("CREATE TABLE Stamps (ID VARCHAR(38), D VARCHAR(40), "
+                               "T VARCHAR(40))"));
+        const QStringList dates = {
+            QStringLiteral("2024-01-05"),          QStringLiteral("2024-02-29"),
+            QStringLiteral("2023-02-29"),          QStringLiteral("2024-13-01"),
+            QStringLiteral("0000-01-01"),          QStringLiteral("2024-1-5"),
+            QStringLiteral("2024-01-05T10:00:00"), QStringLiteral("2024-01-05 extra"),
+            QStringLiteral("01/05/2024"),          QStringLiteral("2024/01/05"),
+            QStringLiteral("20x4-01-05"),          QStringLiteral("9999-12-31"),
+        };
+        const QStringList stamps = {
+            QStringLiteral("2024-11-30 00:05:00"), QStringLiteral("2024-11-30 12:00:59"),
+            QStringLiteral("2024-11-30 13:07:00"), QStringLiteral("2024-11-30 23:59:00"),
+            QStringLiteral("2024-11-30 09:41:00"), QStringLiteral("2024-11-30 24:00:00"),
+            QStringLiteral("2024-11-30T14:07:00"), QStringLiteral("2024-11-30 14:07"),
+            QStringLiteral("2024-03-10 02:30:00"), QStringLiteral("2024-11-03 01:30:00"),
+            QStringLiteral("2024-02-30 10:00:00"), QStringLiteral("2024-11-30 14:07:00.123"),
+        };
+        for (int i = 0; i < int(dates.size()); ++i)
+            db.exec(QStringLiteral("INSERT INTO Stamps VALUES (:id, :d, :t)"),
+                    {{QStringLiteral(":id"), QStringLiteral("{S%1}").arg(i, 2, 10, QLatin1Char('0'))},
+                     {QStringLiteral(":d"), dates[i]},
+                     {QStringLiteral(":t"), stamps[i]}});
+        ListQuery q = ListQuery::forTable(db, QStringLiteral("Stamps"));
+        const int dateColumn = q.columnByField(QStringLiteral("D"));
+        const int stampColumn = q.columnByField(QStringLiteral("T"));
+        QVERIFY(dateColumn >= 0 && stampColumn >= 0);
+        q.columns()[size_t(dateColumn)].kind = ColumnKind::Date;
+        q.columns()[size_t(stampColumn)].kind = ColumnKind::DateTime;
+        SqlListModel model(db, q);
+        QCOMPARE(model.rowCount(), int(dates.size()));
+        QStringList shownDates, shownStamps, generalDates, generalStamps;
+        for (int r = 0; r < model.rowCount(); ++r) {
+            const int i = model.keyOf(r).mid(2, 2).toInt();
+            shownDates << model.index(r, dateColumn).data().toString();
+            shownStamps << model.index(r, stampColumn).data().toString();
+            const QDate d = QDate::fromString(dates[i].left(10), Qt::ISODate);
+            generalDates << (d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : dates[i]);
+            QDateTime t = QDateTime::fromString(stamps[i].left(19),
+                                                QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (!t.isValid())
+                t = QDateTime::fromString(stamps[i], Qt::ISODate);
+            generalStamps << (t.isValid() ? QLocale::c().toString(
+                                                t, QStringLiteral("MM/dd/yyyy h:mm AP"))
+                                          : stamps[i]);
+        }
+        if (zone.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zone);
+        tzset();
+        QCOMPARE(shownDates, generalDates);
+        QCOMPARE(shownStamps, generalStamps);
+        QVERIFY(shownDates.contains(QStringLiteral("02/29/2024")));
+        QVERIFY(shownStamps.contains(QStringLiteral("11/30/2024 12:05 AM")));
+        QVERIFY(shownStamps.contains(QStringLiteral("11/30/2024 12:00 PM")));
+        QVERIFY(shownStamps.contains(QStringLiteral("11/30/2024 1:07 PM")));
+        QVERIFY(shownStamps.contains(QStringLiteral("11/30/2024 11:59 PM")));
     }
 
     void exporterValueTexts_data() {
