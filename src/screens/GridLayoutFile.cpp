@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QSettings>
+#include <QStandardItemModel>
 
 namespace z6::GridLayoutFile {
 
@@ -12,14 +13,29 @@ namespace {
 const QString kState = QStringLiteral("HeaderState");
 const QString kColumns = QStringLiteral("Columns");
 
+// A header state as this run writes it. The bytes of a state keep the hidden columns' widths
+// in hash order, which differs from run to run: two states of the same layout written by two
+// runs are compared after both are read back and written again here.
+QByteArray asThisRunWrites(const QByteArray& state, const QHeaderView* header) {
+    QStandardItemModel columns(header->orientation() == Qt::Horizontal ? 0 : header->count(),
+                               header->orientation() == Qt::Horizontal ? header->count() : 0);
+    QHeaderView scratch(header->orientation());
+    scratch.setModel(&columns);
+    if (!scratch.restoreState(state))
+        return {};
+    return scratch.saveState();
+}
+
 bool save(const QString& file, const QString& group, const QHeaderView* header) {
     const QByteArray state = header->saveState();
     QSettings ini(file, QSettings::IniFormat);
     ini.beginGroup(group);
     // A layout as stored already leaves the file alone: screens save theirs at every
-    // creation and closing.
-    if (ini.value(kState).toByteArray() == state &&
-        ini.value(kColumns, -1).toInt() == header->count())
+    // creation and closing, and each write waits for the disk.
+    const QByteArray stored = ini.value(kState).toByteArray();
+    if (ini.value(kColumns, -1).toInt() == header->count() &&
+        (stored == state ||
+         (!stored.isEmpty() && asThisRunWrites(stored, header) == asThisRunWrites(state, header))))
         return false;
     ini.setValue(kState, state);
     ini.setValue(kColumns, header->count());

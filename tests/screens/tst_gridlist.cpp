@@ -22,6 +22,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QProcess>
+#include <QStandardItemModel>
 #include <QXmlStreamReader>
 #include <ctime>
 
@@ -393,10 +394,11 @@ private Q_SLOTS:
             QStringLiteral("2024-02-30 10:00:00"), QStringLiteral("2024-11-30 14:07:00.123"),
         };
         for (int i = 0; i < int(dates.size()); ++i)
-            db.exec(QStringLiteral("INSERT INTO Stamps VALUES (:id, :d, :t)"),
-                    {{QStringLiteral(":id"), QStringLiteral("{S%1}").arg(i, 2, 10, QLatin1Char('0'))},
-                     {QStringLiteral(":d"), dates[i]},
-                     {QStringLiteral(":t"), stamps[i]}});
+            db.exec(
+                QStringLiteral("INSERT INTO Stamps VALUES (:id, :d, :t)"),
+                {{QStringLiteral(":id"), QStringLiteral("{S%1}").arg(i, 2, 10, QLatin1Char('0'))},
+                 {QStringLiteral(":d"), dates[i]},
+                 {QStringLiteral(":t"), stamps[i]}});
         ListQuery q = ListQuery::forTable(db, QStringLiteral("Stamps"));
         const int dateColumn = q.columnByField(QStringLiteral("D"));
         const int stampColumn = q.columnByField(QStringLiteral("T"));
@@ -412,13 +414,13 @@ private Q_SLOTS:
             shownStamps << model.index(r, stampColumn).data().toString();
             const QDate d = QDate::fromString(dates[i].left(10), Qt::ISODate);
             generalDates << (d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : dates[i]);
-            QDateTime t = QDateTime::fromString(stamps[i].left(19),
-                                                QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            QDateTime t =
+                QDateTime::fromString(stamps[i].left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             if (!t.isValid())
                 t = QDateTime::fromString(stamps[i], Qt::ISODate);
-            generalStamps << (t.isValid() ? QLocale::c().toString(
-                                                t, QStringLiteral("MM/dd/yyyy h:mm AP"))
-                                          : stamps[i]);
+            generalStamps << (t.isValid()
+                                  ? QLocale::c().toString(t, QStringLiteral("MM/dd/yyyy h:mm AP"))
+                                  : stamps[i]);
         }
         if (zone.isNull())
             qunsetenv("TZ");
@@ -508,6 +510,54 @@ private Q_SLOTS:
             PeopleList list;
             QCOMPARE(list.grid()->horizontalHeader()->sectionSize(1), 120);
         }
+    }
+
+    // A layout stored by another run is the same layout although its bytes keep the hidden
+    // columns' widths in that run's hash order: opening and closing the list leaves the file.
+    void layoutOfAnotherRunNotRewritten() {
+        const QString user = GridLayoutFile::userFile(QStringLiteral("frmPeople"));
+        QFile::remove(user);
+        QByteArray stored;
+        QHashSeed::setDeterministicGlobalSeed();
+        {
+            PeopleList list;
+            QHeaderView* h = list.grid()->horizontalHeader();
+            for (const int c : {1, 2, 3, 4}) {
+                h->resizeSection(c, 100 + 7 * c);
+                h->setSectionHidden(c, true);
+            }
+        } // closing stores it
+        {
+            PeopleList list; // and the layout as a list opens with it is what the file keeps
+            stored = list.grid()->horizontalHeader()->saveState();
+        }
+        QVERIFY(QFile::exists(user));
+        // Another run: a seed under which the same layout is written as other bytes.
+        bool otherBytes = false;
+        for (int attempt = 0; attempt < 20 && !otherBytes; ++attempt) {
+            QHashSeed::resetRandomGlobalSeed();
+            QStandardItemModel columns(0, 6);
+            QHeaderView probe(Qt::Horizontal);
+            probe.setModel(&columns);
+            QVERIFY(probe.restoreState(stored));
+            otherBytes = probe.saveState() != stored;
+        }
+        QVERIFY(otherBytes);
+        {
+            QFile f(user);
+            QVERIFY(f.open(QIODevice::Append));
+            f.write("; kept\n");
+        }
+        {
+            PeopleList list;
+            QHeaderView* h = list.grid()->horizontalHeader();
+            QVERIFY(h->isSectionHidden(3));
+            QVERIFY(h->saveState() != stored);
+        }
+        QFile f(user);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().contains("; kept"));
+        QHashSeed::resetRandomGlobalSeed();
     }
 
     // Opening and closing a list stores its layouts; a layout the file holds already is not
