@@ -36,6 +36,10 @@ QImage packedPicture(const QString& path) {
     const QResource resource(path);
     if (!resource.isValid())
         return {};
+    // Stored uncompressed, the resource's bytes are read where they lie in the program.
+    if (resource.compressionAlgorithm() == QResource::NoCompression)
+        return unpackPicture(QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
+                                                     qsizetype(resource.size())));
     return unpackPicture(resource.uncompressedData());
 }
 
