@@ -75,7 +75,12 @@ X837Outcome writeFile(MainDB& db, const KeyList& keys, const QString& path,
     }
     X837Outcome outcome;
     X837Writer writer(settings, when);
-    writer.reserve(keys.size());
+    writer.reserve(std::min(keys.size(), KeysPerRound));
+    // The file takes the envelope now and each round's claims as they are written; it stays
+    // beside its target (and goes if no claim is written) until the marks are stored.
+    OutputFile file(path, existing);
+    file.open();
+    file.write(writer.envelope());
     X837ClaimReader reader(db, form0212);
     // Read once: the clock's zone is looked up on disk each time the date is asked for.
     const QDate today = QDate::currentDate();
@@ -118,18 +123,16 @@ X837Outcome writeFile(MainDB& db, const KeyList& keys, const QString& path,
             writer.addClaim(c, primary, split, names);
             outcome.written << owned(c.key);
         }
+        file.write(writer.body());
+        writer.bodyWritten();
         if (job) {
             job->setProgress(int(std::min(keys.size(), from + KeysPerRound)));
             job->throwIfCancelled();
         }
     }
     if (outcome.written.isEmpty())
-        return outcome;
+        return outcome; // the file goes unwritten
 
-    OutputFile file(path, existing);
-    file.open();
-    file.write(writer.envelope());
-    file.write(writer.body());
     file.write(writer.trailers());
     file.flush();
     if (job)

@@ -35,6 +35,10 @@ public:
     QByteArray envelope() const;
     QByteArrayView body() const { return m_body.view(); }
     QByteArray trailers() const;
+    // Empties the body written so far (kept room and all), once it has gone to the file: a run
+    // writes the envelope first, then the body a round of claims at a time, then the trailers,
+    // and so holds one round's text, not the whole file's. The counts go on.
+    void bodyWritten() { m_body.truncate(0); }
 
     int claimCount() const { return m_claims; }
     qint64 controlNumber() const { return m_settings.nextControlNumber; }

@@ -556,6 +556,9 @@ private Q_SLOTS:
         QVERIFY(outcome.written.isEmpty());
         QCOMPARE(int(outcome.leftOut.size()), 1);
         QVERIFY(!QFile::exists(m_files->filePath(QStringLiteral("none.837"))));
+        // Nor a file begun beside it.
+        for (const QString& name : QDir(m_files->path()).entryList(QDir::Files | QDir::Hidden))
+            QVERIFY2(!name.contains(QLatin1String("none")), qPrintable(name));
         QCOMPARE(nextControl(), qint64(41));
         QCOMPARE(status(bad), QStringLiteral("SAVE"));
     }
