@@ -6,9 +6,7 @@
 
 namespace z6::DateText {
 
-namespace {
-// Digits at [pos, pos + n) as a number, or -1.
-int number(QStringView s, int pos, int n) {
+int digitsAt(QStringView s, int pos, int n) {
     int v = 0;
     for (int i = pos; i < pos + n; ++i) {
         const char16_t c = s[i].unicode();
@@ -18,7 +16,6 @@ int number(QStringView s, int pos, int n) {
     }
     return v;
 }
-} // namespace
 
 QDate parseDisplay(const QString& text) {
     static const QRegularExpression re(QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})$"));
@@ -60,7 +57,7 @@ QDateTime parseDisplayTimestamp(const QString& text) {
     if (text.size() != 19 || text[10] != QLatin1Char(' ') || text[13] != QLatin1Char(':') ||
         text[16] != QLatin1Char(':'))
         return {};
-    const int h = number(text, 11, 2), m = number(text, 14, 2), s = number(text, 17, 2);
+    const int h = digitsAt(text, 11, 2), m = digitsAt(text, 14, 2), s = digitsAt(text, 17, 2);
     if (h < 0 || m < 0 || s < 0 || !QTime::isValid(h, m, s))
         return {};
     return QDateTime(d, QTime(h, m, s));
@@ -95,7 +92,7 @@ QString toIso(const QDateTime& stamp) {
 QDate fromIso(const QString& text) {
     if (text.size() < 10 || text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-'))
         return {};
-    const int y = number(text, 0, 4), m = number(text, 5, 2), d = number(text, 8, 2);
+    const int y = digitsAt(text, 0, 4), m = digitsAt(text, 5, 2), d = digitsAt(text, 8, 2);
     if (y < 0 || m < 0 || d < 0)
         return {};
     return QDate(y, m, d);
@@ -131,7 +128,7 @@ QDateTime toTimestamp(const QVariant& value) {
     if (s.size() == 19 && (s[10] == QLatin1Char(' ') || s[10] == QLatin1Char('T')) &&
         s[13] == QLatin1Char(':') && s[16] == QLatin1Char(':')) {
         const QDate d = fromIso(s);
-        const int h = number(s, 11, 2), mi = number(s, 14, 2), se = number(s, 17, 2);
+        const int h = digitsAt(s, 11, 2), mi = digitsAt(s, 14, 2), se = digitsAt(s, 17, 2);
         if (d.isValid() && h >= 0 && mi >= 0 && se >= 0 && QTime::isValid(h, mi, se))
             t = QDateTime(d, QTime(h, mi, se));
     }

@@ -12,6 +12,9 @@ namespace z6 {
 namespace DateText {
 
 // "MM/DD/YYYY" with exactly two, two and four digits; an invalid date otherwise.
+// The digits at [pos, pos + n) of s as a number; -1 when one of them is not a digit.
+int digitsAt(QStringView s, int pos, int n);
+
 QDate parseDisplay(const QString& text);
 QString toDisplay(const QDate& date);
 // "MM/DD/YYYY HH:MM:SS" (or a bare "MM/DD/YYYY" for midnight); invalid otherwise.

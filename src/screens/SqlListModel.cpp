@@ -195,17 +195,7 @@ QString groupKey(const QVariant& v) {
     return v.isNull() ? QStringLiteral("\x01") : v.toString();
 }
 
-// Digits at [pos, pos + n) as a number, -1 when one of them is not a digit.
-int digitsAt(QStringView s, int pos, int n) {
-    int value = 0;
-    for (int i = pos; i < pos + n; ++i) {
-        const char16_t c = s[i].unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        value = value * 10 + (c - u'0');
-    }
-    return value;
-}
+using DateText::digitsAt;
 
 // The date a stored "yyyy-MM-dd..." text starts with, shown as "MM/dd/yyyy": its own digits in
 // another order, with no date parsed from text and none formatted. Empty when the text does
