@@ -1,5 +1,6 @@
 #include "batch/ClaimStatus.h"
 
+#include "data/KeyList.h"
 #include "data/KeyTexts.h"
 #include "data/MainDB.h"
 
@@ -24,24 +25,57 @@ bool set(MainDB& db, const QString& claimId, const QString& status) {
 }
 
 int set(MainDB& db, const QStringList& claimIds, const QString& status) {
+    return set(db, KeyList::fromList(claimIds, true), status);
+}
+
+int set(MainDB& db, const KeyList& claimIds, const QString& status) {
     // Bulk runs touch thousands of claims: a few hundred keys per statement, with positional
     // values (the engine looks up each named one in a list, which grows with the square of
     // their number), all in one transaction. Each key counts once however often it is named.
     constexpr qsizetype KeysPerStatement = 500;
-    QStringList distinct = claimIds;
-    distinct.removeDuplicates();
     const QByteArray value = status.toUtf8();
     KeyTexts keys;
     std::vector<QByteArrayView> values;
     Transaction t(db);
     int changed = 0;
-    for (qsizetype from = 0; from < distinct.size(); from += KeysPerStatement) {
-        keys.assign(distinct, from, KeysPerStatement);
+    auto update = [&](const QString& where, const KeyTexts& slice) {
         values.assign(1, QByteArrayView(value));
-        values.insert(values.end(), keys.views().begin(), keys.views().end());
-        changed += db.execPositionalTexts(
-            QStringLiteral("Update Claim Set Status = ? Where ID_Claim IN (%1)").arg(keys.marks()),
-            values);
+        values.insert(values.end(), slice.views().begin(), slice.views().end());
+        changed +=
+            db.execPositionalTexts(QStringLiteral("Update Claim Set Status = ? Where %1 IN (%2)")
+                                       .arg(where, slice.marks()),
+                                   values);
+    };
+    if (db.isServer()) {
+        for (qsizetype from = 0; from < claimIds.size(); from += KeysPerStatement) {
+            keys.assign(claimIds.mid(from, KeysPerStatement), true);
+            update(QStringLiteral("ID_Claim"), keys);
+        }
+    } else {
+        // The rows are changed in the order they are stored, whatever the order of the keys:
+        // claims named by key lie all over the file, and changing them in that order would
+        // write most pages of a large table several times over, as the page cache spills.
+        // Finding the rows reads only the key index.
+        std::vector<qint64> rows;
+        rows.reserve(size_t(claimIds.size()));
+        for (qsizetype from = 0; from < claimIds.size(); from += KeysPerStatement) {
+            keys.assign(claimIds.mid(from, KeysPerStatement), true);
+            db.selectTexts(
+                QStringLiteral("SELECT rowid FROM Claim WHERE ID_Claim IN (%1)").arg(keys.marks()),
+                keys.views(), [&rows](const std::vector<QStringView>& row) {
+                    rows.push_back(row[0].toLongLong());
+                });
+        }
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        QStringList slice;
+        for (size_t from = 0; from < rows.size(); from += size_t(KeysPerStatement)) {
+            slice.clear();
+            for (size_t i = from; i < std::min(rows.size(), from + size_t(KeysPerStatement)); ++i)
+                slice << QString::number(rows[i]);
+            keys.assign(slice);
+            update(QStringLiteral("rowid"), keys);
+        }
     }
     t.commit();
     return changed;

@@ -5,6 +5,7 @@
 
 namespace z6 {
 
+class KeyList;
 class MainDB;
 
 // The Status column of claims: the last output action ("SAVE", "FORM", "ECH").
@@ -19,6 +20,7 @@ inline const QString Batched = QStringLiteral("ECH");
 bool set(MainDB& db, const QString& claimId, const QString& status);
 // Sets the status of several claims in one transaction; returns how many rows changed.
 int set(MainDB& db, const QStringList& claimIds, const QString& status);
+int set(MainDB& db, const KeyList& claimIds, const QString& status);
 
 } // namespace ClaimStatus
 } // namespace z6

@@ -2,6 +2,7 @@
 
 #include "data/ClaimColumns.h"
 #include "data/DateText.h"
+#include "data/IndexesAside.h"
 #include "data/Keys.h"
 #include "data/RecordTable.h"
 
@@ -509,6 +510,7 @@ KeyList import(MainDB& db, QIODevice& in) {
     RecordTable claims(db, QStringLiteral("Claim"));
     KeyList keys(true);
     Transaction tx(db);
+    IndexesAside claimIndexes(db, QStringLiteral("Claim"));
     FirstError repeated, invalid, existing;
     qint64 index = 0;
     qint64 objects = 0; // the claims the repeated-column message counts
@@ -559,8 +561,10 @@ KeyList import(MainDB& db, QIODevice& in) {
                         if (claimExists(db, key))
                             existing.set(index,
                                          QStringLiteral("claim %1 already exists.").arg(key));
-                        else
+                        else {
                             claims.insert(row);
+                            claimIndexes.added();
+                        }
                     }
                 } catch (const Error& e) {
                     invalid.set(index, e.message());
@@ -587,6 +591,7 @@ KeyList import(MainDB& db, QIODevice& in) {
     for (const FirstError* e : {&invalid, &existing})
         if (e->isSet())
             throw Error(where(int(e->claim), int(index)) + e->text);
+    claimIndexes.finish();
     tx.commit();
     return keys;
 }

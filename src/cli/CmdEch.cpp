@@ -83,8 +83,7 @@ int runEch(Context& ctx) {
     else
         file.flush();
     try {
-        for (qsizetype from = 0; from < keys.size(); from += KeysPerRound)
-            ClaimStatus::set(db, keys.mid(from, KeysPerRound), ClaimStatus::Batched);
+        ClaimStatus::set(db, keys, ClaimStatus::Batched);
         tx.commit();
     } catch (const Error& e) {
         const bool undone = mode == OutputFile::Existing::Append ? file.revertCommit() : true;

@@ -1,7 +1,8 @@
 #include "demo/DemoPractice.h"
 
-#include "data/ClaimColumns.h"
 #include "common/Money.h"
+#include "data/ClaimColumns.h"
+#include "data/IndexesAside.h"
 #include "data/Keys.h"
 #include "data/RecordTable.h"
 #include "data/SettingsRow.h"
@@ -447,6 +448,7 @@ Result fill(MainDB& db, const Options& options, const std::function<void(int, in
     // Service lines point at diagnoses the way the database's form edition reads them
     // (digits on 08/05, letters on 02/12), so the claims pass the program's own checks.
     const bool digitPointers = SettingsRow(db).is0805();
+    IndexesAside claimIndexes(db, QStringLiteral("Claim"));
     for (int i = 0; i < options.claims; ++i) {
         const int pi = dice.below(patientCount);
         const PatientInfo& pt = pts[size_t(pi)];
@@ -567,6 +569,7 @@ Result fill(MainDB& db, const Options& options, const std::function<void(int, in
               dice.chance(10) ? QStringLiteral("Called payer, claim in process.") : QString());
 
         const QString key = claims.insert(c);
+        claimIndexes.added();
         // Patients with a second plan get a secondary claim now and then, billed to the
         // other insured's plan and linked both ways.
         if (pt.hasOther && i + 1 < options.claims && dice.chance(40)) {
@@ -583,11 +586,13 @@ Result fill(MainDB& db, const Options& options, const std::function<void(int, in
             claims.insert(sec);
             db.exec(QStringLiteral("UPDATE Claim SET ID_Claim_Secondary = :s WHERE ID_Claim = :p"),
                     {{QStringLiteral(":s"), secKey}, {QStringLiteral(":p"), key}});
+            claimIndexes.added();
             ++i;
         }
         if (progress && (i % 500 == 499 || i + 1 == options.claims))
             progress(i + 1, options.claims);
     }
+    claimIndexes.finish();
     result.claims = options.claims;
     const DemoSchedule::Result schedule = DemoSchedule::fill(db, options.seed);
     result.physicians = schedule.physicians;

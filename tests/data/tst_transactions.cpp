@@ -1,6 +1,8 @@
 // Nested transactions and several copies of the program writing to one database at once.
 #include "TestSupport.h"
 
+#include "data/IndexesAside.h"
+#include "data/Keys.h"
 #include "data/RecordTable.h"
 #include "data/Schema.h"
 #include "data/SettingsRow.h"
@@ -42,6 +44,28 @@ QList<std::pair<int, QByteArray>> runTogether(const QList<QStringList>& argLists
         results.append({code, p->readAllStandardError()});
     }
     return results;
+}
+
+// Claims numbered from FIRST: one in every 300 on the first of January.
+void addClaims(MainDB& db, int n, IndexesAside* aside = nullptr, int first = 0) {
+    RecordTable claims(db, QStringLiteral("Claim"));
+    for (int i = first; i < first + n; ++i) {
+        claims.insert({{QStringLiteral("ID_Claim"), newKey()},
+                       {QStringLiteral("edt_2"), QStringLiteral("PATIENT %1").arg(i % 7)},
+                       {QStringLiteral("ServiceDate"), QDate(2025, 1, 1).addDays(i % 300)}});
+        if (aside)
+            aside->added();
+    }
+}
+
+// The statements that make the claim table's indexes, by name.
+QMap<QString, QString> claimIndexes(MainDB& db) {
+    QMap<QString, QString> out;
+    for (const Row& r : db.select(QStringLiteral(
+             "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Claim' "
+             "AND sql IS NOT NULL")))
+        out.insert(r.text(QStringLiteral("name")), r.text(QStringLiteral("sql")));
+    return out;
 }
 
 } // namespace
@@ -109,6 +133,87 @@ private Q_SLOTS:
             outer.commit();
         }
         QCOMPARE(planNames(db), (QStringList{"a", "d"}));
+    }
+
+    // Rows added in bulk: the plain indexes go once the rows added reach the threshold and
+    // outnumber the rows held, and come back as they were, holding every row.
+    void indexesSetAsideForBulkRows_data() {
+        QTest::addColumn<int>("held");
+        QTest::addColumn<int>("added");
+        QTest::addColumn<bool>("setAside");
+        QTest::newRow("empty table, past the threshold") << 0 << 60 << true;
+        QTest::newRow("empty table, below the threshold") << 0 << 40 << false;
+        QTest::newRow("more rows held than added") << 100 << 80 << false;
+        QTest::newRow("added outnumber those held") << 100 << 130 << true;
+    }
+    void indexesSetAsideForBulkRows() {
+        QFETCH(int, held);
+        QFETCH(int, added);
+        QFETCH(bool, setAside);
+        test::TempDatabase t;
+        MainDB& db = t.db();
+        if (db.isServer())
+            QSKIP("The server keeps its indexes up to date itself.");
+        const QMap<QString, QString> before = claimIndexes(db);
+        QVERIFY(before.contains(QStringLiteral("Claim_ServiceDate")));
+        addClaims(db, held);
+        {
+            Transaction tx(db);
+            IndexesAside aside(db, QStringLiteral("Claim"), 50);
+            bool wasAside = false;
+            RecordTable claims(db, QStringLiteral("Claim"));
+            for (int i = 0; i < added; ++i) {
+                addClaims(db, 1, nullptr, held + i);
+                aside.added();
+                wasAside = wasAside || aside.aside();
+            }
+            QCOMPARE(wasAside, setAside);
+            if (setAside) {
+                // The unique key index stays, and keeps keys unique meanwhile.
+                const QMap<QString, QString> during = claimIndexes(db);
+                QVERIFY(during.contains(QStringLiteral("Claim_PrimaryKey")));
+                QVERIFY(!during.contains(QStringLiteral("Claim_ServiceDate")));
+                const QString key = db.scalar(QStringLiteral("SELECT ID_Claim FROM Claim "
+                                                             "LIMIT 1"))
+                                        .toString();
+                QVERIFY_THROWS_EXCEPTION(Error, claims.insert({{QStringLiteral("ID_Claim"), key}}));
+            }
+            aside.finish();
+            tx.commit();
+        }
+        QCOMPARE(claimIndexes(db), before);
+        QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(),
+                 QStringLiteral("ok"));
+        QCOMPARE(count(db, QStringLiteral("Claim")), held + added);
+        // Found through the rebuilt index.
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Claim INDEXED BY "
+                                          "Claim_ServiceDate WHERE ServiceDate = '2025-01-01'"))
+                     .toInt(),
+                 (held + added + 299) / 300);
+    }
+
+    // A bulk run that fails after the indexes were set aside leaves the table as it was,
+    // indexes and all.
+    void failedBulkRunKeepsIndexes() {
+        test::TempDatabase t;
+        MainDB& db = t.db();
+        if (db.isServer())
+            QSKIP("The server keeps its indexes up to date itself.");
+        addClaims(db, 10);
+        const QMap<QString, QString> before = claimIndexes(db);
+        try {
+            Transaction tx(db);
+            IndexesAside aside(db, QStringLiteral("Claim"), 20);
+            addClaims(db, 30, &aside);
+            QVERIFY(aside.aside());
+            throw DbError(QStringLiteral("a claim that does not hold"));
+        } catch (const DbError&) {
+        }
+        QCOMPARE(db.transactionDepth(), 0);
+        QCOMPARE(claimIndexes(db), before);
+        QCOMPARE(count(db, QStringLiteral("Claim")), 10);
+        QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(),
+                 QStringLiteral("ok"));
     }
 
     // Several copies of the command-line tool importing claims into one database at once:
