@@ -7,6 +7,7 @@
 //
 //   bench_claims_list <data-folder>
 
+#include "app/TfrmMain.h"
 #include "claims/ui/TfrmClaim.h"
 #include "common/Allocator.h"
 #include "data/DataFolder.h"
@@ -20,7 +21,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QProcess>
 #include <QScrollBar>
 #include <QSqlQuery>
@@ -130,12 +130,13 @@ int main(int argc, char** argv) {
     const long rssBefore = statusKb("VmRSS:");
 
     // In the program the list opens in a running main window: the font database and the style
-    // are loaded by then (the start-up bench counts them). A window with text, shown once, does
-    // the same here, so that the first step times the list and not the first text drawn.
+    // are loaded by then, and the window's own text drawn (the start-up bench counts them).
+    // The main window is shown here the same way, without the screens it would make, so that
+    // the first step times the list and not the first text drawn.
     {
-        QMainWindow warm;
-        auto* text = new QLineEdit(QStringLiteral("Claims"), &warm);
-        warm.setCentralWidget(text);
+        TfrmMain warm;
+        warm.setStartOnShow(false);
+        warm.setGoodbyeDelay(0);
         warm.show();
         app.processEvents();
     }

@@ -67,6 +67,9 @@ insert_baseline import.sqlite3
     { echo "import stored the wrong number of claims" >&2; exit 1; }
 
 # ech: every claim to a batch file, against sqlite3 reading the rows (as bench/ech).
+# Every claim is marked as batched, so none may be marked so before (a reused practice is):
+# the engine leaves a row that would not change as it is.
+sql "$DB" "UPDATE Claim SET Status = 'SAVE'"
 rm -f "$WORK/batch.ech"
 measure ech /dev/null /dev/null "$CLI" --data-dir "$PRACTICE" ech --out "$WORK/batch.ech" --all
 measure ech.sqlite3 /dev/null /dev/null sqlite3 -bail "$DB" "SELECT * FROM Claim"
