@@ -11,21 +11,11 @@
 
 namespace z6 {
 
+using DateText::digitsAt;
 using EchLayout::Format;
 using EchLayout::Kind;
 
 namespace {
-
-int digitsAt(QStringView s, int from, int count) {
-    int n = 0;
-    for (int i = from; i < from + count; ++i) {
-        const char16_t c = s[i].unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        n = n * 10 + (c - u'0');
-    }
-    return n;
-}
 
 // A stored date in one of the file's formats, written into buf; empty for a date that is not
 // valid. Dates come from the database as ISO text ("2024-01-05"): read by hand from their

@@ -195,59 +195,6 @@ QString groupKey(const QVariant& v) {
     return v.isNull() ? QStringLiteral("\x01") : v.toString();
 }
 
-using DateText::digitsAt;
-
-// The date a stored "yyyy-MM-dd..." text starts with, shown as "MM/dd/yyyy": its own digits in
-// another order, with no date parsed from text and none formatted. Empty when the text does
-// not start with such a date (the general parse then decides).
-QString storedDateShown(QStringView s) {
-    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-')
-        return {};
-    const int y = digitsAt(s, 0, 4), m = digitsAt(s, 5, 2), d = digitsAt(s, 8, 2);
-    if (y < 1 || m < 0 || d < 0 || !QDate::isValid(y, m, d))
-        return {};
-    QString out(10, Qt::Uninitialized);
-    QChar* p = out.data();
-    const QChar* in = s.data();
-    p[0] = in[5];
-    p[1] = in[6];
-    p[2] = u'/';
-    p[3] = in[8];
-    p[4] = in[9];
-    p[5] = u'/';
-    std::copy(in, in + 4, p + 6);
-    return out;
-}
-
-// A stored "yyyy-MM-dd HH:mm:ss" time stamp as the audit columns show it, "MM/dd/yyyy h:mm AP",
-// from its own digits. Empty when the text is not such a stamp, or names a local time that
-// does not exist (a clock put forward): the general parse then decides.
-QString storedStampShown(QStringView s) {
-    if (s.size() < 19 || s[10] != u' ' || s[13] != u':' || s[16] != u':')
-        return {};
-    const QString date = storedDateShown(s);
-    if (date.isEmpty())
-        return {};
-    const int h = digitsAt(s, 11, 2), mi = digitsAt(s, 14, 2), se = digitsAt(s, 17, 2);
-    if (h < 0 || mi < 0 || se < 0 || !QTime::isValid(h, mi, se))
-        return {};
-    const QDate d(digitsAt(s, 0, 4), digitsAt(s, 5, 2), digitsAt(s, 8, 2));
-    const QTime t(h, mi, se);
-    const QDateTime stamp(d, t);
-    if (!stamp.isValid() || stamp.date() != d || stamp.time() != t)
-        return {};
-    const int h12 = h == 0 ? 12 : (h > 12 ? h - 12 : h);
-    QString out = date;
-    out.reserve(19);
-    out += u' ';
-    if (h12 >= 10)
-        out += QChar(u'1');
-    out += QChar(char16_t(u'0' + h12 % 10));
-    out += u':';
-    out += s.mid(14, 2);
-    out += h < 12 ? QLatin1String(" AM") : QLatin1String(" PM");
-    return out;
-}
 } // namespace
 
 void SqlListModel::readGroupTotals(QString* failure) {
@@ -364,14 +311,14 @@ QVariant SqlListModel::data(const QModelIndex& index, int role) const {
     const QString s = v.toString();
     switch (kind) {
     case ColumnKind::Date: {
-        QString shown = storedDateShown(s);
+        QString shown = DateText::storedDateToDisplay(s);
         if (!shown.isEmpty())
             return shown;
         const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
         return d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : s;
     }
     case ColumnKind::DateTime: {
-        QString shown = storedStampShown(s);
+        QString shown = DateText::storedStampToAuditDisplay(s);
         if (!shown.isEmpty())
             return shown;
         QDateTime dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
