@@ -1,8 +1,20 @@
 #include "data/SettingsRow.h"
 
+#include "data/DateText.h"
 #include "data/RecordTable.h"
 
 namespace z6 {
+
+namespace {
+
+// Either engine takes the name as spelled here (the file engine ignores the case of names, and
+// the server's tables are made in lower case, which its statements are rewritten to).
+const QString& settingTable() {
+    static const QString name = QStringLiteral("Setting");
+    return name;
+}
+
+} // namespace
 
 const std::vector<SettingsRow::Option>& SettingsRow::options() {
     static const std::vector<Option> list = {
@@ -35,14 +47,45 @@ const std::vector<std::pair<const char*, const char*>>& SettingsRow::textOptions
 SettingsRow::SettingsRow(MainDB& db) : m_db(db) {}
 
 std::optional<Row> SettingsRow::read() const {
-    auto rows = RecordTable(m_db, QStringLiteral("Setting")).all();
+    auto rows = RecordTable(m_db, settingTable()).all();
     if (rows.empty())
         return std::nullopt;
     return rows.front();
 }
 
+void SettingsRow::requireTable() const {
+    if (m_db.columns(settingTable()).isEmpty())
+        throw DbError(QStringLiteral("Table %1 does not exist.").arg(settingTable()));
+}
+
+bool SettingsRow::exists() const {
+    requireTable();
+    return m_db.scalar(QStringLiteral("SELECT 1 FROM \"%1\" LIMIT 1").arg(settingTable()))
+        .isValid();
+}
+
+std::optional<Row> SettingsRow::readColumn(const char* column) const {
+    // Only the table's own spelling of the name goes into the statement.
+    const QString spelled = m_db.resolveColumn(settingTable(), QLatin1String(column));
+    if (spelled.isEmpty()) // the row, when there is one, has no such value
+        return exists() ? std::optional<Row>(Row()) : std::nullopt;
+    std::optional<Row> row;
+    m_db.selectEach(
+        QStringLiteral("SELECT \"%1\" FROM \"%2\" LIMIT 1").arg(spelled, settingTable()), {},
+        [&row](Row&& r) { row = std::move(r); });
+    if (!row || row->valueAt(0).isNull())
+        return row;
+    // Dates and timestamps as RecordTable reads them.
+    const QString type = m_db.columnTypes(settingTable()).value(spelled.toLower());
+    if (type == QLatin1String("DATE"))
+        row->setAt(0, DateText::toDate(row->valueAt(0)));
+    else if (type == QLatin1String("DATETIME") || type == QLatin1String("TIMESTAMP"))
+        row->setAt(0, DateText::toTimestamp(row->valueAt(0)));
+    return row;
+}
+
 QString SettingsRow::insertWith(bool startup) const {
-    RecordTable table(m_db, QStringLiteral("Setting"));
+    RecordTable table(m_db, settingTable());
     Row row;
     for (const Option& o : options()) {
         if (table.hasColumn(QLatin1String(o.column)))
@@ -75,7 +118,7 @@ QString SettingsRow::insertWithScreenDefaults() const {
 }
 
 int SettingsRow::integer(const char* column) const {
-    auto row = read();
+    auto row = readColumn(column);
     const QLatin1String c(column);
     if (!row)
         for (const Option& o : options())
@@ -85,12 +128,12 @@ int SettingsRow::integer(const char* column) const {
 }
 
 QString SettingsRow::text(const char* column) const {
-    auto row = read();
+    auto row = readColumn(column);
     return row ? row->text(QLatin1String(column)) : QString();
 }
 
 void SettingsRow::set(const Row& values) const {
-    RecordTable table(m_db, QStringLiteral("Setting"));
+    RecordTable table(m_db, settingTable());
     auto row = read();
     if (!row)
         throw DbError(QStringLiteral("The settings row does not exist."));

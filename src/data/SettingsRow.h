@@ -24,13 +24,16 @@ public:
 
     // The row, or nothing when the table is empty.
     std::optional<Row> read() const;
-    bool exists() const { return read().has_value(); }
+    bool exists() const;
     // Creates the row with the start-up defaults when the table has none. Returns true when a
     // row was created.
     bool ensureExists() const;
     // Inserts a row with the settings screen's defaults; returns its key.
     QString insertWithScreenDefaults() const;
 
+    // One column of the row, read alone (as read() would give it). With no row, integer() gives
+    // the option's start-up default and text() an empty text; a column the table lacks, or a
+    // null, reads as 0 and empty.
     int integer(const char* column) const;
     QString text(const char* column) const;
     void set(const Row& values) const;
@@ -41,6 +44,10 @@ public:
 
 private:
     QString insertWith(bool startup) const;
+    // Throws DbError, as RecordTable does, when the database has no Setting table.
+    void requireTable() const;
+    // The row's value in COLUMN, in a row of that one column; nothing when there is no row.
+    std::optional<Row> readColumn(const char* column) const;
     MainDB& m_db;
 };
 

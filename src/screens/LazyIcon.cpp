@@ -1,5 +1,8 @@
 #include "screens/LazyIcon.h"
 
+#include "screens/PackedPicture.h"
+#include "screens/SvgPicture.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QHash>
@@ -12,6 +15,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace z6 {
 
@@ -19,7 +23,9 @@ namespace {
 
 // Reads its picture when first drawn. A drawing (SVG) is parsed once and each size and mode
 // drawn from it once: the stock SVG icon engine parses the file again for every size, mode and
-// size question it is asked, some fifty parses for the icons of the first window.
+// size question it is asked, some fifty parses for the icons of the first window. The sizes the
+// first window shows are drawn when the program is built (PackedPicture.h): those are copied,
+// and the drawing is not parsed at all.
 class LazyIconEngine final : public QIconEngine {
 public:
     explicit LazyIconEngine(QString file)
@@ -90,13 +96,31 @@ private:
 
     // SIZE shrunk to the drawing's proportions.
     QSize fitted(const QSize& size) {
-        if (!renderer().isValid() || size.isEmpty())
-            return {};
-        QSize s = renderer().defaultSize();
-        if (s.isEmpty())
-            return size;
-        s.scale(size, Qt::KeepAspectRatio);
-        return s;
+        if (!size.isEmpty())
+            if (const Packed& p = packed(size); p.size.isValid())
+                return p.size;
+        return fittedDrawingSize(renderer(), size);
+    }
+
+    static quint64 sizeKey(const QSize& s) {
+        return (quint64(quint32(s.width())) << 32) | (quint64(quint32(s.height())) << 4);
+    }
+
+    // The picture drawn at build time to fit BOX, looked for once a box; none for most boxes.
+    struct Packed {
+        QSize size;    // fitted to the box; invalid when there is no packed picture
+        QImage pixels; // given up when drawn
+    };
+    Packed& packed(const QSize& box) {
+        const quint64 key = sizeKey(box);
+        auto it = m_packed.find(key);
+        if (it == m_packed.end()) {
+            const QString path = packedDrawingPath(m_file, box);
+            QImage pixels = path.isEmpty() ? QImage() : packedPicture(path);
+            const QSize size = pixels.isNull() ? QSize() : pixels.size();
+            it = m_packed.insert(key, Packed{size, std::move(pixels)});
+        }
+        return *it;
     }
 
     // The drawing at SIZE device pixels in MODE, drawn once.
@@ -104,18 +128,14 @@ private:
         const QSize s = fitted(size);
         if (s.isEmpty())
             return {};
-        const quint64 key = (quint64(quint32(s.width())) << 32) | (quint64(s.height()) << 4) |
-                            quint64(mode);
+        const quint64 key = sizeKey(s) | quint64(mode);
         if (const auto it = m_drawn.constFind(key); it != m_drawn.constEnd())
             return *it;
         QPixmap pm;
         if (mode == QIcon::Normal) {
-            QImage image(s, QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            QPainter p(&image);
-            renderer().render(&p, QRectF(QPointF(0, 0), QSizeF(s)));
-            p.end();
-            pm = QPixmap::fromImage(std::move(image));
+            Packed& p = packed(size);
+            pm = QPixmap::fromImage(!p.pixels.isNull() ? std::exchange(p.pixels, QImage())
+                                                       : drawingPixels(renderer(), s));
         } else {
             // Disabled, active and selected looks come from the style, as for any icon.
             QStyleOption option;
@@ -133,6 +153,7 @@ private:
     bool m_loaded = false;
     std::optional<bool> m_exists;
     std::unique_ptr<QSvgRenderer> m_renderer;
+    QHash<quint64, Packed> m_packed; // by box
     QHash<quint64, QPixmap> m_drawn;
 };
 

@@ -43,4 +43,14 @@ QImage packedPicture(const QString& path) {
     return unpackPicture(resource.uncompressedData());
 }
 
+QString packedDrawingPath(const QString& drawing, const QSize& box) {
+    if (!drawing.startsWith(QLatin1String(":/")) || !drawing.endsWith(QLatin1String(".svg")) ||
+        box.isEmpty())
+        return {};
+    const qsizetype slash = drawing.lastIndexOf(QLatin1Char('/'));
+    return QStringLiteral("%1packed/%2-%3x%4.pixels")
+        .arg(drawing.left(slash + 1), drawing.mid(slash + 1).chopped(4),
+             QString::number(box.width()), QString::number(box.height()));
+}
+
 } // namespace z6

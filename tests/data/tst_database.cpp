@@ -34,6 +34,15 @@ class TestDatabase : public QObject {
         return db.scalar(sql, {{QStringLiteral(":n"), name}}).toInt() == 1;
     }
 
+    // What a reading gives: its value, or the message of the error it fails with.
+    template <typename Read> static QString outcome(const Read& read) {
+        try {
+            return QStringLiteral("= ") + QVariant(read()).toString();
+        } catch (const DbError& e) {
+            return QStringLiteral("! ") + e.message();
+        }
+    }
+
 private Q_SLOTS:
     void newDatabaseHasEveryTableAndSeedRows() {
         test::TempDatabase t;
@@ -207,6 +216,81 @@ private Q_SLOTS:
         QCOMPARE(row->text(QStringLiteral("ChangeUser")), QStringLiteral("tester"));
         QVERIFY(row->timestamp(QStringLiteral("ChangeDate")).isValid());
         QCOMPARE(t.db().scalar(QStringLiteral("SELECT COUNT(*) FROM Setting")).toInt(), 1);
+    }
+
+    // A column of the settings row is read alone; each reads as it does in the whole row (and
+    // with no row, an option as its start-up default), a column the table has lost included,
+    // and a lost table fails as reading the row does.
+    void settingsRowReadsAColumnAsTheWholeRowHasIt_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("dropped"); // a column the table has lost
+        QTest::newRow("as made") << QStringLiteral("made") << QString();
+        QTest::newRow("changed") << QStringLiteral("changed") << QString();
+        QTest::newRow("nulls") << QStringLiteral("null") << QString();
+        QTest::newRow("no row") << QStringLiteral("none") << QString();
+        QTest::newRow("option column lost")
+            << QStringLiteral("made") << QStringLiteral("ICDDecimalPrint");
+        QTest::newRow("option column lost, no row")
+            << QStringLiteral("none") << QStringLiteral("ICDDecimalPrint");
+        QTest::newRow("no table") << QStringLiteral("no table") << QString();
+    }
+
+    void settingsRowReadsAColumnAsTheWholeRowHasIt() {
+        QFETCH(QString, state);
+        QFETCH(QString, dropped);
+        test::TempDatabase t;
+        MainDB& db = t.db();
+        const SettingsRow settings(db);
+        const QString table = QStringLiteral("Setting");
+        QStringList names = db.columns(table);
+        for (const auto& o : SettingsRow::options())
+            names << QLatin1String(o.column);
+        for (const auto& o : SettingsRow::textOptions())
+            names << QLatin1String(o.first);
+        names << QStringLiteral("NoSuchColumn");
+        names.removeDuplicates();
+        if (!dropped.isEmpty()) {
+            db.exec(QStringLiteral("ALTER TABLE Setting DROP COLUMN ") + dropped);
+            db.schemaChanged();
+        }
+        if (state == QLatin1String("changed")) {
+            settings.set(Row{{QStringLiteral("FormType"), 1},
+                             {QStringLiteral("PrintType"), 3},
+                             {QStringLiteral("ProgPassword"), QStringLiteral(" secret ")},
+                             {QStringLiteral("Name_33"), QStringLiteral(" 42 ")},
+                             {QStringLiteral("TaxID"), QStringLiteral("123456789")},
+                             {QStringLiteral("Phone_33"), QStringLiteral("5551234567")}});
+        } else if (state == QLatin1String("null")) {
+            QStringList sets;
+            for (const QString& c : db.columns(table).mid(1))
+                sets << QLatin1Char('"') + c + QStringLiteral("\" = NULL");
+            db.exec(QStringLiteral("UPDATE Setting SET ") + sets.join(QStringLiteral(", ")));
+        } else if (state == QLatin1String("none")) {
+            db.exec(QStringLiteral("DELETE FROM Setting"));
+        } else if (state == QLatin1String("no table")) {
+            db.exec(QStringLiteral("DROP TABLE Setting"));
+            db.schemaChanged();
+        }
+        QCOMPARE(outcome([&] { return settings.exists(); }),
+                 outcome([&] { return settings.read().has_value(); }));
+        for (const QString& name : names) {
+            const QByteArray column = name.toLatin1();
+            const QString integer = outcome([&] {
+                const auto row = settings.read();
+                if (row)
+                    return row->integer(name);
+                for (const auto& o : SettingsRow::options())
+                    if (name == QLatin1String(o.column))
+                        return o.startupDefault;
+                return 0;
+            });
+            const QString text = outcome([&] {
+                const auto row = settings.read();
+                return row ? row->text(name) : QString();
+            });
+            QCOMPARE(outcome([&] { return settings.integer(column.constData()); }), integer);
+            QCOMPARE(outcome([&] { return settings.text(column.constData()); }), text);
+        }
     }
 
     void recordTableKeysStampsAndFilters() {
