@@ -33,23 +33,20 @@ int set(MainDB& db, const KeyList& claimIds, const QString& status) {
     // values (the engine looks up each named one in a list, which grows with the square of
     // their number), all in one transaction. Each key counts once however often it is named.
     constexpr qsizetype KeysPerStatement = 500;
-    const QByteArray value = status.toUtf8();
-    KeyTexts keys;
-    std::vector<QByteArrayView> values;
     Transaction t(db);
     int changed = 0;
-    auto update = [&](const QString& where, const KeyTexts& slice) {
-        values.assign(1, QByteArrayView(value));
-        values.insert(values.end(), slice.views().begin(), slice.views().end());
-        changed +=
-            db.execPositionalTexts(QStringLiteral("Update Claim Set Status = ? Where %1 IN (%2)")
-                                       .arg(where, slice.marks()),
-                                   values);
-    };
     if (db.isServer()) {
+        const QByteArray value = status.toUtf8();
+        KeyTexts keys;
+        std::vector<QByteArrayView> values;
         for (qsizetype from = 0; from < claimIds.size(); from += KeysPerStatement) {
             keys.assign(claimIds.mid(from, KeysPerStatement), true);
-            update(QStringLiteral("ID_Claim"), keys);
+            values.assign(1, QByteArrayView(value));
+            values.insert(values.end(), keys.views().begin(), keys.views().end());
+            changed += db.execPositionalTexts(
+                QStringLiteral("Update Claim Set Status = ? Where ID_Claim IN (%1)")
+                    .arg(keys.marks()),
+                values);
         }
     } else {
         // The rows are changed in the order they are stored, whatever the order of the keys:
@@ -58,6 +55,7 @@ int set(MainDB& db, const KeyList& claimIds, const QString& status) {
         // Finding the rows reads only the key index.
         std::vector<qint64> rows;
         rows.reserve(size_t(claimIds.size()));
+        KeyTexts keys;
         for (qsizetype from = 0; from < claimIds.size(); from += KeysPerStatement) {
             keys.assign(claimIds.mid(from, KeysPerStatement), true);
             db.selectTexts(
@@ -68,13 +66,17 @@ int set(MainDB& db, const KeyList& claimIds, const QString& status) {
         }
         std::sort(rows.begin(), rows.end());
         rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-        QStringList slice;
+        QVariantList values;
         for (size_t from = 0; from < rows.size(); from += size_t(KeysPerStatement)) {
-            slice.clear();
-            for (size_t i = from; i < std::min(rows.size(), from + size_t(KeysPerStatement)); ++i)
-                slice << QString::number(rows[i]);
-            keys.assign(slice);
-            update(QStringLiteral("rowid"), keys);
+            const size_t n = std::min(rows.size() - from, size_t(KeysPerStatement));
+            values.clear();
+            values << status;
+            for (size_t i = from; i < from + n; ++i)
+                values << rows[i];
+            changed +=
+                db.execPositional(QStringLiteral("Update Claim Set Status = ? Where rowid IN (%1)")
+                                      .arg(positionalMarks(qsizetype(n))),
+                                  values);
         }
     }
     t.commit();

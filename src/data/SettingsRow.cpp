@@ -1,6 +1,5 @@
 #include "data/SettingsRow.h"
 
-#include "data/DateText.h"
 #include "data/RecordTable.h"
 
 namespace z6 {
@@ -73,14 +72,9 @@ std::optional<Row> SettingsRow::readColumn(const char* column) const {
     m_db.selectEach(
         QStringLiteral("SELECT \"%1\" FROM \"%2\" LIMIT 1").arg(spelled, settingTable()), {},
         [&row](Row&& r) { row = std::move(r); });
-    if (!row || row->valueAt(0).isNull())
-        return row;
     // Dates and timestamps as RecordTable reads them.
-    const QString type = m_db.columnTypes(settingTable()).value(spelled.toLower());
-    if (type == QLatin1String("DATE"))
-        row->setAt(0, DateText::toDate(row->valueAt(0)));
-    else if (type == QLatin1String("DATETIME") || type == QLatin1String("TIMESTAMP"))
-        row->setAt(0, DateText::toTimestamp(row->valueAt(0)));
+    if (row)
+        row->setAt(0, RecordTable(m_db, settingTable()).fromStorage(spelled, row->valueAt(0)));
     return row;
 }
 

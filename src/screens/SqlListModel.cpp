@@ -169,9 +169,8 @@ QString SqlListModel::groupCaption(int row) const {
     // The value as the grid shows it in its own column.
     QString value = t->value.toString();
     if (c.kind == ColumnKind::Date || c.kind == ColumnKind::DateTime) {
-        const QDate d = QDate::fromString(value.left(10), Qt::ISODate);
-        if (d.isValid())
-            value = d.toString(QStringLiteral("MM/dd/yyyy"));
+        if (QString shown = DateText::storedDateToDisplay(value); !shown.isEmpty())
+            value = std::move(shown);
     }
     if (t->value.isNull() || value.isEmpty())
         value = QStringLiteral("(empty)");
