@@ -62,7 +62,11 @@ QSqlQuery SqlListModel::run(const QString& sql, const QVariantMap& params) const
 }
 
 SqlListModel::SqlListModel(MainDB& db, ListQuery query, QObject* parent, FirstRead first)
-    : QAbstractTableModel(parent), m_db(db), m_query(std::move(query)) {
+    : QAbstractTableModel(parent), m_db(db), m_query(std::move(query)),
+      m_groupedRows(
+          m_query, m_setValues,
+          [this](const QString& sql, const QVariantMap& params) { return run(sql, params); },
+          PageSize, PagesKept) {
     if (first == FirstRead::Now)
         reload();
 }
@@ -83,29 +87,20 @@ void SqlListModel::reload() {
     m_pages.clear();
     m_kept.clear();
     m_after.clear();
-    m_haveLastGroup = false;
     m_atEnd = false;
-    m_places.clear();
-    m_keptGroupPages.clear();
-    m_groupedRows = 0;
+    m_groupedRows.clear();
     m_grouped = m_query.groupColumn() >= 0;
     QString failure;
-    readGroupTotals(&failure);
     if (m_grouped) {
-        // Every row has its place from the groups' counts: nothing more to fetch.
+        // Every row has its place from the groups' counts: nothing more to fetch. The first
+        // rows shown are read inside the reset, like an ungrouped list's first page.
         m_atEnd = true;
-        if (failure.isEmpty()) {
-            layOutGroups();
-            // The first rows shown, read inside the reset like an ungrouped list's first page.
-            for (int g = 0; g < int(m_places.size()); ++g) {
-                if (m_places[g].expanded && m_groups[g].count > 0) {
-                    int first = 0;
-                    groupPage(g, 0, &first);
-                    break;
-                }
-            }
+        try {
+            m_groupedRows.read(m_sumColumns);
+        } catch (const Error& e) {
+            failure = e.message();
         }
-    } else if (failure.isEmpty()) {
+    } else {
         const QVariantList after = m_after;
         readPage(&m_rows, &failure);
         m_pages << Page{0, int(m_rows.size()), after};
@@ -134,7 +129,7 @@ void SqlListModel::changeQuery(const std::function<void(ListQuery&)>& change) {
 
 void SqlListModel::setGrouping(int column, const QList<int>& sumColumns) {
     if (column != m_query.groupColumn()) {
-        m_collapsed.clear();
+        m_groupedRows.forgetCollapsed();
         m_hidden.clear();
     }
     m_sumColumns = sumColumns;
@@ -143,22 +138,15 @@ void SqlListModel::setGrouping(int column, const QList<int>& sumColumns) {
 }
 
 bool SqlListModel::isGroupRow(int row) const {
-    if (m_grouped) {
-        int g = 0, place = 0;
-        return locate(row, &g, &place) && place < 0;
-    }
-    return row >= 0 && row < m_rows.size() && m_rows[row].size() == 1;
+    int g = 0, place = 0;
+    return m_grouped && m_groupedRows.locate(row, &g, &place) && place < 0;
 }
 
 const SqlListModel::GroupTotals* SqlListModel::groupTotals(int row) const {
-    if (!isGroupRow(row))
+    int g = 0, place = 0;
+    if (!m_grouped || !m_groupedRows.locate(row, &g, &place) || place >= 0)
         return nullptr;
-    int g = -1, place = 0;
-    if (m_grouped)
-        locate(row, &g, &place);
-    else
-        g = m_rows[row][0].toInt();
-    return g >= 0 && g < m_groups.size() ? &m_groups[g] : nullptr;
+    return &m_groupedRows.totals(g);
 }
 
 QString SqlListModel::groupCaption(int row) const {
@@ -190,34 +178,7 @@ QString currency(qint64 units) {
     return (negative ? QStringLiteral("-$") : QStringLiteral("$")) + digits;
 }
 
-QString groupKey(const QVariant& v) {
-    return v.isNull() ? QStringLiteral("\x01") : v.toString();
-}
-
 } // namespace
-
-void SqlListModel::readGroupTotals(QString* failure) {
-    m_groups.clear();
-    m_groupByValue.clear();
-    if (m_query.groupColumn() < 0)
-        return;
-    QVariantMap params;
-    try {
-        QSqlQuery q = run(m_query.groupTotalsSql(m_sumColumns, &params), params);
-        while (q.next()) {
-            GroupTotals t;
-            t.value = q.value(0);
-            t.count = q.value(1).toInt();
-            for (int i = 0; i < m_sumColumns.size(); ++i)
-                t.sums.insert(m_sumColumns[i], q.value(2 + i).toLongLong());
-            m_groupByValue.insert(groupKey(t.value), int(m_groups.size()));
-            m_groups << t;
-        }
-    } catch (const Error& e) {
-        m_atEnd = true;
-        *failure = e.message();
-    }
-}
 
 void SqlListModel::setRowBackground(int column, const QString& value, const QColor& colour) {
     m_backgroundColumn = column;
@@ -233,13 +194,12 @@ void SqlListModel::setLoadedValue(int row, int column, const QVariant& value) {
         rowData(row).isEmpty())
         return;
     if (m_grouped) {
-        int g = 0, place = 0, first = 0;
-        locate(row, &g, &place);
-        GroupPage* page = groupPage(g, place, &first);
-        if (!page)
+        QString key;
+        QVector<QVariant>* values = m_groupedRows.values(row, &key);
+        if (!values)
             return;
-        page->rows[place - first][column] = value;
-        m_setValues[page->keys[place - first]].insert(column, value);
+        (*values)[column] = value;
+        m_setValues[key].insert(column, value);
     } else {
         m_rows[row][column] = value;
         m_setValues[m_keys[row]].insert(column, value);
@@ -251,7 +211,7 @@ void SqlListModel::setLoadedValue(int row, int column, const QVariant& value) {
 int SqlListModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid())
         return 0;
-    return m_grouped ? m_groupedRows : int(m_rows.size());
+    return m_grouped ? m_groupedRows.rowCount() : int(m_rows.size());
 }
 
 int SqlListModel::columnCount(const QModelIndex& parent) const {
@@ -379,39 +339,10 @@ void SqlListModel::loadPage() {
         Q_EMIT loadFailed(failure);
 }
 
-void SqlListModel::appendRead(QVector<QVector<QVariant>>& rows, QVector<QVariant>&& values,
-                              const QString& key, const QVariant& groupValue, QString& lastGroup,
-                              bool& haveLast) {
-    if (m_query.groupColumn() >= 0) {
-        const QString g = groupKey(groupValue);
-        if (!haveLast || g != lastGroup) {
-            int index = m_groupByValue.value(g, -1);
-            if (index < 0) {
-                // A group that came into being after the totals were read.
-                GroupTotals t;
-                t.value = groupValue;
-                index = int(m_groups.size());
-                m_groups << t;
-                m_groupByValue.insert(g, index);
-            }
-            rows << QVector<QVariant>{index};
-            m_keys << QString();
-            lastGroup = g;
-            haveLast = true;
-        }
-    }
-    m_keys << key;
-    rows << std::move(values);
-}
-
 void SqlListModel::readPage(QVector<QVector<QVariant>>* out, QString* failure) {
     QVariantMap params;
     const QString sql = m_query.pageSqlAfter(PageSize, m_after, &params);
     const int extra = m_query.extraOrderValues();
-    const int grouped = m_query.groupColumn();
-    // The group of the row before this page.
-    QString lastGroup = m_lastGroup;
-    bool haveLast = m_haveLastGroup;
     QVector<QVector<QVariant>> page;
     page.reserve(PageSize + 8);
     int read = 0;
@@ -427,15 +358,12 @@ void SqlListModel::readPage(QVector<QVector<QVariant>>* out, QString* failure) {
             values.resize(n);
             for (int c = 0; c < n; ++c)
                 values[c] = q.value(c);
-            const QString key = values[keyIndex()].toString();
-            const QVariant group = grouped >= 0 ? values[grouped] : QVariant();
-            appendRead(page, std::move(values), key, group, lastGroup, haveLast);
+            m_keys << values[keyIndex()].toString();
+            page << std::move(values);
             ++read;
         }
-        m_lastGroup = lastGroup;
-        m_haveLastGroup = haveLast;
         if (read > 0) {
-            // Where the next page starts: the group and sort values, then the key.
+            // Where the next page starts: the sort values, then the key.
             const QVector<QVariant>& last = page.last();
             m_after.clear();
             for (int i = 0; i < extra; ++i)
@@ -465,11 +393,8 @@ void SqlListModel::sort(int column, Qt::SortOrder order) {
 const QVector<QVariant>& SqlListModel::rowData(int row) const {
     if (m_grouped) {
         static const QVector<QVariant> none;
-        int g = 0, place = 0, first = 0;
-        if (!locate(row, &g, &place) || place < 0)
-            return none;
-        const GroupPage* page = groupPage(g, place, &first);
-        return page ? page->rows[place - first] : none;
+        const QVector<QVariant>* values = m_groupedRows.values(row);
+        return values ? *values : none;
     }
     if (m_rows[row].isEmpty()) {
         // A page let go: find it by its first row and read it again.
@@ -490,11 +415,7 @@ void SqlListModel::rereadPage(int page) const {
         QSqlQuery q = run(sql, params);
         int row = p.first;
         const int end = p.first + p.count;
-        while (q.next()) {
-            while (row < end && m_rows[row].size() == 1)
-                ++row; // group rows stay as they were
-            if (row >= end)
-                break;
+        while (row < end && q.next()) {
             QVector<QVariant> values(n);
             for (int c = 0; c < n; ++c)
                 values[c] = q.value(c);
@@ -522,8 +443,7 @@ void SqlListModel::keepPage(int page) const {
     while (m_kept.size() > PagesKept) {
         const Page& p = m_pages[m_kept.takeFirst()];
         for (int r = p.first; r < p.first + p.count; ++r)
-            if (m_rows[r].size() != 1)
-                m_rows[r] = QVector<QVariant>();
+            m_rows[r] = QVector<QVariant>();
     }
 }
 
@@ -541,11 +461,8 @@ Row SqlListModel::rowValues(int row) const {
 
 QString SqlListModel::keyOf(int row) const {
     if (m_grouped) {
-        int g = 0, place = 0, first = 0;
-        if (!locate(row, &g, &place) || place < 0)
-            return {};
-        const GroupPage* page = groupPage(g, place, &first);
-        return page ? page->keys[place - first] : QString();
+        QString key;
+        return m_groupedRows.values(row, &key) ? key : QString();
     }
     if (row < 0 || row >= m_keys.size())
         return {};
@@ -599,9 +516,6 @@ void SqlListModel::readKeysUpTo(const QVariantList& upTo, QString* failure) {
     QVariantMap params;
     const QString sql = m_query.keysSqlBetween(m_after, upTo, &params);
     const int extra = m_query.extraOrderValues();
-    const bool grouped = m_query.groupColumn() >= 0;
-    QString lastGroup = m_lastGroup;
-    bool haveLast = m_haveLastGroup;
     QVector<QVector<QVariant>> rows;
     QVector<Page> pages;
     const int first = int(m_rows.size());
@@ -628,8 +542,8 @@ void SqlListModel::readKeysUpTo(const QVariantList& upTo, QString* failure) {
                 after << q.value(1 + i);
             const QVariant key = q.value(0);
             after << key;
-            appendRead(rows, {}, key.toString(), grouped ? after.first() : QVariant(), lastGroup,
-                       haveLast);
+            m_keys << key.toString();
+            rows << QVector<QVariant>();
             ++inPage;
         }
     } catch (const Error& e) {
@@ -648,98 +562,45 @@ void SqlListModel::readKeysUpTo(const QVariantList& upTo, QString* failure) {
         m_rows += std::move(rows);
         m_pages += pages;
         m_after = after;
-        m_lastGroup = lastGroup;
-        m_haveLastGroup = haveLast;
         endInsertRows();
     }
     m_fetching = false;
 }
 
 int SqlListModel::pagesRead() const {
-    if (!m_grouped)
-        return int(m_pages.size());
-    int n = 0;
-    for (const GroupPlace& g : m_places)
-        n += int(g.pages.size());
-    return n;
+    return m_grouped ? m_groupedRows.pagesRead() : int(m_pages.size());
 }
 
 int SqlListModel::pagesHeld() const {
-    return m_grouped ? int(m_keptGroupPages.size()) : int(m_kept.size());
+    return m_grouped ? m_groupedRows.pagesHeld() : int(m_kept.size());
 }
 
 // --- a grouped list ---------------------------------------------------------------------------
 
-void SqlListModel::layOutGroups() {
-    if (qsizetype(m_places.size()) != m_groups.size()) {
-        m_places.assign(m_groups.size(), GroupPlace());
-        for (int g = 0; g < int(m_groups.size()); ++g)
-            m_places[g].expanded = !m_collapsed.contains(groupKey(m_groups[g].value));
-    }
-    int row = 0;
-    for (int g = 0; g < int(m_places.size()); ++g) {
-        m_places[g].row = row;
-        row += 1 + (m_places[g].expanded ? m_groups[g].count : 0);
-    }
-    m_groupedRows = row;
-}
-
-bool SqlListModel::locate(int row, int* group, int* place) const {
-    if (!m_grouped || row < 0 || row >= m_groupedRows || m_places.empty())
-        return false;
-    auto it = std::upper_bound(m_places.cbegin(), m_places.cend(), row,
-                               [](int r, const GroupPlace& p) { return r < p.row; });
-    if (it == m_places.cbegin())
-        return false;
-    --it;
-    *group = int(it - m_places.cbegin());
-    *place = row - it->row - 1;
-    return *place < 0 || (it->expanded && *place < m_groups[*group].count);
-}
-
 QList<int> SqlListModel::groupRows() const {
-    QList<int> rows;
-    for (const GroupPlace& g : m_places)
-        rows << g.row;
-    return rows;
+    return m_grouped ? m_groupedRows.groupRows() : QList<int>();
 }
 
 bool SqlListModel::isGroupExpanded(int groupRow) const {
     int g = 0, place = 0;
-    if (!locate(groupRow, &g, &place) || place >= 0)
-        return true; // an ungrouped list's group rows are always open
-    return m_places[g].expanded;
-}
-
-void SqlListModel::dropGroupPages(int group) {
-    // The keys stay: a claim of a collapsed group is found again without reading.
-    for (auto& [first, page] : m_places[group].pages) {
-        page.held = false;
-        page.rows.clear();
-        m_keptGroupPages.removeOne(qMakePair(group, first));
-    }
+    if (!m_grouped || !m_groupedRows.locate(groupRow, &g, &place) || place >= 0)
+        return true;
+    return m_groupedRows.isExpanded(g);
 }
 
 void SqlListModel::setGroupExpanded(int groupRow, bool expanded) {
     int g = 0, place = 0;
-    if (!locate(groupRow, &g, &place) || place >= 0 || m_places[g].expanded == expanded)
+    if (!m_grouped || !m_groupedRows.locate(groupRow, &g, &place) || place >= 0 ||
+        m_groupedRows.isExpanded(g) == expanded)
         return;
-    const int n = m_groups[g].count;
-    const QString value = groupKey(m_groups[g].value);
+    const int n = m_groupedRows.totals(g).count;
     if (n > 0) {
         if (expanded)
             beginInsertRows({}, groupRow + 1, groupRow + n);
         else
             beginRemoveRows({}, groupRow + 1, groupRow + n);
     }
-    m_places[g].expanded = expanded;
-    if (expanded) {
-        m_collapsed.remove(value);
-    } else {
-        m_collapsed.insert(value);
-        dropGroupPages(g);
-    }
-    layOutGroups();
+    m_groupedRows.setExpanded(g, expanded);
     if (n > 0) {
         if (expanded)
             endInsertRows();
@@ -754,19 +615,7 @@ void SqlListModel::setAllGroupsExpanded(bool expanded) {
     if (!m_grouped)
         return;
     beginResetModel();
-    for (int g = 0; g < int(m_places.size()); ++g) {
-        if (m_places[g].expanded == expanded)
-            continue;
-        m_places[g].expanded = expanded;
-        const QString value = groupKey(m_groups[g].value);
-        if (expanded) {
-            m_collapsed.remove(value);
-        } else {
-            m_collapsed.insert(value);
-            dropGroupPages(g);
-        }
-    }
-    layOutGroups();
+    m_groupedRows.setAllExpanded(expanded);
     endResetModel();
 }
 
@@ -775,168 +624,38 @@ void SqlListModel::setHiddenSelection(int groupRow, const HiddenSelection& hidde
     if (!t)
         return;
     if (hidden.selected.isEmpty() && hidden.current.isEmpty())
-        m_hidden.remove(groupKey(t->value));
+        m_hidden.remove(GroupedListRows::valueKey(t->value));
     else
-        m_hidden.insert(groupKey(t->value), hidden);
+        m_hidden.insert(GroupedListRows::valueKey(t->value), hidden);
 }
 
 SqlListModel::HiddenSelection SqlListModel::hiddenSelection(int groupRow) const {
     const GroupTotals* t = groupTotals(groupRow);
-    return t ? m_hidden.value(groupKey(t->value)) : HiddenSelection();
+    return t ? m_hidden.value(GroupedListRows::valueKey(t->value)) : HiddenSelection();
 }
 
 SqlListModel::HiddenSelection SqlListModel::takeHiddenSelection(int groupRow) {
     const GroupTotals* t = groupTotals(groupRow);
-    return t ? m_hidden.take(groupKey(t->value)) : HiddenSelection();
-}
-
-void SqlListModel::keepGroupPage(int group, int first) const {
-    const QPair<int, int> id(group, first);
-    m_keptGroupPages.removeOne(id);
-    m_keptGroupPages << id;
-    while (m_keptGroupPages.size() > PagesKept) {
-        const QPair<int, int> old = m_keptGroupPages.takeFirst();
-        GroupPage& p = m_places[old.first].pages[old.second];
-        p.held = false;
-        p.rows.clear();
-    }
-}
-
-void SqlListModel::readGroupPage(int group, int first, GroupPage& page, const QVariantList& from,
-                                 bool fromIncluded, int offset) const {
-    const bool again = !page.keys.isEmpty();
-    QVariantMap params;
-    const QString sql = m_query.groupPageSql(m_groups[group].value, from, fromIncluded, page.count,
-                                             offset, &params);
-    const int extra = m_query.extraOrderValues();
-    const int n = m_query.columnCount() + 1 + extra;
-    QVector<QVector<QVariant>> rows(page.count);
-    QStringList keys = again ? page.keys : QStringList();
-    QVariantList last = page.last;
-    QVariantList firstValues = page.first;
-    try {
-        QSqlQuery q = run(sql, params);
-        int i = 0;
-        while (i < page.count && q.next()) {
-            QVector<QVariant> values(n);
-            for (int c = 0; c < n; ++c)
-                values[c] = q.value(c);
-            const QString key = values[keyIndex()].toString();
-            QVariantList order;
-            for (int e = 0; e < extra; ++e)
-                order << values[keyIndex() + 1 + e];
-            order << values[keyIndex()];
-            if (again && key != keys[i]) {
-                // Rows changed meanwhile keep their places until the list is read again.
-                ++i;
-                continue;
-            }
-            if (!m_setValues.isEmpty()) {
-                const auto set = m_setValues.constFind(key);
-                if (set != m_setValues.cend())
-                    for (auto it = set->cbegin(); it != set->cend(); ++it)
-                        values[it.key()] = it.value();
-            }
-            if (!again)
-                keys << key;
-            if (i == 0 && firstValues.isEmpty())
-                firstValues = order;
-            if (!again)
-                last = order;
-            rows[i] = std::move(values);
-            ++i;
-        }
-    } catch (const Error&) {
-        // Shown empty; the next re-read of the list says what is wrong.
-    }
-    while (keys.size() < page.count)
-        keys << QString(); // fewer rows than counted: the group shrank meanwhile
-    page.keys = std::move(keys);
-    page.rows = std::move(rows);
-    page.first = firstValues;
-    page.last = last;
-    page.held = true;
-    keepGroupPage(group, first);
-}
-
-SqlListModel::GroupPage* SqlListModel::groupPage(int group, int place, int* first) const {
-    if (group < 0 || group >= int(m_places.size()) || place < 0 || place >= m_groups[group].count)
-        return nullptr;
-    auto& pages = m_places[group].pages;
-    auto next = pages.upper_bound(place);
-    int prevEnd = 0;
-    const GroupPage* prev = nullptr;
-    if (next != pages.begin()) {
-        auto it = std::prev(next);
-        if (place < it->first + it->second.count) {
-            *first = it->first;
-            GroupPage& page = it->second;
-            if (!page.held) {
-                if (!page.first.isEmpty())
-                    readGroupPage(group, it->first, page, page.first, true, 0);
-                else
-                    readGroupPage(group, it->first, page, {}, false, it->first);
-            } else {
-                keepGroupPage(group, it->first);
-            }
-            return &page;
-        }
-        prevEnd = it->first + it->second.count;
-        prev = &it->second;
-    }
-    // A page of its own for the place, filling the gap between the pages around it: it starts
-    // at the place, or ends where the next page starts when that is near.
-    const int nextStart = next != pages.end() ? next->first : m_groups[group].count;
-    const int start = qMax(prevEnd, qMin(place, nextStart - PageSize));
-    GroupPage page;
-    page.count = qMin(start + PageSize, nextStart) - start;
-    const QVariantList prevLast = prev ? prev->last : QVariantList();
-    auto it = pages.emplace(start, std::move(page)).first;
-    // Right after a page read before: from its last row, as scrolling down reads; elsewhere by
-    // the place in the group.
-    if (start == prevEnd && start > 0 && !prevLast.isEmpty())
-        readGroupPage(group, start, it->second, prevLast, false, 0);
-    else
-        readGroupPage(group, start, it->second, {}, false, start);
-    *first = start;
-    return &it->second;
-}
-
-int SqlListModel::loadedGroupedRow(const QString& key) {
-    for (int g = 0; g < int(m_places.size()); ++g) {
-        for (const auto& [first, page] : m_places[g].pages) {
-            const int i = int(page.keys.indexOf(key));
-            if (i < 0)
-                continue;
-            if (!m_places[g].expanded)
-                setGroupExpanded(m_places[g].row, true);
-            return m_places[g].row + 1 + first + i;
-        }
-    }
-    return -1;
+    return t ? m_hidden.take(GroupedListRows::valueKey(t->value)) : HiddenSelection();
 }
 
 int SqlListModel::groupedRowOfKey(const QString& key) {
-    const int loaded = loadedGroupedRow(key);
-    if (loaded >= 0)
+    int g = -1;
+    const int loaded = m_groupedRows.loadedRow(key, &g);
+    if (loaded >= 0) {
+        if (!m_groupedRows.isExpanded(g))
+            setGroupExpanded(m_groupedRows.groupRow(g), true);
         return loaded;
+    }
     // The row's order values, then its place in its group from one count: the rows before it
     // are not read.
     QVariantList upTo;
-    int place = -1;
-    int g = -1;
+    int row = -1;
     QString failure;
     try {
         if (!readOrderValues(key, &upTo))
             return -1;
-        g = m_groupByValue.value(groupKey(upTo.first()), -1);
-        if (g < 0)
-            return -1; // a group that came into being after the list was read
-        QVariantMap countParams;
-        QSqlQuery c =
-            run(m_query.groupCountUpToSql(m_groups[g].value, upTo, &countParams), countParams);
-        if (c.next())
-            place = c.value(0).toInt() - 1;
+        row = m_groupedRows.placeRow(upTo, &g);
     } catch (const Error& e) {
         failure = e.message();
     }
@@ -944,23 +663,10 @@ int SqlListModel::groupedRowOfKey(const QString& key) {
         Q_EMIT loadFailed(failure);
         return -1;
     }
-    if (place < 0 || place >= m_groups[g].count)
-        return -1; // the group changed meanwhile
-    if (!m_places[g].expanded)
-        setGroupExpanded(m_places[g].row, true);
-    auto& pages = m_places[g].pages;
-    auto next = pages.upper_bound(place);
-    const bool inPage =
-        next != pages.begin() && place < std::prev(next)->first + std::prev(next)->second.count;
-    if (!inPage) {
-        // A page that starts at the row itself, read from its order values.
-        const int nextStart = next != pages.end() ? next->first : m_groups[g].count;
-        GroupPage page;
-        page.count = qMin(place + PageSize, nextStart) - place;
-        auto it = pages.emplace(place, std::move(page)).first;
-        readGroupPage(g, place, it->second, upTo, true, 0);
-    }
-    const int row = m_places[g].row + 1 + place;
+    if (row < 0)
+        return -1;
+    if (!m_groupedRows.isExpanded(g))
+        setGroupExpanded(m_groupedRows.groupRow(g), true);
     return keyOf(row) == key ? row : -1;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/ListQuery.h"
+#include "screens/GroupedListRows.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -9,8 +10,6 @@
 #include <QSqlQuery>
 #include <QVector>
 #include <functional>
-#include <map>
-#include <vector>
 
 namespace z6 {
 
@@ -22,9 +21,8 @@ class Row;
 // holds no lock on the database between pages, and starts after the last row read by its
 // order values (never by skipping rows), so that pages far down cost what the first does.
 // Sorting and the find run in SQL. A grouped list puts a group row before each group's rows,
-// with the group's row count and the sums of its money columns. A grouped list is laid out from
-// the groups' counts at once: a group's rows are read a page at a time as they are shown, from
-// wherever they are shown first, and a collapsed group's rows are not read at all.
+// with the group's row count and the sums of its money columns; its rows are laid out and read
+// by GroupedListRows.
 class SqlListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -77,11 +75,7 @@ public:
     HiddenSelection hiddenSelection(int groupRow) const;
     HiddenSelection takeHiddenSelection(int groupRow);
     // The group's stored value, row count and sums (ten-thousandths, by sum column).
-    struct GroupTotals {
-        QVariant value;
-        int count = 0;
-        QHash<int, qint64> sums;
-    };
+    using GroupTotals = GroupedListRows::Totals;
     const GroupTotals* groupTotals(int row) const;
     // The text of a group row: "<caption> : <value> (<count>)".
     QString groupCaption(int row) const;
@@ -126,90 +120,49 @@ Q_SIGNALS:
 private:
     void loadPage();
     void readPage(QVector<QVector<QVariant>>* out, QString* failure);
-    void readGroupTotals(QString* failure);
     void readKeysUpTo(const QVariantList& upTo, QString* failure);
-    // Adds a row read (values empty: not held) with the group row before it when its group
-    // starts here.
-    void appendRead(QVector<QVector<QVariant>>& rows, QVector<QVariant>&& values,
-                    const QString& key, const QVariant& groupValue, QString& lastGroup,
-                    bool& haveLast);
     int keyIndex() const { return m_query.columnCount(); }
     // The values of a row, read again when its page was let go (empty when it cannot be).
     const QVector<QVariant>& rowData(int row) const;
     void rereadPage(int page) const;
     void keepPage(int page) const;
+    int groupedRowOfKey(const QString& key);
+    // The order values of the row with this key, when the list holds it at all (throws Error).
+    bool readOrderValues(const QString& key, QVariantList* values);
+    QSqlQuery run(const QString& sql, const QVariantMap& params) const;
 
-    // A page as read: its first row (group rows included), its row count and the order
-    // values it started after.
+    MainDB& m_db;
+    ListQuery m_query;
+    bool m_atEnd = false;
+    bool m_fetching = false;
+    bool m_open = false;
+    // Values set in loaded rows (by key, then column), put back when their page is read again.
+    GroupedListRows::SetValues m_setValues;
+
+    // --- a list without groups: pages read one after another as the view scrolls -----------
+    // A page as read: its first row, its row count and the order values it started after.
     struct Page {
         int first = 0;
         int count = 0;
         QVariantList after;
     };
     QVector<Page> m_pages;
-    // The key of every row read (empty for group rows): finding a row never reads pages again.
+    // The key of every row read: finding a row never reads pages again.
     QStringList m_keys;
     // Pages holding their values, least recently used first.
     mutable QList<int> m_kept;
-    // The group of the last row read.
-    QString m_lastGroup;
-    bool m_haveLastGroup = false;
-    MainDB& m_db;
-    ListQuery m_query;
-    // Rows read so far; a row of a page that was let go is empty, a group row has one value.
+    // Rows read so far; a row of a page that was let go is empty.
     mutable QVector<QVector<QVariant>> m_rows;
-    bool m_atEnd = false;
-    bool m_fetching = false;
-    bool m_open = false;
-    // Values set in loaded rows (by key, then column), put back when their page is read again.
-    QHash<QString, QHash<int, QVariant>> m_setValues;
     // Order values of the last row read: where the next page starts.
     QVariantList m_after;
-    // Grouping: totals by group value (as text), the value of the last row read.
-    QList<int> m_sumColumns;
-    QVector<GroupTotals> m_groups;
-    QHash<QString, int> m_groupByValue;
 
-    // --- a grouped list --------------------------------------------------------------------
-    // A stretch of a group's rows, read by one statement. Its keys stay when its values are
-    // let go; it is read again from its first row.
-    struct GroupPage {
-        int count = 0;
-        bool held = false;
-        QStringList keys;                // empty: a row no longer there
-        QVector<QVector<QVariant>> rows; // values, while held
-        QVariantList first, last;        // order values of its first and last row read
-    };
-    struct GroupPlace {
-        int row = 0; // the group row
-        bool expanded = true;
-        std::map<int, GroupPage> pages; // by the place in the group of their first row
-    };
-    bool grouped() const { return m_grouped; }
-    void layOutGroups();
-    // The group of a row and its place in the group (-1: the group row); false when none.
-    bool locate(int row, int* group, int* place) const;
-    // The page holding this place of the group, read when it is not held (nullptr when the
-    // group has no such place or cannot be read).
-    GroupPage* groupPage(int group, int place, int* first) const;
-    void readGroupPage(int group, int first, GroupPage& page, const QVariantList& from,
-                       bool fromIncluded, int offset) const;
-    void keepGroupPage(int group, int first) const;
-    void dropGroupPages(int group);
-    int groupedRowOfKey(const QString& key);
-    // The order values of the row with this key, when the list holds it at all (throws Error).
-    bool readOrderValues(const QString& key, QVariantList* values);
-    // The row of a key already read in a group, expanding the group (-1: none read).
-    int loadedGroupedRow(const QString& key);
-    QSqlQuery run(const QString& sql, const QVariantMap& params) const;
-
+    // --- a grouped list ----------------------------------------------------------------------
     bool m_grouped = false;
-    int m_groupedRows = 0;
-    mutable std::vector<GroupPlace> m_places;
-    mutable QList<QPair<int, int>> m_keptGroupPages;
-    // Collapsed groups and their hidden selections, by group value.
-    QSet<QString> m_collapsed;
+    QList<int> m_sumColumns;
+    GroupedListRows m_groupedRows;
+    // The hidden selections of collapsed groups, by group value.
     QHash<QString, HiddenSelection> m_hidden;
+
     int m_backgroundColumn = -1;
     QString m_backgroundValue;
     QColor m_background;
