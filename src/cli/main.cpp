@@ -18,6 +18,13 @@ using namespace z6;
 
 int main(int argc, char** argv) {
     keepFreedMemory();
+#if defined(__GLIBC__)
+    // Without TZ the C library looks at /etc/localtime again (a file-system call) on every
+    // conversion to local time, two for each claim a bulk run reads. Naming the system's own
+    // zone file has it read once; Qt takes this value as the system's zone too.
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+#endif
     // Rendering commands need fonts and a paint engine, but never a window.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
