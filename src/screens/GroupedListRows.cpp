@@ -16,6 +16,15 @@ QString GroupedListRows::valueKey(const QVariant& value) {
     return value.isNull() ? QStringLiteral("\x01") : value.toString();
 }
 
+void GroupedListRows::putBack(const SetValues& set, const QString& key, QVector<QVariant>& values) {
+    if (set.isEmpty())
+        return;
+    const auto it = set.constFind(key);
+    if (it != set.cend())
+        for (auto v = it->cbegin(); v != it->cend(); ++v)
+            values[v.key()] = v.value();
+}
+
 void GroupedListRows::clear() {
     m_groups.clear();
     m_groupOfValue.clear();
@@ -76,6 +85,11 @@ bool GroupedListRows::locate(int row, int* group, int* place) const {
     *group = int(it - m_places.cbegin());
     *place = row - it->row - 1;
     return *place < 0 || (it->expanded && *place < m_groups[*group].count);
+}
+
+int GroupedListRows::groupOfRow(int row) const {
+    int g = 0, place = 0;
+    return locate(row, &g, &place) && place < 0 ? g : -1;
 }
 
 QList<int> GroupedListRows::groupRows() const {
@@ -180,12 +194,7 @@ void GroupedListRows::readPage(int group, int first, Page& page, const QVariantL
                 ++i;
                 continue;
             }
-            if (!m_setValues.isEmpty()) {
-                const auto set = m_setValues.constFind(key);
-                if (set != m_setValues.cend())
-                    for (auto it = set->cbegin(); it != set->cend(); ++it)
-                        values[it.key()] = it.value();
-            }
+            putBack(m_setValues, key, values);
             if (!again)
                 keys << key;
             if (i == 0 && firstValues.isEmpty())

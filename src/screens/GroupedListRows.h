@@ -40,6 +40,8 @@ public:
 
     // A group value as the text that names it among the groups (null apart from empty).
     static QString valueKey(const QVariant& value);
+    // Puts the values set in a loaded row back into it as read again.
+    static void putBack(const SetValues& set, const QString& key, QVector<QVariant>& values);
 
     // Reads the groups with their counts and sums, lays them out and reads the first rows
     // shown. Throws Error; the list is then empty.
@@ -52,6 +54,8 @@ public:
     int rowCount() const { return m_rowCount; }
     // The group of a row and its place in the group (-1: the group's row); false when none.
     bool locate(int row, int* group, int* place) const;
+    // The group whose own row this is; -1 for any other row.
+    int groupOfRow(int row) const;
     int groupCount() const { return int(m_groups.size()); }
     const Totals& totals(int group) const { return m_groups[group]; }
     int groupRow(int group) const { return m_places[size_t(group)].row; }

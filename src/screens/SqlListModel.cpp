@@ -137,16 +137,17 @@ void SqlListModel::setGrouping(int column, const QList<int>& sumColumns) {
     reload();
 }
 
+int SqlListModel::groupOf(int row) const {
+    return m_grouped ? m_groupedRows.groupOfRow(row) : -1;
+}
+
 bool SqlListModel::isGroupRow(int row) const {
-    int g = 0, place = 0;
-    return m_grouped && m_groupedRows.locate(row, &g, &place) && place < 0;
+    return groupOf(row) >= 0;
 }
 
 const SqlListModel::GroupTotals* SqlListModel::groupTotals(int row) const {
-    int g = 0, place = 0;
-    if (!m_grouped || !m_groupedRows.locate(row, &g, &place) || place >= 0)
-        return nullptr;
-    return &m_groupedRows.totals(g);
+    const int g = groupOf(row);
+    return g >= 0 ? &m_groupedRows.totals(g) : nullptr;
 }
 
 QString SqlListModel::groupCaption(int row) const {
@@ -421,12 +422,7 @@ void SqlListModel::rereadPage(int page) const {
                 values[c] = q.value(c);
             // Rows changed meanwhile keep their place until the list is read again.
             if (values[keyIndex()].toString() == m_keys[row]) {
-                if (!m_setValues.isEmpty()) {
-                    const auto set = m_setValues.constFind(m_keys[row]);
-                    if (set != m_setValues.cend())
-                        for (auto it = set->cbegin(); it != set->cend(); ++it)
-                            values[it.key()] = it.value();
-                }
+                GroupedListRows::putBack(m_setValues, m_keys[row], values);
                 m_rows[row] = std::move(values);
             }
             ++row;
@@ -582,16 +578,13 @@ QList<int> SqlListModel::groupRows() const {
 }
 
 bool SqlListModel::isGroupExpanded(int groupRow) const {
-    int g = 0, place = 0;
-    if (!m_grouped || !m_groupedRows.locate(groupRow, &g, &place) || place >= 0)
-        return true;
-    return m_groupedRows.isExpanded(g);
+    const int g = groupOf(groupRow);
+    return g < 0 || m_groupedRows.isExpanded(g);
 }
 
 void SqlListModel::setGroupExpanded(int groupRow, bool expanded) {
-    int g = 0, place = 0;
-    if (!m_grouped || !m_groupedRows.locate(groupRow, &g, &place) || place >= 0 ||
-        m_groupedRows.isExpanded(g) == expanded)
+    const int g = groupOf(groupRow);
+    if (g < 0 || m_groupedRows.isExpanded(g) == expanded)
         return;
     const int n = m_groupedRows.totals(g).count;
     if (n > 0) {

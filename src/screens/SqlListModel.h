@@ -126,6 +126,8 @@ private:
     const QVector<QVariant>& rowData(int row) const;
     void rereadPage(int page) const;
     void keepPage(int page) const;
+    // The group whose own row this is; -1 for any other row (and in a list without groups).
+    int groupOf(int row) const;
     int groupedRowOfKey(const QString& key);
     // The order values of the row with this key, when the list holds it at all (throws Error).
     bool readOrderValues(const QString& key, QVariantList* values);
