@@ -1,9 +1,11 @@
 // ech: write stored claims to a claim batch (.ech) file.
 #include "batch/ClaimStatus.h"
 #include "batch/EchBatch.h"
+#include "batch/EchJournal.h"
 #include "batch/EchWriter.h"
 #include "cli/ClaimKeys.h"
 #include "cli/CliCommand.h"
+#include "common/CrashPoint.h"
 #include "common/OutputFile.h"
 #include "data/DbError.h"
 #include "data/MainDB.h"
@@ -12,6 +14,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace z6::cli {
 namespace {
@@ -59,14 +63,44 @@ int runEch(Context& ctx) {
     if (const auto missing = RecordTable(db, QStringLiteral("Claim")).firstMissing(keys))
         throw Error(QStringLiteral("Claim %1 does not exist; nothing was written.").arg(*missing));
 
-    // The database's write lock is taken before the file is touched: a locked or read-only
-    // database fails here, before the file holds claims whose mark could not be stored (a
-    // retry would send them twice). The statement changes no row; it only starts the write.
-    Transaction tx(db);
-    db.exec(QStringLiteral("UPDATE Claim SET Status = Status WHERE 1 = 0"));
+    // The file and the claims' marks agree whenever the run is killed: the run is first
+    // recorded in a transaction of its own (with the length it appends after, or the part file
+    // a new batch is written to), and the claims are marked in the transaction that records the
+    // file's new length; the next run undoes or finishes what a killed one left (EchJournal).
+    // The database's write lock is taken before the file is touched and held until the marks
+    // are stored: a locked or read-only database fails before the file holds claims whose
+    // mark could not be stored. The statement changes no row; it only starts the write.
+    const QString takeLock = QStringLiteral("UPDATE Claim SET Status = Status WHERE 1 = 0");
+    EchJournal::Run run = EchJournal::plan(out, mode == OutputFile::Existing::Append);
+    std::optional<Transaction> tx;
+    for (int attempt = 0;; ++attempt) {
+        {
+            Transaction announce(db);
+            db.exec(takeLock);
+            for (const QString& note : EchJournal::mendAll(db))
+                ctx.err << note << '\n';
+            if (mode == OutputFile::Existing::Append)
+                run.startLength = QFileInfo(run.target).size();
+            EchJournal::announce(db, run);
+            announce.commit();
+        }
+        crashPoint("ech-announced");
+        tx.emplace(db);
+        db.exec(takeLock);
+        if (EchJournal::stillOwned(db, run))
+            break;
+        // Another run took the file between the two transactions: announce again.
+        tx.reset();
+        if (attempt == 4)
+            throw Error(QStringLiteral("Another run keeps writing to %1; nothing was written.")
+                            .arg(QDir::toNativeSeparators(out)));
+    }
 
     OutputFile file(out, mode);
-    file.open();
+    if (mode == OutputFile::Existing::Append)
+        file.open();
+    else
+        file.openPart(run.partFile);
     // A new or emptied batch starts with a form-feed line; appended claims follow what the
     // file holds.
     if (mode != OutputFile::Existing::Append)
@@ -75,33 +109,33 @@ int runEch(Context& ctx) {
     for (qsizetype from = 0; from < keys.size(); from += KeysPerRound)
         EchBatch::writeClaimsTo(db, writer, keys.mid(from, KeysPerRound),
                                 [&file](const QByteArray& block) { file.write(block); });
-    // An appended batch is on disk before the claims are marked, and cut back if marking
-    // fails; a new or replaced one stays beside its target until the marks are stored, so
-    // that a failure leaves the old file as it was.
-    if (mode == OutputFile::Existing::Append)
-        file.commit();
-    else
-        file.flush();
+    crashPoint("ech-written");
+    // On disk before the claims are marked; a new or replaced batch stays in its part file
+    // until the marks are stored, so that a failure leaves the old file as it was.
+    file.commit();
+    crashPoint("ech-synced");
+    const QString written = mode == OutputFile::Existing::Append ? run.target : run.partFile;
     try {
         ClaimStatus::set(db, keys, ClaimStatus::Batched);
-        tx.commit();
+        EchJournal::finish(db, run, QFileInfo(written).size());
+        crashPoint("ech-marked");
+        tx->commit();
     } catch (const Error& e) {
-        const bool undone = mode == OutputFile::Existing::Append ? file.revertCommit() : true;
-        file.discard();
-        throw Error(undone ? QStringLiteral("%1\nNothing was written to %2.")
-                                 .arg(e.message(), file.displayPath())
-                           : QStringLiteral("%1\n%2 holds the claims, but they are not marked "
-                                            "as batched.")
-                                 .arg(e.message(), file.displayPath()));
+        // Undone here, or by the next run from the record of this one.
+        file.revertCommit();
+        throw Error(
+            QStringLiteral("%1\nNothing was written to %2.").arg(e.message(), file.displayPath()));
     }
-    if (!file.isCommitted()) {
-        try {
-            file.commit();
-        } catch (const Error& e) {
-            throw Error(QStringLiteral("%1\nThe claims are marked as batched although the file "
-                                       "was not written.")
-                            .arg(e.message()));
-        }
+    tx.reset();
+    crashPoint("ech-committed");
+    try {
+        EchJournal::putInPlace(db, run);
+    } catch (const Error& e) {
+        throw Error(
+            QStringLiteral("%1\nThe claims are marked as batched; their batch waits in "
+                           "%2 and is moved to %3 when the program next opens the "
+                           "database.")
+                .arg(e.message(), QDir::toNativeSeparators(run.partFile), file.displayPath()));
     }
     for (qsizetype i = 0; i < repeated.size(); ++i)
         ctx.err << QStringLiteral("Claim %1 was named more than once; it was written once.\n")

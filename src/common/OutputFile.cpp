@@ -10,10 +10,13 @@
 #include <QSet>
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 #ifdef Q_OS_WIN
 #include <io.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -78,6 +81,10 @@ void OutputFile::checkTarget(const QString& path, Existing existing) {
     const QFileInfo fi(path);
     if (fi.isDir())
         throw Error(QStringLiteral("%1 is a folder, not a file.").arg(native(path)));
+    // A device, pipe or socket is never written over nor replaced by a file of its own.
+    if (fi.exists() && !isRegularFile(path))
+        throw Error(QStringLiteral("%1 is not a regular file; nothing was written to it.")
+                        .arg(native(path)));
     {
         QMutexLocker lock(&protectedMutex);
         if (protectedFiles().contains(canonical(path)))
@@ -133,6 +140,48 @@ void OutputFile::open() {
         m_save.reset();
         throw Error(message);
     }
+}
+
+void OutputFile::openPart(const QString& partPath) {
+    checkTarget(m_path, m_existing);
+    m_committed = false;
+    m_failed = false;
+    m_wasNew = !QFileInfo::exists(m_path);
+    m_startLength = 0;
+    m_part = partPath;
+    m_append = std::make_unique<QFile>(partPath);
+    // The replaced file's permissions, or the owner's alone: batches hold patients' data.
+    const QFileDevice::Permissions keep =
+        m_wasNew ? QFileDevice::ReadOwner | QFileDevice::WriteOwner : QFile::permissions(m_path);
+    if (!m_append->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered, keep)) {
+        const QString message = failure(partPath, *m_append);
+        m_append.reset();
+        m_part.clear();
+        throw Error(message);
+    }
+}
+
+bool OutputFile::isRegularFile(const QString& path) {
+    std::error_code ec;
+    const auto st = std::filesystem::status(path.toStdU16String(), ec);
+    return !ec && std::filesystem::is_regular_file(st);
+}
+
+void OutputFile::putInPlace(const QString& partPath, const QString& target) {
+    std::error_code ec;
+    std::filesystem::rename(partPath.toStdU16String(), target.toStdU16String(), ec);
+    if (ec)
+        throw Error(QStringLiteral("Cannot write %1: %2")
+                        .arg(native(target), QString::fromLocal8Bit(ec.message())));
+#ifndef Q_OS_WIN
+    // The new name is on disk only once its folder is.
+    const QByteArray dir = QFile::encodeName(QFileInfo(target).absolutePath());
+    const int fd = ::open(dir.constData(), O_RDONLY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#endif
 }
 
 QIODevice& OutputFile::device() {
@@ -195,6 +244,8 @@ void OutputFile::commit() {
 bool OutputFile::revertCommit() {
     if (!m_committed)
         return false;
+    if (!m_part.isEmpty())
+        return QFile::remove(m_part);
     if (m_existing == Existing::Append)
         return QFile::resize(m_path, m_startLength);
     return m_wasNew && QFile::remove(m_path);
@@ -205,7 +256,11 @@ void OutputFile::discard() {
         m_save->cancelWriting();
         m_save.reset(); // removes the temporary file
     }
-    if (m_append) {
+    if (m_append && !m_part.isEmpty()) {
+        m_append->close();
+        m_append.reset();
+        QFile::remove(m_part);
+    } else if (m_append) {
         // Cut back to the length before this run; the file is unbuffered, so nothing is left
         // to flush after the cut.
         m_append->resize(m_startLength);

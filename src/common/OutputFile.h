@@ -31,6 +31,11 @@ public:
 
     // Checks the target and opens the file for writing. Throws z6::Error.
     void open();
+    // Instead of open(): writes a new or replaced file into the part file named (a new file
+    // beside the target), which commit() puts on disk but leaves there; the caller moves it
+    // into place with putInPlace() once what the run records is stored, so that a run killed
+    // in between can be finished from that record.
+    void openPart(const QString& partPath);
     // The open device, for writers that take one (check with check() afterwards).
     QIODevice& device();
     // Writes all of data or throws.
@@ -65,6 +70,13 @@ public:
     static void protect(const QString& path);
     static void unprotect(const QString& path);
 
+    // Renames a finished part file over the target and puts the rename on disk. Throws
+    // z6::Error.
+    static void putInPlace(const QString& partPath, const QString& target);
+    // Whether an existing path is a regular file (or a link to one): output never replaces a
+    // device, a pipe or a socket.
+    static bool isRegularFile(const QString& path);
+
     // "Cannot write FILE: REASON" for a device that failed.
     static QString failure(const QString& path, const QFileDevice& device);
 
@@ -75,7 +87,8 @@ private:
     QString m_path;
     Existing m_existing;
     std::unique_ptr<QSaveFile> m_save;
-    std::unique_ptr<QFile> m_append;
+    std::unique_ptr<QFile> m_append; // an appended file, or the part file
+    QString m_part;
     qint64 m_startLength = 0;
     bool m_committed = false;
     bool m_failed = false;
