@@ -303,8 +303,8 @@ BackupResult writeBackup(MainDB& db, const QString& path, bool replaceExisting, 
     // whole, and keeps its mark when that fails.
     const QFileDevice::Permissions oldPermissions =
         exists ? QFile::permissions(path) : QFileDevice::Permissions();
-    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadUser |
-                                              QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    // Read-only, and for the owner alone: a backup holds every patient's data.
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadUser;
     struct Restorer {
         QString path;
         QFileDevice::Permissions permissions;

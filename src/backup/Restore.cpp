@@ -7,6 +7,9 @@
 #include "backup/NativeDb.h"
 #include "data/AppConfig.h"
 #include "data/DbError.h"
+#include "data/ValueRules.h"
+
+#include <QHash>
 
 #include <map>
 #include <sqlite3.h>
@@ -135,6 +138,7 @@ struct TableInfo {
     QStringList columns;
     CaseInsensitiveMap<int> position;
     std::vector<ColumnKind> kinds;
+    std::vector<ValueRules::Rule> rules;
 };
 
 // The statements of one section for rows of one length.
@@ -272,7 +276,9 @@ private:
         const QHash<QString, QString> types = m_db.columnTypes(name);
         for (int i = 0; i < info.columns.size(); ++i) {
             info.position.emplace(info.columns[i], i);
-            info.kinds.push_back(columnKind(types.value(info.columns[i].toLower())));
+            const QString type = types.value(info.columns[i].toLower());
+            info.kinds.push_back(columnKind(type));
+            info.rules.push_back(ValueRules::ruleFor(name, info.columns[i], type, i == 0));
         }
         return m_tables.emplace(name, std::move(info)).first->second;
     }
@@ -326,8 +332,24 @@ private:
         return *it->second;
     }
 
-    void bind(NativeStatement& st, int pos, int value, ColumnKind kind, QByteArray& scratch) {
+    // A value the database's rules refuse stops the restore, naming where it stands.
+    void checkValue(int column, QByteArrayView stored) const {
+        const QString why = ValueRules::check(m_table->rules[size_t(column)], stored);
+        if (!why.isEmpty())
+            failLine(QStringLiteral("column %1: \"%2\" %3.")
+                         .arg(m_table->columns[column],
+                              QString::fromUtf8(stored.first(qMin<qsizetype>(stored.size(), 80))),
+                              why));
+    }
+
+    void bind(NativeStatement& st, int pos, int value, int column, QByteArray& scratch) {
+        const ColumnKind kind = m_table->kinds[size_t(column)];
+        if (value == m_overrideValue) {
+            st.bindTextCopy(pos, m_override);
+            return;
+        }
         if (m_values.isNull(value)) {
+            checkValue(column, {});
             st.bindNull(pos);
             return;
         }
@@ -342,10 +364,12 @@ private:
         if (kind == ColumnKind::Dated) {
             scratch.resize(0);
             if (Values::appendStored(scratch, v)) {
+                checkValue(column, scratch);
                 st.bindTextCopy(pos, scratch);
                 return;
             }
         }
+        checkValue(column, v);
         st.bindTextStatic(pos, v);
     }
 
@@ -373,23 +397,89 @@ private:
             bool exists = false;
             if (m_mode != RestoreMode::Replace) {
                 NativeStatement& look = keyLookup();
-                bind(look, 1, 0, t.kinds[0], m_scratch);
+                bind(look, 1, 0, 0, m_scratch);
                 exists = look.step();
                 look.reset();
                 if (exists && m_mode == RestoreMode::Append)
                     return;
             }
+            if (!exists && m_mode != RestoreMode::Replace)
+                takeFreeResource(st, k);
             NativeStatement& write = exists ? *st.update : *st.insert;
             for (int i = 0; i < k; ++i)
-                bind(write, i + 1, i, t.kinds[size_t(st.targets[size_t(i)])], m_scratch);
+                bind(write, i + 1, i, st.targets[size_t(i)], m_scratch);
             if (exists)
-                bind(write, k + 1, 0, t.kinds[0], m_keyScratch);
+                bind(write, k + 1, 0, 0, m_keyScratch);
             write.run();
+            m_overrideValue = -1;
+            if (!exists && isTable(QStringLiteral("Events")) && !m_values.isNull(0))
+                m_addedEvents << QString::fromUtf8(m_values.value(0));
         } catch (const DbError& e) {
+            m_overrideValue = -1;
             failLine(e.message());
         }
     }
 
+    bool isTable(const QString& name) const {
+        return m_table && m_table->name.compare(name, Qt::CaseInsensitive) == 0;
+    }
+
+    // A physician of another practice added to this one keeps its key but may find its
+    // resource number taken: it gets the next free one, and the events added by this run that
+    // name the old number follow it once every row is in (they come before the physicians).
+    void takeFreeResource(const Statements& st, int k) {
+        if (!isTable(QStringLiteral("Physicians")))
+            return;
+        for (int i = 0; i < k; ++i) {
+            if (m_table->columns[st.targets[size_t(i)]].compare(QLatin1String("ResourceID"),
+                                                                Qt::CaseInsensitive) != 0 ||
+                m_values.isNull(i))
+                continue;
+            const QString number = QString::fromUtf8(m_values.value(i));
+            const bool taken =
+                m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Physicians WHERE ResourceID = "
+                                           ":r"),
+                            {{QStringLiteral(":r"), number}})
+                    .toInt() > 0;
+            if (!taken)
+                return;
+            const qint64 free =
+                m_db.scalar(QStringLiteral("SELECT COALESCE(MAX(ResourceID), 0) + 1 FROM "
+                                           "Physicians"))
+                    .toLongLong();
+            m_resourceMoved.insert(number, free);
+            m_override = QByteArray::number(free);
+            m_overrideValue = i;
+            return;
+        }
+    }
+
+public:
+    // Events added by this run follow their physicians' new resource numbers.
+    void moveEventsToNewResources() {
+        if (m_resourceMoved.isEmpty() || m_addedEvents.isEmpty())
+            return;
+        const QString column =
+            m_db.resolveColumn(QStringLiteral("Events"), QStringLiteral("RessourceID"));
+        if (column.isEmpty())
+            return;
+        // Read first, then write: a number moved to one that is itself moved is not moved twice.
+        QList<std::pair<QString, qint64>> moves;
+        for (const QString& id : std::as_const(m_addedEvents)) {
+            const QString was =
+                m_db.scalar(QStringLiteral("SELECT \"%1\" FROM Events WHERE ID = :id").arg(column),
+                            {{QStringLiteral(":id"), id}})
+                    .toString();
+            const auto it = m_resourceMoved.constFind(was);
+            if (it != m_resourceMoved.constEnd())
+                moves.append({id, *it});
+        }
+        for (const auto& [id, to] : std::as_const(moves))
+            m_db.exec(QStringLiteral("UPDATE Events SET \"%1\" = :r WHERE ID = :id").arg(column),
+                      {{QStringLiteral(":r"), to}, {QStringLiteral(":id"), id}});
+    }
+
+private:
     MainDB& m_db;
     BackupReader& m_reader;
     RestoreMode m_mode;
@@ -411,6 +501,10 @@ private:
     QByteArray m_scratch;
     QByteArray m_keyScratch;
     int m_count = 0;
+    int m_overrideValue = -1; // the value of the row bound as m_override instead
+    QByteArray m_override;
+    QHash<QString, qint64> m_resourceMoved; // resource number in the file -> the one given
+    QStringList m_addedEvents;              // keys of the events this run added
 };
 
 } // namespace
@@ -443,6 +537,7 @@ RestoreResult restoreBackup(MainDB& db, const QString& path, RestoreMode mode, J
         }
         Restorer restorer(db, reader, mode, job);
         result.records = restorer.run(d.kind == FirstLine::Section);
+        restorer.moveEventsToNewResources();
         if (result.records == 0)
             throw Error(QStringLiteral("The backup file holds no rows."));
         if (db.isServer()) {

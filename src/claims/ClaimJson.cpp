@@ -5,6 +5,7 @@
 #include "data/IndexesAside.h"
 #include "data/Keys.h"
 #include "data/RecordTable.h"
+#include "data/ValueRules.h"
 
 #include <QBuffer>
 #include <QJsonArray>
@@ -136,6 +137,18 @@ Row fromJson(const QJsonObject& obj, const QString& prefix, bool storedForm = fa
                                                     "format MM/DD/YYYY HH:MM:SS.")
                                          .arg(col, s));
             out = storedForm ? QVariant(stored) : QVariant(t);
+            break;
+        }
+        case Kind::Amount: {
+            if (!v.isString())
+                throw Error(prefix + QStringLiteral("%1 must be an amount text.").arg(col));
+            const QString s = v.toString();
+            if (!s.trimmed().isEmpty() && !ValueRules::isMoney(s.trimmed()))
+                throw Error(prefix + QStringLiteral("%1: \"%2\" is not an amount.").arg(col, s));
+            if (widthOf(col, s) > cols[size_t(idx)].width)
+                throw Error(prefix + QStringLiteral("%1: \"%2\" is longer than %3 characters.")
+                                         .arg(col, s, QString::number(cols[size_t(idx)].width)));
+            out = s;
             break;
         }
         default: {

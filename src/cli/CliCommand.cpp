@@ -1,11 +1,15 @@
 #include "cli/CliCommand.h"
 
+#include "batch/EchJournal.h"
+#include "common/InputFile.h"
 #include "data/DataFolder.h"
 #include "data/DbError.h"
 #include "data/MainDB.h"
 #include "data/Schema.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTextStream>
 
 namespace z6::cli {
 
@@ -30,7 +34,27 @@ QString openDatabase() {
     const bool isDefault = path == DataFolder::defaultDatabasePath();
     if (MainDB::instance().isOpen() && MainDB::instance().path() == path)
         return {};
-    return Schema::openAndPrepare(MainDB::instance(), path, isDefault);
+    const QString version = Schema::openAndPrepare(MainDB::instance(), path, isDefault);
+    mendBatchFiles();
+    return version;
+}
+
+void mendBatchFiles() {
+    MainDB& db = MainDB::instance();
+    if (!EchJournal::anyUnfinished(db))
+        return;
+    QTextStream err(stderr);
+    try {
+        Transaction tx(db);
+        db.exec(QStringLiteral("UPDATE Claim SET Status = Status WHERE 1 = 0"));
+        const QStringList notes = EchJournal::mendAll(db);
+        tx.commit();
+        for (const QString& n : notes)
+            err << n << '\n';
+    } catch (const Error& e) {
+        // The next batch run tries again before it writes; this command goes on.
+        err << e.message() << '\n';
+    }
 }
 
 QString takeOption(QStringList& args, const QString& name) {
@@ -55,21 +79,21 @@ bool takeFlag(QStringList& args, const QString& name) {
     return args.removeAll(name) > 0;
 }
 
-std::unique_ptr<QFile> openInput(const QString& path) {
-    auto f = std::make_unique<QFile>();
-    if (path == QLatin1String("-")) {
-        if (!f->open(stdin, QIODevice::ReadOnly))
-            throw Error(QStringLiteral("Cannot read standard input."));
-    } else {
-        f->setFileName(path);
-        if (!f->open(QIODevice::ReadOnly))
-            throw Error(QStringLiteral("Cannot open %1: %2").arg(path, f->errorString()));
-    }
-    return f;
+std::unique_ptr<QFile> openInput(const QString& path, qint64 maxBytes) {
+    return InputFile::open(path, maxBytes);
 }
 
-QByteArray readInput(const QString& path) {
-    return openInput(path)->readAll();
+QByteArray readInput(const QString& path, qint64 maxBytes) {
+    const std::unique_ptr<QFile> f = openInput(path, maxBytes);
+    QByteArray bytes;
+    // Standard input may be endless: read no more than the limit and one byte.
+    bytes = f->read(maxBytes + 1);
+    if (bytes.size() > maxBytes)
+        throw Error(QStringLiteral("%1 holds more than %2 MB; nothing was read.")
+                        .arg(path == QLatin1String("-") ? QStringLiteral("Standard input")
+                                                        : QDir::toNativeSeparators(path))
+                        .arg(maxBytes / (1024 * 1024)));
+    return bytes;
 }
 
 } // namespace z6::cli

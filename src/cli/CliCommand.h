@@ -36,14 +36,24 @@ const std::vector<Command>& commands();
 // creating the default file when it does not exist) and brings the schema up to date.
 // Returns the schema version reached.
 QString openDatabase();
+// Puts right the batch files that a killed batch run left out of step with the claims' marks
+// (openDatabase does this); notes go to standard error.
+void mendBatchFiles();
 
 // Pulls "--name VALUE" out of the arguments; empty when absent.
 QString takeOption(QStringList& args, const QString& name);
 // Pulls a flag "--name" out of the arguments.
 bool takeFlag(QStringList& args, const QString& name);
-// Reads a whole file or, for "-", standard input; throws z6::Error.
-QByteArray readInput(const QString& path);
-// Opens a file or, for "-", standard input for reading; throws z6::Error.
-std::unique_ptr<QFile> openInput(const QString& path);
+// The most a whole-file reader takes in, and the most a streaming reader reads.
+inline constexpr qint64 MaxInputBytes = qint64(256) << 20;
+inline constexpr qint64 MaxStreamBytes = qint64(4) << 30;
+// The longest line a line-by-line input file may hold.
+inline constexpr qsizetype MaxInputLine = 64 * 1024;
+// Reads a whole regular file or, for "-", standard input, of at most maxBytes; throws
+// z6::Error.
+QByteArray readInput(const QString& path, qint64 maxBytes = MaxInputBytes);
+// Opens a regular file of at most maxBytes or, for "-", standard input for reading; throws
+// z6::Error.
+std::unique_ptr<QFile> openInput(const QString& path, qint64 maxBytes = MaxStreamBytes);
 
 } // namespace z6::cli

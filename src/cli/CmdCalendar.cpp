@@ -1,5 +1,6 @@
 // calendar export|import: the scheduler's calendar exchange without a window.
 #include "cli/CliCommand.h"
+#include "common/InputFile.h"
 #include "data/DbError.h"
 #include "data/MainDB.h"
 #include "scheduler/CalendarExchange.h"
@@ -35,6 +36,10 @@ int runCalendar(Context& ctx) {
         throw Error(Usage);
     if (what == QLatin1String("import") && foreign)
         throw Error(QStringLiteral("--foreign is an option of export.\n%1").arg(Usage));
+    if (what == QLatin1String("import")) {
+        InputFile::checkRegular(path, MaxInputBytes);
+        InputFile::checkLines(path, MaxInputLine);
+    }
     openDatabase();
     EventStore store(MainDB::instance());
     if (what == QLatin1String("export")) {

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSettings>
 
@@ -24,6 +25,17 @@ QString value(const QString& key, const QString& fallback) {
 
 void setValue(const QString& key, const QString& v) {
     DataFolder::ensureExists();
+    // The file holds the cipher key: its owner's alone. Made so before anything is written
+    // to it; rewriting keeps the permissions.
+    const QString path = DataFolder::configFile();
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!QFileInfo::exists(path)) {
+        QFile create(path);
+        if (create.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly))
+            create.close();
+    } else if (QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther)) {
+        QFile::setPermissions(path, ownerOnly);
+    }
     QSettings s = settings();
     s.setValue(key, v);
     s.sync();

@@ -7,6 +7,7 @@
 #include "data/ServerAddress.h"
 #include "data/SqlDialect.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -107,6 +108,14 @@ void MainDB::openOrCreate(const QString& path) {
                 ? QSqlDatabase::database(m_connectionName, false)
                 : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         m_registered = true;
+        // A new database holds patients' data: readable by its owner alone, whatever the
+        // umask (the engine gives its journal files the database file's permissions).
+        if (!QFileInfo::exists(path)) {
+            QFile create(path);
+            if (create.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                            QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+                create.close();
+        }
         db.setDatabaseName(path);
         // Several copies of the program may share the file: wait for a lock rather than fail.
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));

@@ -406,6 +406,161 @@ private Q_SLOTS:
         QCOMPARE(db.transactionDepth(), 0);
     }
 
+    // A value the database's rules refuse (one the screens and the claim import would not
+    // take) stops the restore in every mode: nothing is restored, and the message names the
+    // line, the table, the column and the value.
+    void valuesTheRulesRefuse_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("why");
+        QTest::addColumn<int>("mode");
+        const struct {
+            const char *name, *table, *column, *value, *why;
+        } cases[] = {
+            {"service date", "Claim", "ServiceDate", "13/45/2020", "is not a date"},
+            {"birth date", "Patient", "Pt_DOB", "02/30/2019", "is not a date"},
+            {"check-box group", "Claim", "chk_1", "abc", "is not a box of the group"},
+            {"amount", "Claim", "edt_28", "abc", "is not an amount"},
+            {"amount in words", "Claim", "edt_24f_1", "ten dollars", "is not an amount"},
+            {"active flag", "Patient", "IsActive", "QQ", "is not Y or N"},
+            {"key", "Claim", "ID_Claim", "not-a-key", "is not a key"},
+            {"empty key", "Patient", "ID_Patient", "", "is empty"},
+            {"whole number", "Patient", "Pt_Sex", "two", "is not a whole number"},
+        };
+        const struct {
+            const char* name;
+            RestoreMode mode;
+        } modes[] = {{"append", RestoreMode::Append},
+                     {"restore", RestoreMode::Restore},
+                     {"replace", RestoreMode::Replace}};
+        for (const auto& c : cases)
+            for (const auto& m : modes)
+                QTest::addRow("%s, %s", c.name, m.name)
+                    << QString::fromLatin1(c.table) << QString::fromLatin1(c.column)
+                    << QByteArray(c.value) << QString::fromLatin1(c.why) << int(m.mode);
+    }
+    void valuesTheRulesRefuse() {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QByteArray, value);
+        QFETCH(QString, why);
+        QFETCH(int, mode);
+        test::TempDatabase temp;
+        DemoPractice::Options options;
+        options.claims = 5;
+        DemoPractice::fill(temp.db(), options);
+        const QString file = temp.dataDir() + QStringLiteral("/values.tsd");
+        writeBackup(temp.db(), file, false);
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+        // The first row of the table gets the value in the column.
+        QList<QByteArray> plain = test::readLines(file);
+        const int section = int(plain.indexOf("tbl" + table.toLatin1()));
+        QVERIFY(section > 0);
+        CommaText::Splitter names, values;
+        names.split(QByteArrayView(plain[section + 1]).sliced(Format::ColumnMarker.size()));
+        values.split(plain[section + 2]);
+        int at = -1;
+        for (int i = 0; i < names.size(); ++i)
+            if (QString::fromUtf8(names.value(i)).compare(column, Qt::CaseInsensitive) == 0)
+                at = i;
+        QVERIFY(at >= 0);
+        QByteArray row;
+        for (int i = 0; i < values.size(); ++i) {
+            if (i == at)
+                CommaText::append(row, value, i == 0);
+            else if (values.isNull(i))
+                CommaText::appendNull(row, i == 0);
+            else
+                CommaText::append(row, values.value(i), i == 0);
+        }
+        plain[section + 2] = row;
+        test::writeLines(file, plain);
+
+        // Restored into another database, where no key of the file is taken yet.
+        OtherDatabase other(temp.dataDir() + QStringLiteral("/other.abs"));
+        const QMap<QString, QStringList> before = test::dumpAll(other.db);
+        try {
+            restoreBackup(other.db, file, RestoreMode(mode));
+            QFAIL("the value was restored");
+        } catch (const Error& e) {
+            const QString expected = QStringLiteral("Line %1 of the backup file (table %2): "
+                                                    "column %3: \"%4\" %5")
+                                         .arg(section + 3)
+                                         .arg(table, column, QString::fromUtf8(value), why);
+            QVERIFY2(e.message().startsWith(expected), qPrintable(e.message()));
+            QVERIFY2(e.message().endsWith(QStringLiteral("Nothing was restored.")),
+                     qPrintable(e.message()));
+        }
+        QVERIFY(test::dumpAll(other.db) == before);
+    }
+
+    // Another practice's physicians are added even where their resource numbers are taken:
+    // each gets a free number, and the events that name it follow.
+    void physiciansOfAnotherPracticeGetFreeNumbers_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("append") << int(RestoreMode::Append);
+        QTest::newRow("restore") << int(RestoreMode::Restore);
+    }
+    void physiciansOfAnotherPracticeGetFreeNumbers() {
+        QFETCH(int, mode);
+        test::TempDatabase temp;
+        MainDB& db = temp.db();
+        auto addPhysician = [](MainDB& d, int n, int resource, const QString& name) {
+            d.exec(QStringLiteral("INSERT INTO Physicians (ID, Name, ResourceID) VALUES (:id, "
+                                  ":n, :r)"),
+                   {{QStringLiteral(":id"), patientKey(n)},
+                    {QStringLiteral(":n"), name},
+                    {QStringLiteral(":r"), resource}});
+        };
+        auto addEvent = [](MainDB& d, int id, int resource, const QString& caption) {
+            d.exec(QStringLiteral("INSERT INTO Events (ID, Caption, RessourceID, Start, Finish) "
+                                  "VALUES (:id, :c, :r, '2026-12-01 09:00:00', "
+                                  "'2026-12-01 09:30:00')"),
+                   {{QStringLiteral(":id"), id},
+                    {QStringLiteral(":c"), caption},
+                    {QStringLiteral(":r"), resource}});
+        };
+        addPhysician(db, 1, 1, QStringLiteral("DR HERE ONE"));
+        addPhysician(db, 2, 2, QStringLiteral("DR HERE TWO"));
+        addEvent(db, 1, 1, QStringLiteral("here with one"));
+
+        OtherDatabase other(temp.dataDir() + QStringLiteral("/other.abs"));
+        addPhysician(other.db, 11, 1, QStringLiteral("DR THERE ONE"));
+        addPhysician(other.db, 12, 2, QStringLiteral("DR THERE TWO"));
+        addEvent(other.db, 101, 1, QStringLiteral("there with one"));
+        addEvent(other.db, 102, 2, QStringLiteral("there with two"));
+        const QString file = temp.dataDir() + QStringLiteral("/other.tsd");
+        writeBackup(other.db, file, false);
+
+        restoreBackup(db, file, RestoreMode(mode));
+        auto resourceOf = [&](const QString& name) {
+            return db
+                .scalar(QStringLiteral("SELECT ResourceID FROM Physicians WHERE Name = :n"),
+                        {{QStringLiteral(":n"), name}})
+                .toInt();
+        };
+        auto physicianOfEvent = [&](const QString& caption) {
+            return db
+                .scalar(QStringLiteral("SELECT p.Name FROM Events e JOIN Physicians p ON "
+                                       "p.ResourceID = e.RessourceID WHERE e.Caption = :c"),
+                        {{QStringLiteral(":c"), caption}})
+                .toString();
+        };
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Physicians")).toInt(), 4);
+        QCOMPARE(resourceOf(QStringLiteral("DR HERE ONE")), 1);
+        QCOMPARE(resourceOf(QStringLiteral("DR HERE TWO")), 2);
+        QCOMPARE(QSet<int>({resourceOf(QStringLiteral("DR THERE ONE")),
+                            resourceOf(QStringLiteral("DR THERE TWO"))}),
+                 QSet<int>({3, 4}));
+        QCOMPARE(physicianOfEvent(QStringLiteral("here with one")), QStringLiteral("DR HERE ONE"));
+        QCOMPARE(physicianOfEvent(QStringLiteral("there with one")),
+                 QStringLiteral("DR THERE ONE"));
+        QCOMPARE(physicianOfEvent(QStringLiteral("there with two")),
+                 QStringLiteral("DR THERE TWO"));
+    }
+
     // The Part's reader rules stay: lines of sections it does not know are read and ignored.
     void linesOfThisProgramAreSectionsOthersSkip() {
         test::TempDatabase temp;

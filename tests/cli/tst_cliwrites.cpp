@@ -15,6 +15,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -615,6 +616,82 @@ private Q_SLOTS:
         QVERIFY2(r.err.contains(message.toUtf8()), r.err.constData());
         QVERIFY2(r.err.contains(QDir::toNativeSeparators(file).toUtf8()), r.err.constData());
         QCOMPARE(claimCount(folder), before);
+    }
+
+    // Words in an amount box are refused by both import modes, naming the box and the
+    // value; nothing is stored (the batch would print "abc.00" in box 28).
+    void claimImportAmounts_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("writeBack");
+        const struct {
+            const char *name, *json, *message;
+        } cases[] = {
+            {"word in box 28", R"({"edt_28": "abc"})", R"(edt_28: "abc" is not an amount)"},
+            {"commas out of place", R"({"edt_28": "1,0,0"})",
+             R"(edt_28: "1,0,0" is not an amount)"},
+            {"amount in words", R"({"edt_24f_1": "ten dollars"})",
+             R"(edt_24f_1: "ten dollars" is not an amount)"},
+            {"three decimals", R"({"edt_29": "1.005"})", R"(edt_29: "1.005" is not an amount)"},
+        };
+        for (const auto& c : cases)
+            for (const bool writeBack : {false, true})
+                QTest::addRow("%s%s", c.name, writeBack ? ", write-back" : "")
+                    << QByteArray(c.json) << QString::fromUtf8(c.message) << writeBack;
+    }
+    void claimImportAmounts() {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, message);
+        QFETCH(bool, writeBack);
+        const QString folder = freshFolder();
+        const int before = claimCount(folder);
+        const QString file = folder + QStringLiteral("/claims.json");
+        writeBytes(file, json);
+        const Run r =
+            cli(in(folder, writeBack ? QStringList{"claim", "import", "--write-back", file}
+                                     : QStringList{"claim", "import", file}));
+        QVERIFY(r.code != 0);
+        QVERIFY2(r.err.contains(message.toUtf8()), r.err.constData());
+        QCOMPARE(claimCount(folder), before);
+    }
+
+    // Amounts as the boxes take them are imported.
+    void claimImportGoodAmounts() {
+        const QString folder = freshFolder();
+        const int before = claimCount(folder);
+        const QString file = folder + QStringLiteral("/claims.json");
+        writeBytes(file,
+                   R"({"edt_28": "1,234.50", "edt_29": "-5", "edt_30": ".5", "edt_24f_1": ""})");
+        const Run r = cli(in(folder, {"claim", "import", file}));
+        QVERIFY2(r.code == 0, r.err.constData());
+        QCOMPARE(claimCount(folder), before + 1);
+    }
+
+    // Output goes to regular files only: a pipe (or a device) named as the output is refused,
+    // with leave to replace it or not, and stays what it was.
+    void outputOnlyToRegularFiles_data() {
+        QTest::addColumn<QStringList>("args"); // "FIFO" stands for the pipe, "K" for a claim
+        QTest::newRow("backup") << QStringList{"backup", "FIFO", "--overwrite"};
+        QTest::newRow("ech, overwrite") << QStringList{"ech", "--overwrite", "--out", "FIFO", "K"};
+        QTest::newRow("ech, append") << QStringList{"ech", "--append", "--out", "FIFO", "K"};
+        QTest::newRow("pdf, overwrite") << QStringList{"pdf", "--overwrite", "--out", "FIFO", "K"};
+    }
+    void outputOnlyToRegularFiles() {
+        QFETCH(QStringList, args);
+        const QString folder = freshFolder();
+        const QString fifo = folder + QStringLiteral("/pipe");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        for (QString& a : args) {
+            if (a == QLatin1String("FIFO"))
+                a = fifo;
+            else if (a == QLatin1String("K"))
+                a = m_keys.first();
+        }
+        const Run r = cli(in(folder, args));
+        QVERIFY2(r.code != 0, r.out.constData());
+        QVERIFY2(r.err.contains("is not a regular file"), r.err.constData());
+        QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+        QCOMPARE(statuses(folder, {m_keys.first()}), statuses(m_base, {m_keys.first()}));
     }
 
     void demoNumbers_data() {
