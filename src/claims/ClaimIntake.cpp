@@ -26,6 +26,9 @@ Result importWithWriteBack(MainDB& db, const QByteArray& json,
     entry.reloadSettings();
     entry.setWriteBackAsk([onDiffer](const QString&) { return onDiffer; });
     Result result;
+    // One transaction for the whole file, the write-backs inside it: a run stopped by an
+    // error or a kill leaves nothing, so that running it again stores no claim twice.
+    Transaction tx(db);
     for (size_t i = 0; i < rows.size(); ++i) {
         entry.startNewFrom(rows[i]);
         const ClaimEntry::SaveResult saved = entry.save();
@@ -41,6 +44,12 @@ Result importWithWriteBack(MainDB& db, const QByteArray& json,
             break;
         }
     }
+    if (!result.error.isEmpty()) {
+        result.keys.clear();
+        result.error += QStringLiteral("\nNothing was imported.");
+        return result; // rolled back as the guard goes
+    }
+    tx.commit();
     return result;
 }
 

@@ -18,8 +18,8 @@ struct Result {
 };
 
 // The whole file is checked first (format, columns, keys not yet stored); nothing is saved
-// when that fails. Then each claim is saved in its own transaction and written back; the run
-// stops at the first claim that cannot be saved or written back, keeping what was saved.
+// when that fails. Then each claim is saved and written back, all in one transaction: the run
+// stops at the first claim that cannot be saved or written back, and then nothing is kept.
 // `onDiffer` answers the update question of the write-back.
 Result importWithWriteBack(MainDB& db, const QByteArray& json, ReferenceWriteBack::Answer onDiffer);
 

@@ -7,6 +7,8 @@
 #include "data/RecordTable.h"
 #include "data/ValueRules.h"
 
+#include <cerrno>
+
 #include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -743,8 +745,20 @@ public:
             return;
         const QByteArray bytes = m_text.toUtf8();
         m_text.resize(0);
-        if (m_out.write(bytes) != bytes.size())
-            throw Error(QStringLiteral("Cannot write the claims: %1").arg(m_out.errorString()));
+        // A full disk takes part of a write before it refuses the rest: the rest is written
+        // again so that the system names its reason.
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const qint64 n = m_out.write(bytes.constData() + done, bytes.size() - done);
+            if (n <= 0) {
+                const int code = errno;
+                QString reason = m_out.errorString();
+                if (reason.isEmpty() || reason == QLatin1String("Unknown error"))
+                    reason = qt_error_string(code);
+                throw Error(QStringLiteral("Cannot write the claims: %1").arg(reason));
+            }
+            done += qsizetype(n);
+        }
     }
 
 private:

@@ -2,10 +2,13 @@
 
 #include "batch/EchJournal.h"
 #include "common/InputFile.h"
+#include "common/SecretInput.h"
 #include "data/DataFolder.h"
 #include "data/DbError.h"
 #include "data/MainDB.h"
+#include "data/PasswordHash.h"
 #include "data/Schema.h"
+#include "data/SettingsRow.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,8 +38,46 @@ QString openDatabase() {
     if (MainDB::instance().isOpen() && MainDB::instance().path() == path)
         return {};
     const QString version = Schema::openAndPrepare(MainDB::instance(), path, isDefault);
+    checkProgramPassword();
     mendBatchFiles();
     return version;
+}
+
+namespace {
+QString& passwordFile() {
+    static QString path;
+    return path;
+}
+} // namespace
+
+void setPasswordFile(const QString& path) {
+    passwordFile() = path;
+}
+
+void checkProgramPassword() {
+    MainDB& db = MainDB::instance();
+    if (!db.tableExists(QStringLiteral("Setting")))
+        return;
+    const QString stored = SettingsRow(db).text("ProgPassword");
+    if (stored.isEmpty())
+        return;
+    // As the window asks at start: from the file named, at the terminal without echo, or as
+    // the first line of standard input (what follows it stays for the command).
+    std::optional<QString> typed;
+    if (!passwordFile().isEmpty())
+        typed = SecretInput::firstLineOf(passwordFile());
+    else if (SecretInput::isTerminal())
+        typed = SecretInput::readHidden(QStringLiteral("Password: "));
+    else
+        typed = SecretInput::readLine();
+    if (!typed)
+        throw Error(QStringLiteral("The program is protected by a password: give it with "
+                                   "--password-file FILE or on standard input. Nothing was "
+                                   "done."));
+    if (!PasswordHash::verify(stored, *typed)) {
+        MainDB::instance().close();
+        throw Error(QStringLiteral("Incorrect Password. Nothing was done."));
+    }
 }
 
 void mendBatchFiles() {

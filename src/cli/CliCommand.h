@@ -36,6 +36,12 @@ const std::vector<Command>& commands();
 // creating the default file when it does not exist) and brings the schema up to date.
 // Returns the schema version reached.
 QString openDatabase();
+// The file holding the program password (--password-file), for databases that have one.
+void setPasswordFile(const QString& path);
+// Asks for the program password when the database has one (openDatabase does this): from the
+// password file, at the terminal without echo, or as the first line of standard input.
+// Throws z6::Error when it is missing or wrong.
+void checkProgramPassword();
 // Puts right the batch files that a killed batch run left out of step with the claims' marks
 // (openDatabase does this); notes go to standard error.
 void mendBatchFiles();

@@ -3,6 +3,7 @@
 #include "claims/ClaimJson.h"
 #include "cli/ClaimKeys.h"
 #include "cli/CliCommand.h"
+#include "common/SecretInput.h"
 #include "data/AppConfig.h"
 #include "data/DbError.h"
 #include "data/MainDB.h"
@@ -115,8 +116,15 @@ int runClaim(Context& ctx) {
 
 QString cipherInput(Context& ctx, QString& key) {
     QStringList args = ctx.args;
-    key = takeOption(args, QStringLiteral("--key"));
-    if (key.isEmpty()) {
+    for (const QString& a : std::as_const(args))
+        if (a == QLatin1String("--key") || a.startsWith(QLatin1String("--key=")))
+            throw Error(QStringLiteral("A key on the command line is shown to every user of the "
+                                       "machine; give it in a file with --key-file FILE. Nothing "
+                                       "was done."));
+    const QString keyFile = takeOption(args, QStringLiteral("--key-file"));
+    if (!keyFile.isEmpty())
+        key = SecretInput::firstLineOf(keyFile);
+    if (keyFile.isEmpty()) {
         key = AppConfig::cipherKey();
     } else if (key.size() != 16) {
         // A longer key would be cut and a shorter one padded: both give cipher text that
@@ -170,12 +178,14 @@ const Registrar r2(QStringLiteral("claim"),
                                   "FILE.json | claim export ") +
                        ClaimKeys::usage(),
                    runClaim);
-const Registrar r3(QStringLiteral("encipher"),
-                   QStringLiteral("encipher [--key KEY] [TEXT]  encipher a text (else stdin)"),
-                   runEncipher);
-const Registrar r4(QStringLiteral("decipher"),
-                   QStringLiteral("decipher [--key KEY] [TEXT]  decipher a text (else stdin)"),
-                   runDecipher);
+const Registrar
+    r3(QStringLiteral("encipher"),
+       QStringLiteral("encipher [--key-file FILE] [TEXT]  encipher a text (else stdin)"),
+       runEncipher);
+const Registrar
+    r4(QStringLiteral("decipher"),
+       QStringLiteral("decipher [--key-file FILE] [TEXT]  decipher a text (else stdin)"),
+       runDecipher);
 
 } // namespace
 } // namespace z6::cli

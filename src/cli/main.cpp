@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     // Only the commands that paint pay for the GUI start-up (fonts, platform plugin).
     QString command;
     for (int i = 1; i < argc && command.isEmpty(); ++i) {
-        if (qstrcmp(argv[i], "--data-dir") == 0)
+        if (qstrcmp(argv[i], "--data-dir") == 0 || qstrcmp(argv[i], "--password-file") == 0)
             ++i;
         else if (qstrncmp(argv[i], "--", 2) != 0)
             command = QString::fromLocal8Bit(argv[i]);
@@ -78,10 +78,12 @@ int main(int argc, char** argv) {
                            return a.startsWith(QLatin1String("--data-dir="));
                        });
         dataDir = cli::takeOption(args, QStringLiteral("--data-dir"));
+        cli::setPasswordFile(cli::takeOption(args, QStringLiteral("--password-file")));
         if (dataDirGiven && dataDir.trimmed().isEmpty())
             throw Error(QStringLiteral("--data-dir needs a folder; an empty name was given."));
     } catch (const Error& e) {
-        err << e.message() << "\nusage: zentrix6-cli [--data-dir DIR] COMMAND [ARGS]\n";
+        err << e.message()
+            << "\nusage: zentrix6-cli [--data-dir DIR] [--password-file FILE] COMMAND [ARGS]\n";
         return 2;
     }
     if (dataDirGiven)
@@ -89,7 +91,8 @@ int main(int argc, char** argv) {
 
     if (args.isEmpty() || args.first() == QLatin1String("help") ||
         args.first() == QLatin1String("--help")) {
-        out << "usage: zentrix6-cli [--data-dir DIR] COMMAND [ARGS]\n\ncommands:\n";
+        out << "usage: zentrix6-cli [--data-dir DIR] [--password-file FILE] COMMAND "
+               "[ARGS]\n\ncommands:\n";
         for (const auto& c : cli::commands())
             out << "  " << c.usage << "\n";
         return finish(args.isEmpty() ? 2 : 0);

@@ -145,8 +145,20 @@ class TestCliWrites : public QObject {
         return dir;
     }
     static QString dbOf(const QString& folder) { return folder + QStringLiteral("/formsdb.abs"); }
+    // "--key KEY" of a case becomes a key file: keys are not taken on the command line.
     static QStringList in(const QString& folder, const QStringList& args) {
-        return QStringList{QStringLiteral("--data-dir"), folder} + args;
+        QStringList a = args;
+        for (qsizetype i = 0; i + 1 < a.size(); ++i) {
+            if (a[i] != QLatin1String("--key"))
+                continue;
+            const QString file = folder + QStringLiteral("/key%1.txt").arg(i);
+            QFile f(file);
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                f.write(a[i + 1].toUtf8() + "\n");
+            a[i] = QStringLiteral("--key-file");
+            a[i + 1] = file;
+        }
+        return QStringList{QStringLiteral("--data-dir"), folder} + a;
     }
     static int claimCount(const QString& folder) {
         return scalarIn(dbOf(folder), QStringLiteral("SELECT count(*) FROM Claim")).toInt();
@@ -267,6 +279,17 @@ private Q_SLOTS:
         const Run r = cli(in(folder, args), {{}, QStringLiteral("/dev/full"), 0});
         QVERIFY(r.code != 0);
         QVERIFY2(r.err.contains("No space left on device"), r.err.constData());
+    }
+
+    // Standard output to a file on a disk that fills part-way: the system's reason, not
+    // "Unknown error" (the disk takes part of a write before it refuses the rest).
+    void standardOutputFillsPartWay() {
+        const QString folder = freshFolder();
+        const QString out = folder + QStringLiteral("/export.json");
+        const Run r = cli(in(folder, {"claim", "export", "--all"}), {{}, out, 64 * 1024 + 100});
+        QVERIFY(r.code != 0);
+        QVERIFY2(r.err.contains("File too large"), r.err.constData());
+        QVERIFY2(!r.err.contains("Unknown error"), r.err.constData());
     }
 
     // A disk that fills while a PDF is written: an error, and no partial file, new or old.
@@ -523,6 +546,76 @@ private Q_SLOTS:
         QCOMPARE(r.out, QByteArray());
     }
 
+    // A key on the command line, where every user sees it, is refused.
+    void keyNotOnTheCommandLine() {
+        const QString folder = freshFolder();
+        for (const QStringList& args :
+             {QStringList{"encipher", "--key=0123456789ABCDEF", "hi"},
+              QStringList{"--data-dir", folder, "decipher", "--key", "0123456789ABCDEF", "X"}}) {
+            const Run r = cli(args.first().startsWith(QLatin1String("--data-dir"))
+                                  ? args
+                                  : QStringList{QStringLiteral("--data-dir"), folder} + args);
+            QVERIFY(r.code != 0);
+            QVERIFY2(r.err.contains("--key-file"), r.err.constData());
+            QCOMPARE(r.out, QByteArray());
+        }
+    }
+
+    // With a program password set, the tool asks for it as the window does: a wrong or
+    // missing one shows nothing.
+    void programPasswordIsAsked() {
+        const QString folder = freshFolder();
+        QVERIFY(cli(in(folder, {"claim", "export", m_keys.first()})).code == 0);
+        // The clear text of an earlier release stands for the password here.
+        scalarIn(dbOf(folder), QStringLiteral("UPDATE Setting SET ProgPassword = 'open sesame'"));
+        const QString good = folder + QStringLiteral("/good.txt");
+        const QString bad = folder + QStringLiteral("/bad.txt");
+        writeBytes(good, "open sesame\n");
+        writeBytes(bad, "open says me\n");
+        const QStringList exportAll{"claim", "export", "--all"};
+        Run r = cli(in(folder, exportAll));
+        QVERIFY(r.code != 0);
+        QVERIFY2(r.err.contains("password"), r.err.constData());
+        QCOMPARE(r.out, QByteArray());
+        r = cli(QStringList{"--password-file", bad} + in(folder, exportAll));
+        QVERIFY(r.code != 0);
+        QVERIFY2(r.err.contains("Incorrect Password"), r.err.constData());
+        QCOMPARE(r.out, QByteArray());
+        r = cli(QStringList{"--password-file", good} + in(folder, exportAll));
+        QVERIFY2(r.code == 0, r.err.constData());
+        QVERIFY(r.out.contains(m_keys.first().toUtf8()));
+        // On standard input: the first line, the rest left for the command.
+        r = cli(in(folder, {"claim", "export", "--keys-file", "-"}),
+                {"open sesame\n" + m_keys.first().toUtf8() + "\n", {}, 0});
+        QVERIFY2(r.code == 0, r.err.constData());
+        QVERIFY(r.out.contains(m_keys.first().toUtf8()));
+    }
+
+    // Files holding patients' data or the cipher key are their owner's alone, whatever the
+    // umask: the database, the configuration file, backups and batches.
+    void filesOfPatientsAndKeysAreOwnersOnly() {
+        const mode_t oldMask = ::umask(022);
+        const QString folder = m_root.filePath(QStringLiteral("modes"));
+        QDir().mkpath(folder);
+        QCOMPARE(cli(in(folder, {"init"})).code, 0);
+        QCOMPARE(cli(in(folder, {"encipher", "hello"})).code, 0);
+        QCOMPARE(cli(in(folder, {"demo", "--claims", "3"})).code, 0);
+        const QString backup = folder + QStringLiteral("/practice.tsd");
+        QCOMPARE(cli(in(folder, {"backup", backup})).code, 0);
+        const QString batch = folder + QStringLiteral("/claims.ech");
+        QCOMPARE(cli(in(folder, {"ech", "--out", batch, "--all"})).code, 0);
+        ::umask(oldMask);
+        const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                            QFileDevice::ReadOther | QFileDevice::WriteOther;
+        for (const QString& f : {dbOf(folder), folder + QStringLiteral("/zentrix6.conf"), batch}) {
+            QVERIFY2((QFile::permissions(f) & owner) == owner, qPrintable(f));
+            QVERIFY2(!(QFile::permissions(f) & others), qPrintable(f));
+        }
+        QVERIFY(QFile::permissions(backup) & QFileDevice::ReadOwner);
+        QVERIFY(!(QFile::permissions(backup) & (others | QFileDevice::WriteOwner)));
+    }
+
     // A key that cannot be stored is an error, not a new random key each run.
     void encipherWithoutSavableKey() {
         const QString folder = m_root.filePath(QStringLiteral("nokey"));
@@ -653,6 +746,26 @@ private Q_SLOTS:
         QVERIFY(r.code != 0);
         QVERIFY2(r.err.contains(message.toUtf8()), r.err.constData());
         QCOMPARE(claimCount(folder), before);
+    }
+
+    // The write-back import is one transaction: a claim that cannot be saved leaves none of
+    // the file's claims nor the patients their write-back made.
+    void writeBackImportIsAllOrNothing() {
+        const QString folder = freshFolder();
+        const int claims = claimCount(folder);
+        const int patients =
+            scalarIn(dbOf(folder), QStringLiteral("SELECT count(*) FROM Patient")).toInt();
+        const QString file = folder + QStringLiteral("/claims.json");
+        writeBytes(file, R"([{"edt_2": "FIRST NEWPATIENT", "edt_28": "10.00"},
+                             {"edt_2": "SECOND NEWPATIENT", "edt_28": "20.00"},
+                             {"edt_2": "THIRD NEWPATIENT", "edtD_3": "02/30/2019"}])");
+        const Run r = cli(in(folder, {"claim", "import", "--write-back", file}));
+        QVERIFY(r.code != 0);
+        QVERIFY2(r.err.contains("Nothing was imported."), r.err.constData());
+        QCOMPARE(r.out, QByteArray());
+        QCOMPARE(claimCount(folder), claims);
+        QCOMPARE(scalarIn(dbOf(folder), QStringLiteral("SELECT count(*) FROM Patient")).toInt(),
+                 patients);
     }
 
     // Amounts as the boxes take them are imported.
