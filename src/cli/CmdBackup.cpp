@@ -34,7 +34,14 @@ int runBackup(Context& ctx) {
         throw Error(QStringLiteral("%1 already exists. Give --overwrite to replace it.")
                         .arg(QDir::toNativeSeparators(path)));
     openDatabase();
-    const backup::BackupResult r = backup::writeBackup(MainDB::instance(), path, overwrite);
+    backup::BackupResult r;
+    try {
+        r = backup::writeBackup(MainDB::instance(), path, overwrite);
+    } catch (const DbError& e) {
+        // A locked or unreadable database: the file is left as it was.
+        throw Error(QStringLiteral("%1\nNothing was written to %2.")
+                        .arg(e.message(), QDir::toNativeSeparators(path)));
+    }
     ctx.out << r.records << " Records Backed Up.\n";
     return 0;
 }

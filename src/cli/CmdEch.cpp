@@ -73,46 +73,59 @@ int runEch(Context& ctx) {
     const QString takeLock = QStringLiteral("UPDATE Claim SET Status = Status WHERE 1 = 0");
     EchJournal::Run run = EchJournal::plan(out, mode == OutputFile::Existing::Append);
     std::optional<Transaction> tx;
-    for (int attempt = 0;; ++attempt) {
-        {
-            Transaction announce(db);
+    for (int attempt = 0;; ++attempt)
+        try {
+            {
+                Transaction announce(db);
+                db.exec(takeLock);
+                for (const QString& note : EchJournal::mendAll(db))
+                    ctx.err << note << '\n';
+                if (mode == OutputFile::Existing::Append)
+                    run.startLength = QFileInfo(run.target).size();
+                EchJournal::announce(db, run);
+                announce.commit();
+            }
+            crashPoint("ech-announced");
+            tx.emplace(db);
             db.exec(takeLock);
-            for (const QString& note : EchJournal::mendAll(db))
-                ctx.err << note << '\n';
-            if (mode == OutputFile::Existing::Append)
-                run.startLength = QFileInfo(run.target).size();
-            EchJournal::announce(db, run);
-            announce.commit();
+            if (EchJournal::stillOwned(db, run))
+                break;
+            // Another run took the file between the two transactions: announce again.
+            tx.reset();
+            if (attempt == 4)
+                throw Error(QStringLiteral("Another run keeps writing to %1; nothing was written.")
+                                .arg(QDir::toNativeSeparators(out)));
+        } catch (const DbError& e) {
+            // A locked or read-only database: the file has not been touched.
+            throw Error(QStringLiteral("%1\nNothing was written to %2; no claim was marked.")
+                            .arg(e.message(), QDir::toNativeSeparators(out)));
         }
-        crashPoint("ech-announced");
-        tx.emplace(db);
-        db.exec(takeLock);
-        if (EchJournal::stillOwned(db, run))
-            break;
-        // Another run took the file between the two transactions: announce again.
-        tx.reset();
-        if (attempt == 4)
-            throw Error(QStringLiteral("Another run keeps writing to %1; nothing was written.")
-                            .arg(QDir::toNativeSeparators(out)));
-    }
 
     OutputFile file(out, mode);
-    if (mode == OutputFile::Existing::Append)
-        file.open();
-    else
-        file.openPart(run.partFile);
-    // A new or emptied batch starts with a form-feed line; appended claims follow what the
-    // file holds.
-    if (mode != OutputFile::Existing::Append)
-        file.write(EchWriter::formFeedLine());
-    EchWriter writer = EchWriter::fromSettings(db);
-    for (qsizetype from = 0; from < keys.size(); from += KeysPerRound)
-        EchBatch::writeClaimsTo(db, writer, keys.mid(from, KeysPerRound),
-                                [&file](const QByteArray& block) { file.write(block); });
-    crashPoint("ech-written");
-    // On disk before the claims are marked; a new or replaced batch stays in its part file
-    // until the marks are stored, so that a failure leaves the old file as it was.
-    file.commit();
+    try {
+        if (mode == OutputFile::Existing::Append)
+            file.open();
+        else
+            file.openPart(run.partFile);
+        // A new or emptied batch starts with a form-feed line; appended claims follow what
+        // the file holds.
+        if (mode != OutputFile::Existing::Append)
+            file.write(EchWriter::formFeedLine());
+        EchWriter writer = EchWriter::fromSettings(db);
+        for (qsizetype from = 0; from < keys.size(); from += KeysPerRound)
+            EchBatch::writeClaimsTo(db, writer, keys.mid(from, KeysPerRound),
+                                    [&file](const QByteArray& block) { file.write(block); });
+        crashPoint("ech-written");
+        // On disk before the claims are marked; a new or replaced batch stays in its part
+        // file until the marks are stored, so that a failure leaves the old file as it was.
+        file.commit();
+    } catch (const Error& e) {
+        // The file got back what it held (a part file went); the record of the run is
+        // cleared by the next one.
+        file.discard();
+        throw Error(QStringLiteral("%1\nNothing was written to %2; no claim was marked.")
+                        .arg(e.message(), file.displayPath()));
+    }
     crashPoint("ech-synced");
     const QString written = mode == OutputFile::Existing::Append ? run.target : run.partFile;
     try {

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -25,6 +26,10 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("TZ"))
         qputenv("TZ", ":/etc/localtime");
 #endif
+    // The program's own log lines are for its developers: the tool reports what went wrong in
+    // its messages, once. QT_LOGGING_RULES switches them on again.
+    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+        QLoggingCategory::setFilterRules(QStringLiteral("z6.*=false"));
     // Rendering commands need fonts and a paint engine, but never a window.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

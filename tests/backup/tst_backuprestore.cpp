@@ -256,8 +256,8 @@ private Q_SLOTS:
                           "~TbLInFo~ID_Patient,Pt_Name,Pt_DOB", k1 + ",\"FROM, FILE\",01/01/1970",
                           k2 + ",\"NEW, ROW\",02/03/1980", "", "tblDiagnosis",
                           // No column line: values by position.
-                          "{D1},250.00,\"Diabetes mellitus\"", "tblSomethingElse", "ignored,row",
-                          "tblPatient", k3 + ",\"NO, LINE\""});
+                          "{00000000-0000-0000-0000-0000000000D1},250.00,\"Diabetes mellitus\"",
+                          "tblSomethingElse", "ignored,row", "tblPatient", k3 + ",\"NO, LINE\""});
         const RestoreResult r = restoreBackup(db, file, RestoreMode::Restore);
         QCOMPARE(r.records, 5);
         QCOMPARE(patientName(db, 1), QStringLiteral("FROM, FILE"));
@@ -273,22 +273,24 @@ private Q_SLOTS:
         // By position the second value is the second column, Pt_ID.
         QCOMPARE(patients.byKey(patientKey(3))->text(QStringLiteral("Pt_ID")),
                  QStringLiteral("NO, LINE"));
-        QCOMPARE(db.scalar(QStringLiteral("SELECT Description FROM Diagnosis WHERE "
-                                          "ID_Diagnosis = '{D1}'"))
-                     .toString(),
-                 QStringLiteral("Diabetes mellitus"));
+        QCOMPARE(
+            db.scalar(QStringLiteral("SELECT Description FROM Diagnosis WHERE "
+                                     "ID_Diagnosis = '{00000000-0000-0000-0000-0000000000D1}'"))
+                .toString(),
+            QStringLiteral("Diabetes mellitus"));
     }
 
     void versionsBefore6GetTheCorrections() {
         test::TempDatabase temp;
         MainDB& db = temp.db();
         const QString file = temp.dataDir() + QStringLiteral("/five.tsd");
-        test::writeLines(file, {"tblVersion", "5.1_20100101", "tblPatient",
-                                "~TbLInFo~ID_Patient,Pt_Name", "{P5},\"OLD, ONE\""});
+        test::writeLines(file,
+                         {"tblVersion", "5.1_20100101", "tblPatient", "~TbLInFo~ID_Patient,Pt_Name",
+                          "{00000000-0000-0000-0000-0000000000F5},\"OLD, ONE\""});
         const RestoreResult r = restoreBackup(db, file, RestoreMode::Append);
         QVERIFY(r.corrected);
         QCOMPARE(db.scalar(QStringLiteral("SELECT IsActive FROM Patient WHERE ID_Patient = "
-                                          "'{P5}'"))
+                                          "'{00000000-0000-0000-0000-0000000000F5}'"))
                      .toString(),
                  QStringLiteral("Y"));
         QCOMPARE(db.scalar(QStringLiteral("SELECT FormType FROM Setting")).toInt(), 2);

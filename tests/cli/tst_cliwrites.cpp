@@ -433,12 +433,17 @@ private Q_SLOTS:
         const QString outDir = m_root.filePath(QStringLiteral("echout%1").arg(m_folders));
         QDir().mkpath(outDir);
         const QString out = outDir + QStringLiteral("/batch.ech");
+        // The limit holds for every file of the run, the database's too: it records the run
+        // before the batch is touched. An appended batch larger than the database lets the
+        // records through and stops the batch; a new batch stops at the database already.
         QByteArray good;
         if (append) {
-            const Run r = cli(in(folder, {"ech", "--out", out, m_keys.at(100)}));
-            QVERIFY2(r.code == 0, r.err.constData());
+            for (int i = 0; i < 2; ++i) {
+                const Run r = cli(in(folder, {"ech", "--append", "--out", out, "--all"}));
+                QVERIFY2(r.code == 0, r.err.constData());
+            }
             good = fileBytes(out);
-            QVERIFY(!good.isEmpty());
+            QVERIFY(good.size() > QFileInfo(dbOf(folder)).size() + 64 * 1024);
         }
         const QStringList keys = m_keys.mid(0, 60);
         const QStringList statusBefore = statuses(folder, keys);
@@ -447,8 +452,9 @@ private Q_SLOTS:
             args << QStringLiteral("--append");
         const Run r = cli(in(folder, args + keys), {{}, {}, good.size() + 8 * 1024});
         QVERIFY(r.code != 0);
-        QVERIFY2(r.err.contains("File too large"), r.err.constData());
+        QVERIFY2(r.err.contains(append ? "File too large" : "disk I/O error"), r.err.constData());
         QVERIFY2(r.err.contains(QDir::toNativeSeparators(out).toUtf8()), r.err.constData());
+        QVERIFY2(r.err.contains("Nothing was written"), r.err.constData());
         QCOMPARE(filesIn(outDir), append ? QStringList{"batch.ech"} : QStringList{});
         QCOMPARE(fileBytes(out), good);
         QCOMPARE(statuses(folder, keys), statusBefore);
@@ -479,6 +485,7 @@ private Q_SLOTS:
             for (const Run& run : {finish(a), finish(b)}) {
                 QVERIFY(run.code != 0);
                 QVERIFY2(run.err.contains("locked"), run.err.constData());
+                QVERIFY2(run.err.contains("Nothing was written"), run.err.constData());
             }
             QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
             holder.close();
@@ -755,12 +762,18 @@ private Q_SLOTS:
         const int claims = claimCount(folder);
         const int patients =
             scalarIn(dbOf(folder), QStringLiteral("SELECT count(*) FROM Patient")).toInt();
+        // The database refuses the third claim when it is saved (after the file's checks).
+        scalarIn(dbOf(folder),
+                 QStringLiteral("CREATE TRIGGER refuse_third BEFORE INSERT ON Claim WHEN "
+                                "NEW.edt_2 = 'THIRD NEWPATIENT' BEGIN SELECT RAISE(ABORT, "
+                                "'refused by the test'); END"));
         const QString file = folder + QStringLiteral("/claims.json");
         writeBytes(file, R"([{"edt_2": "FIRST NEWPATIENT", "edt_28": "10.00"},
                              {"edt_2": "SECOND NEWPATIENT", "edt_28": "20.00"},
-                             {"edt_2": "THIRD NEWPATIENT", "edtD_3": "02/30/2019"}])");
+                             {"edt_2": "THIRD NEWPATIENT", "edt_28": "30.00"}])");
         const Run r = cli(in(folder, {"claim", "import", "--write-back", file}));
         QVERIFY(r.code != 0);
+        QVERIFY2(r.err.contains("refused by the test"), r.err.constData());
         QVERIFY2(r.err.contains("Nothing was imported."), r.err.constData());
         QCOMPARE(r.out, QByteArray());
         QCOMPARE(claimCount(folder), claims);

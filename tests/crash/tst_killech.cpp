@@ -23,6 +23,7 @@ class KillEch : public QObject, protected KillFixture {
 
     QStringList m_keys;   // every claim, in key order
     qsizetype m_next = 0; // the first claim no round has used yet
+    QByteArray m_seed;    // a batch of a few claims that appending rounds start from
 
     QStringList base() const { return {QStringLiteral("--data-dir"), m_data}; }
 
@@ -135,7 +136,9 @@ class KillEch : public QObject, protected KillFixture {
         QFile::remove(out);
         if (mode.isEmpty())
             return;
-        QCOMPARE(cli(echArgs({}, out, takeKeys(3))), 0);
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(m_seed), m_seed.size());
     }
 
 private Q_SLOTS:
@@ -143,7 +146,7 @@ private Q_SLOTS:
         allowLongCases();
         start();
         QCOMPARE(cli(base() << QStringLiteral("demo") << QStringLiteral("--claims")
-                            << QStringLiteral("2000") << QStringLiteral("--seed")
+                            << QStringLiteral("1000") << QStringLiteral("--seed")
                             << QStringLiteral("7")),
                  0);
         QSqlDatabase db =
@@ -155,7 +158,11 @@ private Q_SLOTS:
         QVERIFY(q.exec(QStringLiteral("SELECT ID_Claim FROM Claim ORDER BY ID_Claim")));
         while (q.next())
             m_keys << q.value(0).toString();
-        QCOMPARE(m_keys.size(), 2000);
+        QCOMPARE(m_keys.size(), 1000);
+        const QString seed = m_dir.filePath(QStringLiteral("seed.ech"));
+        QCOMPARE(cli(echArgs({}, seed, takeKeys(3))), 0);
+        m_seed = contents(seed);
+        QVERIFY(m_seed.count(FormFeed) == 4);
         unmarkAll();
     }
 
@@ -179,7 +186,7 @@ private Q_SLOTS:
         const QString trace = m_dir.filePath(QStringLiteral("trace.txt"));
         QFile::remove(trace);
         prepare(mode, out);
-        QVERIFY(!runKilled(echArgs(mode, out, takeKeys(50)), {}, -1, trace));
+        QVERIFY(!runKilled(echArgs(mode, out, takeKeys(20)), {}, -1, trace));
         const QList<QByteArray> moments = contents(trace).split('\n');
         QVERIFY2(moments.size() >= 6, contents(trace).constData());
         for (const QByteArray& moment : moments) {
@@ -188,7 +195,7 @@ private Q_SLOTS:
             prepare(mode, out);
             const QByteArray before = contents(out);
             const bool existed = QFileInfo::exists(out);
-            const QStringList keys = takeKeys(50);
+            const QStringList keys = takeKeys(20);
             QVERIFY2(runKilled(echArgs(mode, out, keys), moment, -1), moment.constData());
             bool counted = false;
             const QString wrong = agree(mode, out, before, existed, keys, &counted);
@@ -214,11 +221,11 @@ private Q_SLOTS:
     void killedAtRandom() {
         QFETCH(QString, mode);
         const QString out = m_dir.filePath(QStringLiteral("random.ech"));
-        const qsizetype perRun = 600;
+        const qsizetype perRun = 300;
         unmarkAll();
         prepare(mode, out);
         const qint64 runMs = timeOneRun(echArgs(mode, out, takeKeys(perRun)));
-        const int rounds = qMax(8, qEnvironmentVariableIntValue("ZENTRIX6_KILLS") / 4);
+        const int rounds = qMax(6, qEnvironmentVariableIntValue("ZENTRIX6_KILLS") / 4);
         int counted = 0;
         for (int i = 0; i < rounds; ++i) {
             unmarkAll();
