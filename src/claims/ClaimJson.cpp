@@ -143,7 +143,7 @@ Row fromJson(const QJsonObject& obj, const QString& prefix, bool storedForm = fa
         }
         case Kind::Amount: {
             if (!v.isString())
-                throw Error(prefix + QStringLiteral("%1 must be an amount text.").arg(col));
+                throw Error(prefix + QStringLiteral("%1 must be a text.").arg(col));
             const QString s = v.toString();
             if (!s.trimmed().isEmpty() && !ValueRules::isMoney(s.trimmed()))
                 throw Error(prefix + QStringLiteral("%1: \"%2\" is not an amount.").arg(col, s));
