@@ -1,5 +1,6 @@
 #include "batch/EchBatch.h"
 
+#include "batch/EchJournal.h"
 #include "batch/EchWriter.h"
 #include "common/OutputFile.h"
 #include "data/DbError.h"
@@ -121,6 +122,7 @@ bool EchBatch::addClaim(MainDB& db, const QString& claimId, EchFileChooser& choo
     for (int i = 0; i < names.size(); ++i)
         texts << EchWriter::storedText(q.value(i));
     const QByteArray block = writer.block(std::vector<QStringView>(texts.cbegin(), texts.cend()));
+    mendKilledRuns(db);
     if (!ensureOpen(chooser))
         return false;
     writeBlock(block);
@@ -132,6 +134,7 @@ void EchBatch::writeClaims(MainDB& db, EchWriter& writer, const QStringList& cla
                            const std::function<void(int)>& afterWrite) {
     if (!m_file.isOpen())
         throw Error(QStringLiteral("No batch file is open."));
+    mendKilledRuns(db);
     writeClaimsTo(
         db, writer, claimIds, [this](const QByteArray& block) { writeBlock(block); }, afterWrite);
 }
@@ -201,6 +204,16 @@ void EchBatch::writeClaimsTo(MainDB& db, EchWriter& writer, const QStringList& c
         }
     }
     flush(int(claimIds.size()));
+}
+
+void EchBatch::mendKilledRuns(MainDB& db) {
+    // A command-line run killed on a file this batch may append to is put right first: its
+    // unmarked claims are cut off before claims batched here follow them.
+    if (!EchJournal::anyUnfinished(db))
+        return;
+    Transaction tx(db);
+    EchJournal::mendAll(db);
+    tx.commit();
 }
 
 void EchBatch::writeBlock(const QByteArray& block) {

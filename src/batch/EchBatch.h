@@ -74,6 +74,7 @@ Q_SIGNALS:
 
 private:
     [[noreturn]] void fail(const QString& what) const;
+    static void mendKilledRuns(MainDB& db);
 
     QFile m_file;
     QString m_name;

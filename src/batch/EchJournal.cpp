@@ -21,10 +21,20 @@ namespace z6 {
 
 namespace {
 
-const QString Table = QStringLiteral("BatchFile");
+// Looked up in the catalogue each time, not in the connection's cached table list: another
+// copy of the program may have made the table since.
+bool tableExists(MainDB& db) {
+    const QString sql =
+        db.isServer() ? QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE "
+                                       "lower(table_name) = 'batchfile' AND table_schema = "
+                                       "current_schema()")
+                      : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' "
+                                       "AND lower(name) = 'batchfile'");
+    return db.scalar(sql).toInt() > 0;
+}
 
 void ensureTable(MainDB& db) {
-    if (db.tableExists(Table))
+    if (tableExists(db))
         return;
     db.exec(QStringLiteral("CREATE TABLE BatchFile (FileName Varchar(1024) NOT NULL PRIMARY KEY, "
                            "FileLength BIGINT, RunToken Varchar(40), StartLength BIGINT, "
@@ -70,7 +80,7 @@ EchJournal::Run EchJournal::plan(const QString& path, bool append) {
 }
 
 bool EchJournal::anyUnfinished(MainDB& db) {
-    if (!db.tableExists(Table))
+    if (!tableExists(db))
         return false;
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM BatchFile WHERE RunToken IS NOT NULL "
                                     "OR PartFile IS NOT NULL"))
@@ -79,7 +89,7 @@ bool EchJournal::anyUnfinished(MainDB& db) {
 
 QStringList EchJournal::mendAll(MainDB& db) {
     QStringList done;
-    if (!db.tableExists(Table))
+    if (!tableExists(db))
         return done;
     struct Left {
         QString file, token, part;

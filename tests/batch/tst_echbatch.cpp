@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "batch/ClaimStatus.h"
 #include "batch/EchBatch.h"
+#include "batch/EchJournal.h"
 #include "batch/EchWriter.h"
 #include "claims/ClaimJson.h"
 #include "data/DbError.h"
@@ -235,6 +236,34 @@ private Q_SLOTS:
         // The open batch goes on from there.
         batch.writeBlock("NEXT\r\n");
         QCOMPARE(readAll(path), good + "NEXT\r\n");
+    }
+
+    // A command-line run killed after appending its claims, before marking them, is put
+    // right before the window's batch appends to the same file: its claims are cut off
+    // first, so the ones batched here are not cut with them later, nor sent twice.
+    void killedRunIsMendedBeforeAppending() {
+        test::TempDatabase tdb;
+        const QStringList keys = addClaims(tdb.db());
+        const QString path = tdb.dataDir() + QStringLiteral("/shared.ech");
+        writeFile(path, FF + blockOf(tdb.db(), keys[0]));
+        const QByteArray good = readAll(path);
+        EchJournal::Run run = EchJournal::plan(path, true);
+        run.startLength = good.size();
+        {
+            Transaction tx(tdb.db());
+            EchJournal::announce(tdb.db(), run);
+            tx.commit();
+        }
+        // What the killed run wrote and never marked.
+        writeFile(path, good + blockOf(tdb.db(), keys[1]));
+
+        EchBatch batch;
+        batch.open(path, EchBatch::OpenMode::Append);
+        EchWriter writer = EchWriter::fromSettings(tdb.db());
+        batch.writeClaims(tdb.db(), writer, {keys[2]});
+        batch.close();
+        QCOMPARE(readAll(path), good + blockOf(tdb.db(), keys[2]));
+        QVERIFY(!EchJournal::anyUnfinished(tdb.db()));
     }
 
     void writeClaimsInOrder() {
