@@ -793,6 +793,57 @@ private Q_SLOTS:
         QCOMPARE(claimCount(folder), before + 1);
     }
 
+    // Readers take regular files only (a device never ends, a pipe without a writer never
+    // starts) and refuse a line beyond a sane length, naming it; nothing is read or changed.
+    void inputOnlyFromRegularFiles_data() {
+        QTest::addColumn<QStringList>("args"); // "IN" stands for the input
+        QTest::addColumn<QString>("input");    // "zero", "pipe" or "long line"
+        QTest::addColumn<QString>("refusal");
+        const struct {
+            const char* name;
+            QStringList args;
+        } readers[] = {
+            {"claim import", {"claim", "import", "IN"}},
+            {"claim import, write-back", {"claim", "import", "--write-back", "IN"}},
+            {"import-codes", {"import-codes", "icd10", "IN"}},
+            {"calendar import", {"calendar", "import", "IN"}},
+            {"keys file", {"claim", "export", "--keys-file", "IN"}},
+        };
+        for (const auto& r : readers) {
+            QTest::addRow("%s, /dev/zero", r.name)
+                << r.args << QStringLiteral("zero") << QStringLiteral("is not a regular file");
+            QTest::addRow("%s, pipe", r.name)
+                << r.args << QStringLiteral("pipe") << QStringLiteral("is not a regular file");
+        }
+        QTest::newRow("import-codes, long line")
+            << QStringList{"import-codes", "icd10", "IN"} << QStringLiteral("long line")
+            << QStringLiteral("Line 2 of");
+        QTest::newRow("calendar import, long line")
+            << QStringList{"calendar", "import", "IN"} << QStringLiteral("long line")
+            << QStringLiteral("Line 2 of");
+    }
+    void inputOnlyFromRegularFiles() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, input);
+        QFETCH(QString, refusal);
+        const QString folder = freshFolder();
+        QString path = QStringLiteral("/dev/zero");
+        if (input == QLatin1String("pipe")) {
+            path = folder + QStringLiteral("/pipe");
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (input == QLatin1String("long line")) {
+            path = folder + QStringLiteral("/long.txt");
+            writeBytes(path, "A00,short\n" + QByteArray(200 * 1024, 'x') + "\n");
+        }
+        args.replaceInStrings(QRegularExpression(QStringLiteral("^IN$")), path);
+        const QByteArray dbHash = hashOf(dbOf(folder));
+        const Run r = cli(in(folder, args));
+        QVERIFY(r.code != 0);
+        QVERIFY2(r.err.contains(refusal.toUtf8()), r.err.constData());
+        QVERIFY2(r.err.contains("nothing was read"), r.err.constData());
+        QCOMPARE(hashOf(dbOf(folder)), dbHash);
+    }
+
     // Output goes to regular files only: a pipe (or a device) named as the output is refused,
     // with leave to replace it or not, and stays what it was.
     void outputOnlyToRegularFiles_data() {
