@@ -18,6 +18,17 @@ using namespace StagingLayout;
 
 namespace {
 
+// A row with fewer values than its version's layout: a file cut off in the middle of a row,
+// whose missing values would silently come back empty (a claim without its dates and lines).
+class ShortRow : public Error {
+public:
+    ShortRow(qsizetype has, int needs)
+        : Error(QStringLiteral("the row holds %1 values where its layout has %2; the file is "
+                               "cut off or damaged.")
+                    .arg(has)
+                    .arg(needs)) {}
+};
+
 enum class Target { None, Claim, Table, Setting };
 
 struct Section {
@@ -166,6 +177,8 @@ private:
         fill(dates, 0, at);
         fill(checks, 0, at);
         fill(lines, serviceLineColumnsMissing(m_version), at);
+        if (m_values.size() < at)
+            throw ShortRow(m_values.size(), at);
 
         if (oldDates) {
             for (size_t c = 1; c < dates.table->columns.size(); ++c) {
@@ -261,6 +274,8 @@ private:
         r.values[0] = key;
         int at = 0;
         fill(r, 0, at);
+        if (m_values.size() < at)
+            throw ShortRow(m_values.size(), at);
         insert(r);
     }
 
@@ -344,7 +359,11 @@ int Restore42::run(const QString& backupPath, JobContext* job) {
         }
     } catch (const DbError& e) {
         throw Error(QStringLiteral("Line %1 of the backup file could not be read into the "
-                                   "staging database: %2")
+                                   "staging database: %2 Nothing was restored.")
+                        .arg(reader.lineNumber())
+                        .arg(e.message()));
+    } catch (const ShortRow& e) {
+        throw Error(QStringLiteral("Line %1 of the backup file: %2 Nothing was restored.")
                         .arg(reader.lineNumber())
                         .arg(e.message()));
     }

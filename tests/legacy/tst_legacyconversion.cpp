@@ -438,6 +438,30 @@ private Q_SLOTS:
         QVERIFY(test::dumpAll(db) == before);
     }
 
+    // A file cut in the middle of a claim row: the row is refused, not restored without its
+    // dates and lines, and nothing is converted.
+    void cutRowConvertsNothing() {
+        test::TempDatabase temp;
+        MainDB& db = temp.db();
+        const QString file = temp.dataDir() + QStringLiteral("/cut.tsd");
+        LegacyBackup b(QStringLiteral("4.2_20080620"));
+        b.claimSection();
+        b.claim(claimOf(b, QStringLiteral("WHOLE, ONE"), QStringLiteral("01/02/1960")));
+        // The first values of a claim row and no more, as a file cut there holds them.
+        b.line("\"CUT, TWO\",\"1 MAIN ST\",ALBANY");
+        b.write(file);
+        const QMap<QString, QStringList> before = test::dumpAll(db);
+        try {
+            restore(db, file, b.stamp(), false);
+            QFAIL("the cut row was converted");
+        } catch (const Error& e) {
+            QVERIFY2(e.message().contains("the row holds 3 values where its layout has"),
+                     qPrintable(e.message()));
+            QVERIFY2(e.message().contains("Nothing was restored."), qPrintable(e.message()));
+        }
+        QVERIFY(test::dumpAll(db) == before);
+    }
+
     // A claim part missing in the staging database stops the conversion with its message.
     void missingClaimPart_data() {
         QTest::addColumn<QString>("part");
