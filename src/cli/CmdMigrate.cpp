@@ -21,7 +21,19 @@ int runMigrate(Context& ctx) {
     openDatabase();
     MainDB target(QStringLiteral("MigrateTarget"));
     target.open(address.toText());
-    const qint64 rows = Migration::copyAll(MainDB::instance(), target);
+    qint64 rows = 0;
+    try {
+        rows = Migration::copyAll(MainDB::instance(), target);
+    } catch (const Cancelled&) {
+        throw;
+    } catch (const Error& e) {
+        // The copy is one transaction on the server: a failure half-way leaves nothing there.
+        if (e.message().contains(QLatin1String("Nothing was copied")))
+            throw;
+        throw Error(QStringLiteral("%1\nNothing was copied to %2; the database in use is "
+                                   "unchanged.")
+                        .arg(e.message(), address.display()));
+    }
     target.close();
     ctx.out << rows << " Records Copied to " << address.display() << ".\n";
     return 0;

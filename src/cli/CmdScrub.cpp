@@ -21,13 +21,17 @@ int runScrub(Context& ctx) {
     const KeyList keys = source.read(db, args, true);
     if (keys.isEmpty() && !source.all())
         throw Error(usage);
-    {
+    try {
         // All or nothing: a key that names no claim leaves the findings table as it was.
         Transaction tx(db);
         const Scrubber::Outcome outcome = Scrubber(db).scrubClaims(keys);
         if (!outcome.missing.isEmpty())
             throw Error(QStringLiteral("No claim has the key %1.").arg(outcome.missing.first()));
         tx.commit();
+    } catch (const DbError& e) {
+        // A locked database: the findings of the last check are still there, untouched.
+        throw Error(QStringLiteral("%1\nNothing was checked; the findings were not changed.")
+                        .arg(e.message()));
     }
     // One finding a line, with the claim and patient it is about: key, patient, rule, text.
     ScrubFindings::forEach(db, [&ctx](const ScrubFindings::Stored& f) {

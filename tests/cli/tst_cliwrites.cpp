@@ -496,6 +496,34 @@ private Q_SLOTS:
         QCOMPARE(statuses(folder, keys), statusBefore);
     }
 
+    // Other commands refused by a locked database say that nothing was changed.
+    void lockedDatabaseChangesNothing() {
+        const QString folder = freshFolder();
+        const QString backup = folder + QStringLiteral("/locked.tsd");
+        QSqlDatabase holder =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder2"));
+        holder.setDatabaseName(dbOf(folder));
+        QVERIFY(holder.open());
+        {
+            QSqlQuery q(holder);
+            QVERIFY(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
+            // Both wait out the busy time together.
+            QProcess* a = startCli(in(folder, {"scrub", m_keys.first()}));
+            QProcess* b = startCli(in(folder, {"backup", backup}));
+            const Run scrub = finish(a), written = finish(b);
+            QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
+            QVERIFY(scrub.code != 0 && written.code != 0);
+            QVERIFY2(scrub.err.contains("locked") && scrub.err.contains("Nothing was checked"),
+                     scrub.err.constData());
+            QVERIFY2(written.err.contains("locked") && written.err.contains("Nothing was written"),
+                     written.err.constData());
+        }
+        holder.close();
+        holder = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("holder2"));
+        QVERIFY(!QFileInfo::exists(backup));
+    }
+
     // One encoding for both ways of giving the text, and it deciphers back.
     void encipherRoutesAgree() {
         const QString folder = freshFolder();
