@@ -209,7 +209,7 @@ void OutputFile::check() {
 
 void OutputFile::flush() {
     check();
-    if (!file().flush())
+    if (!file().flush() && !file().flush())
         fail();
 }
 
@@ -218,6 +218,12 @@ void OutputFile::commit() {
         return;
     check();
     if (m_save) {
+        // The saving file's own commit does not notice a buffer it could not write out (a
+        // full disk takes part of a write and refuses the rest) and would rename a cut file
+        // into place: the buffer is written out first, a second time to have the system name
+        // its reason when the first stopped part-way.
+        if (!m_save->flush() && !m_save->flush())
+            fail();
         if (!m_save->commit())
             fail();
         m_save.reset();

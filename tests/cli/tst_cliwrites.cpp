@@ -320,6 +320,21 @@ private Q_SLOTS:
             QCOMPARE(fileBytes(out), QByteArray("old pdf"));
     }
 
+    // A disk that fills within the last buffer of a small PDF: the rest of the buffer is
+    // refused when the file is finished, and that is an error too, not a cut file renamed
+    // into place.
+    void pdfCutInItsLastBuffer() {
+        const QString folder = freshFolder();
+        const QString outDir = m_root.filePath(QStringLiteral("pdfcut%1").arg(m_folders));
+        QDir().mkpath(outDir);
+        const QString out = outDir + QStringLiteral("/claims.pdf");
+        const Run r =
+            cli(in(folder, QStringList{"pdf", "--out", out} + m_keys.mid(0, 3)), {{}, {}, 4096});
+        QVERIFY2(r.code != 0, r.out.constData());
+        QVERIFY2(r.err.contains("File too large"), r.err.constData());
+        QCOMPARE(filesIn(outDir), QStringList{});
+    }
+
     // The print run's helper thread is waited for: a run that fails early ends cleanly,
     // every time.
     void printRunWithMissingKey() {
