@@ -47,6 +47,10 @@ QString native(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
+QFileDevice::Permissions ownerOnly() {
+    return QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+}
+
 } // namespace
 
 OutputFile::OutputFile(const QString& path, Existing existing)
@@ -132,6 +136,8 @@ void OutputFile::open() {
             throw Error(message);
         }
         m_startLength = m_append->size();
+        if (m_wasNew)
+            m_append->setPermissions(ownerOnly());
         return;
     }
     m_save = std::make_unique<QSaveFile>(m_path);
@@ -140,6 +146,10 @@ void OutputFile::open() {
         m_save.reset();
         throw Error(message);
     }
+    // What the program writes holds patients' data: a new file is its owner's alone (a
+    // replaced one keeps the permissions it had).
+    if (m_wasNew)
+        m_save->setPermissions(ownerOnly());
 }
 
 void OutputFile::openPart(const QString& partPath) {

@@ -654,11 +654,14 @@ private Q_SLOTS:
         QCOMPARE(cli(in(folder, {"backup", backup})).code, 0);
         const QString batch = folder + QStringLiteral("/claims.ech");
         QCOMPARE(cli(in(folder, {"ech", "--out", batch, "--all"})).code, 0);
+        const QString pdf = folder + QStringLiteral("/claims.pdf");
+        QCOMPARE(cli(in(folder, {"pdf", "--out", pdf, "--all"})).code, 0);
         ::umask(oldMask);
         const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
         const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                             QFileDevice::ReadOther | QFileDevice::WriteOther;
-        for (const QString& f : {dbOf(folder), folder + QStringLiteral("/zentrix6.conf"), batch}) {
+        for (const QString& f :
+             {dbOf(folder), folder + QStringLiteral("/zentrix6.conf"), batch, pdf}) {
             QVERIFY2((QFile::permissions(f) & owner) == owner, qPrintable(f));
             QVERIFY2(!(QFile::permissions(f) & others), qPrintable(f));
         }
