@@ -131,8 +131,11 @@ QStringList EchJournal::mendAll(MainDB& db) {
 
 void EchJournal::announce(MainDB& db, const Run& run) {
     ensureTable(db);
-    const QVariant start = run.startLength >= 0 ? QVariant(run.startLength) : QVariant();
-    const QVariant part = run.partFile.isEmpty() ? QVariant() : QVariant(run.partFile);
+    // Typed nulls: a server has to know what a missing value stands for.
+    const QVariant start = run.startLength >= 0 ? QVariant(qlonglong(run.startLength))
+                                                : QVariant(QMetaType::fromType<qlonglong>());
+    const QVariant part =
+        run.partFile.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(run.partFile);
     const QVariantMap p{{QStringLiteral(":f"), run.target},
                         {QStringLiteral(":t"), run.token},
                         {QStringLiteral(":s"), start},
@@ -165,7 +168,7 @@ bool EchJournal::stillOwned(MainDB& db, const Run& run) {
 void EchJournal::finish(MainDB& db, const Run& run, qint64 length) {
     db.exec(QStringLiteral("UPDATE BatchFile SET FileLength = :n, RunToken = NULL, "
                            "StartLength = NULL WHERE FileName = :f"),
-            {{QStringLiteral(":f"), run.target}, {QStringLiteral(":n"), length}});
+            {{QStringLiteral(":f"), run.target}, {QStringLiteral(":n"), qlonglong(length)}});
 }
 
 void EchJournal::putInPlace(MainDB& db, const Run& run) {
