@@ -694,10 +694,10 @@ private:
         if (m_loop != Loop::Claim)
             return;
         auto& e = m_claim.extra;
-        if (q == "431" || q == "484") {
+        if ((q == "431" || q == "484") && e.date14.isEmpty()) {
             e.date14 = from;
             e.qualifier14 = text(q);
-        } else if (isOtherDate(q)) {
+        } else if (isOtherDate(q) && e.date15.isEmpty()) {
             e.date15 = from;
             e.qualifier15 = text(q);
         } else if (q == "314") {
