@@ -137,7 +137,7 @@ bool isClaimSegment(QByteArrayView id) {
     static const char* const known[] = {
         "BHT", "NM1", "PER", "HL",  "PRV", "CUR", "N3",  "N4",  "REF", "PAT", "DTP", "DMG", "SBR",
         "CLM", "PWK", "CN1", "AMT", "K3",  "NTE", "CR1", "CR2", "CRC", "HI",  "HCP", "CAS", "MOA",
-        "OI",  "LX",  "SV1", "SV5", "QTY", "MEA", "PS1", "LIN", "CTP", "LQ",  "FRM", "SVD"};
+        "OI",  "LX",  "SV1", "SV5", "QTY", "MEA", "PS1", "LIN", "CTP", "LQ",  "FRM", "SVD", "CR3"};
     for (const char* k : known)
         if (id == k)
             return true;

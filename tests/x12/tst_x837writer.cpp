@@ -747,7 +747,7 @@ private Q_SLOTS:
             << QStringLiteral("DTP*314");
         QTest::newRow("boxes 10a, 10b and 10c all Yes")
             << QStringLiteral("chk_10_1=1\nchk_10_2=1\nchk_10_3=1\nedt_st_3=IL")
-            << QStringLiteral("*Y*A*Y*Y*EM:AA::IL~") << QStringLiteral("OA");
+            << QStringLiteral("*Y*A*Y*Y**EM:AA::IL~") << QStringLiteral("OA");
         QTest::newRow("box 12 empty")
             << QStringLiteral("edt_12_1=") << QStringLiteral("*Y*A*Y*I~") << QString();
         QTest::newRow("box 11b Y4")
