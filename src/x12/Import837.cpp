@@ -430,7 +430,7 @@ QStringList importFile(MainDB& db, const QString& path, JobContext* job) {
         throw Error(QStringLiteral("Cannot open %1: %2")
                         .arg(QDir::toNativeSeparators(path), file.errorString()));
     // An endless or huge input (a device, a wrong file) is refused instead of read to the end.
-    constexpr qint64 MaxBytes = qint64(1) << 30;
+    constexpr qint64 MaxBytes = qint64(512) << 20;
     QByteArray bytes;
     if (file.size() <= MaxBytes) {
         while (bytes.size() <= MaxBytes) {
@@ -438,6 +438,14 @@ QStringList importFile(MainDB& db, const QString& path, JobContext* job) {
             if (chunk.isEmpty())
                 break;
             bytes += chunk;
+            // What does not begin as an interchange is not read on (an endless device): the
+            // reader names the fault from the first bytes.
+            if (bytes.size() == chunk.size()) {
+                const QByteArray start = bytes.trimmed();
+                if (!start.isEmpty() && !start.startsWith("ISA") &&
+                    !bytes.startsWith("\xEF\xBB\xBF"))
+                    break;
+            }
         }
     }
     if (file.size() > MaxBytes || bytes.size() > MaxBytes)

@@ -230,6 +230,7 @@ private Q_SLOTS:
     void everySampleCanBeSentAgain();
     void diagnosesEtoLAndPointers();
     void cancelledImportLeavesNothing();
+    void endlessInputRefused();
     void commandLine();
     void commandLineRefusesBadFile();
     void adminPasswordCommand();
@@ -728,6 +729,18 @@ void TstImport837::everySampleCanBeSentAgain() {
                                 "edt_21_1", "edt_33_a", "edt_9", "edt_17"})
             QCOMPARE(boxText(b, QLatin1String(box)), boxText(a, QLatin1String(box)));
     }
+}
+
+void TstImport837::endlessInputRefused() {
+    if (!QFile::exists(QStringLiteral("/dev/zero")))
+        QSKIP("no endless device here");
+    try {
+        Import837::importFile(m_db->db(), QStringLiteral("/dev/zero"));
+        QFAIL("an endless input was taken");
+    } catch (const Error& e) {
+        QVERIFY2(e.message().contains(QLatin1String("not an X12 file")), qPrintable(e.message()));
+    }
+    QCOMPARE(claimCount(m_db->db()), 0);
 }
 
 void TstImport837::cancelledImportLeavesNothing() {
