@@ -120,6 +120,7 @@ struct Party {
 enum class Entity {
     None,
     Billing,
+    PayTo,
     Subscriber,
     Payer,
     Patient,
@@ -339,6 +340,8 @@ private:
             m_billing.set(F::BillingName, n);
             m_billing.set(F::BillingNpi, s.element(8) == "XX" ? s.element(9) : QByteArrayView());
             m_billing.setExtra(&Extra::billingIsPerson, person ? QStringLiteral("1") : QString());
+        } else if (m_loop == Loop::BillingProvider && who == "87") {
+            m_entity = Entity::PayTo;
         } else if (m_loop == Loop::Subscriber && who == "IL") {
             m_entity = Entity::Subscriber;
             m_subscriber.set(F::SubscriberLast, s.element(3));
@@ -410,6 +413,12 @@ private:
             return put(m_subscriber, F::PayerStreet1);
         case Entity::Patient:
             return put(m_patient, F::PatientStreet1);
+        case Entity::PayTo:
+            m_billing.setExtra(&Extra::payToStreet,
+                               s.element(2).isEmpty()
+                                   ? text(s.element(1))
+                                   : text(s.element(1)) + QLatin1Char(' ') + text(s.element(2)));
+            return;
         case Entity::Facility:
             m_claim.extra.facilityStreet1 = text(s.element(1));
             m_claim.extra.facilityStreet2 = text(s.element(2));
@@ -434,6 +443,11 @@ private:
             return put(m_subscriber, F::PayerCity);
         case Entity::Patient:
             return put(m_patient, F::PatientCity);
+        case Entity::PayTo:
+            m_billing.setExtra(&Extra::payToCity, s.element(1));
+            m_billing.setExtra(&Extra::payToState, s.element(2));
+            m_billing.setExtra(&Extra::payToZip, s.element(3));
+            return;
         case Entity::Facility:
             m_claim.extra.facilityCity = text(s.element(1));
             m_claim.extra.facilityState = text(s.element(2));

@@ -125,8 +125,9 @@ struct ClaimRecord {
         QString accidentState;                     // CLM11-4
         QString releaseOfInformation;              // CLM09
         QString billingPhone;
-        QString billingIsPerson;    // "1" when NM102 is 1
-        QString renderingQualifier; // 2310B REF qualifier
+        QString billingIsPerson;                              // "1" when NM102 is 1
+        QString payToStreet, payToCity, payToState, payToZip; // 2010AB
+        QString renderingQualifier;                           // 2310B REF qualifier
         QString date14, qualifier14, date15, qualifier15;
         QString disabledFrom, disabledTo, admitted, discharged;
         QString priorAuthorization, originalReference, note;

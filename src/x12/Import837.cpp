@@ -332,13 +332,20 @@ Row mapOne(const ClaimRecord& r, int formType) {
     put("edt_33_State", f(F::BillingState));
     put("edt_33_Zip", f(F::BillingZip));
     put("edt_33_4", digits(e.billingPhone));
+    put("edt_provider_po_street", e.payToStreet);
+    put("edt_provider_po_city", e.payToCity);
+    put("edt_provider_po_state", e.payToState);
+    put("edt_provider_po_zip", e.payToZip);
     put("edt_33_a", f(F::BillingNpi));
 
     // A value the box cannot hold is refused, not cut.
     const auto& columns = ClaimColumns::all();
     for (int i = 0; i < c.size() && i < int(columns.size()); ++i) {
         const auto& col = columns[size_t(i)];
-        if (col.kind != ClaimColumns::Kind::Text || col.width <= 0)
+        // The payer ID column is narrower than the payer IDs files carry (up to 80 characters);
+        // it is a routing code, not a box of the form, and is kept whole.
+        if (col.kind != ClaimColumns::Kind::Text || col.width <= 0 ||
+            col.name == QLatin1String("PayorID"))
             continue;
         const QVariant& v = c.valueAt(i);
         if (v.typeId() == QMetaType::QString && v.toString().size() > col.width)

@@ -205,7 +205,11 @@ edt_33_City=MIAMI
 edt_33_State=FL
 edt_33_Zip=33111
 edt_33_a=1999996666
-edt_33_4=3055551234)";
+edt_33_4=3055551234
+edt_provider_po_street=2345 OCEAN BLVD
+edt_provider_po_city=MIAMI
+edt_provider_po_state=FL
+edt_provider_po_zip=33111)";
 
 } // namespace
 
@@ -697,6 +701,8 @@ void TstImport837::everySampleCanBeSentAgain() {
         for (const char* npi : {"edt_33_a", "edt_32_a", "edt_17b"})
             if (!c.isBlank(QLatin1String(npi)) && !x12::isValidNpi(c.text(QLatin1String(npi))))
                 mend.set(QLatin1String(npi), QStringLiteral("1234567893"));
+        if (!c.isBlank(QStringLiteral("edt_17")) && c.isBlank(QStringLiteral("edt_17b")))
+            mend.set(QStringLiteral("edt_17b"), QStringLiteral("1987654328"));
         for (int n = 1; n <= ClaimColumns::ServiceLines; ++n) {
             const QString col = ClaimColumns::line(QStringLiteral("edt_rendprov_npi_"), n);
             if (c.isBlank(col))
