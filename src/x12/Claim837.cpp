@@ -153,8 +153,8 @@ bool isOtherDate(QByteArrayView q) {
     return false;
 }
 
-// A provider's name as box 17 shows it: "FIRST MIDDLE LAST", or "LAST, FIRST MIDDLE" when the
-// last name has a blank (so it splits back the same).
+// A provider's name as box 17 shows it: "FIRST MIDDLE LAST SUFFIX", or "LAST, FIRST MIDDLE
+// SUFFIX" when the last name has a blank (so it splits back the same).
 QString providerName(const Segment& s) {
     if (s.element(2) != "1")
         return text(s.element(3));
@@ -163,13 +163,13 @@ QString providerName(const Segment& s) {
     for (int i : {4, 5})
         if (!s.element(i).isEmpty())
             given << text(s.element(i));
-    if (!s.element(7).isEmpty())
-        given << text(s.element(7));
+    const QString suffix =
+        s.element(7).isEmpty() ? QString() : QLatin1Char(' ') + text(s.element(7));
     if (given.isEmpty())
-        return last;
+        return last + suffix;
     if (last.contains(QLatin1Char(' ')))
-        return last + QStringLiteral(", ") + given.join(QLatin1Char(' '));
-    return given.join(QLatin1Char(' ')) + QLatin1Char(' ') + last;
+        return last + QStringLiteral(", ") + given.join(QLatin1Char(' ')) + suffix;
+    return given.join(QLatin1Char(' ')) + QLatin1Char(' ') + last + suffix;
 }
 enum class Loop { Header, BillingProvider, Subscriber, Patient, Claim, OtherSubscriber, Line };
 
