@@ -330,16 +330,6 @@ Document read(const QByteArray& bytes) {
         }
         const qsizetype end = data.indexOf(sep.segment, pos);
         const QByteArrayView body = end < 0 ? tail(data, pos) : data.sliced(pos, end - pos);
-        if (body.size() > MaxSegmentLength) {
-            const qsizetype idEnd = body.indexOf(sep.element);
-            throw ReadError(
-                number, head(body, idEnd < 0 || idEnd > 3 ? 3 : idEnd),
-                QStringLiteral("the segment is longer than %1 characters (%2); no "
-                               "segment of a claim file is")
-                    .arg(MaxSegmentLength)
-                    .arg(end < 0 ? QStringLiteral("no end found") : QString::number(body.size())));
-        }
-        checkCharacters(body, sep, number);
         // The fields go straight into the document's store; the segment points at them once
         // the store stops growing.
         const size_t first = doc.fields.size();
@@ -373,6 +363,15 @@ Document read(const QByteArray& bytes) {
                             QStringLiteral("the file ends inside the segment (no segment "
                                            "terminator %1); it may be cut short")
                                 .arg(printable(sep.segment)));
+        if (body.size() > MaxSegmentLength) {
+            const qsizetype idEnd = body.indexOf(sep.element);
+            throw ReadError(number, head(body, idEnd < 0 || idEnd > 3 ? 3 : idEnd),
+                            QStringLiteral("the segment is longer than %1 characters (%2); no "
+                                           "segment of a claim file is")
+                                .arg(MaxSegmentLength)
+                                .arg(body.size()));
+        }
+        checkCharacters(body, sep, number);
         envelopes.take(seg, int(doc.segments.size()));
         doc.segments.push_back(seg);
         pos = end + 1;
