@@ -142,7 +142,7 @@ void checkCharacters(QByteArrayView body, const Separators& sep, int number) {
         qsizetype end = body.indexOf(sep.element, i);
         if (end < 0)
             end = body.size();
-        (void)utf8.decode(body.sliced(start, end - start));
+        const QString decoded = utf8.decode(body.sliced(start, end - start));
         if (utf8.hasError()) {
             const qsizetype idEnd = body.indexOf(sep.element);
             throw ReadError(number, head(body, idEnd < 0 ? 3 : idEnd),

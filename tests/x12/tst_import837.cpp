@@ -714,13 +714,17 @@ void TstImport837::everySampleCanBeSentAgain() {
                     {QStringLiteral("NPINumber"),
                      mend.contains(col) ? QStringLiteral("1000000004") : c.text(col)}});
         }
-        for (const char* zip : {"edt_33_zip", "edt_32_6"})
-            if (x12::digitsOf(c.text(QLatin1String(zip))).size() == 5)
-                mend.set(QLatin1String(zip), c.text(QLatin1String(zip)) + QStringLiteral("0001"));
+        for (const char* zip : {"edt_33_zip", "edt_32_6", "edt_provider_po_zip"}) {
+            const QString digits = x12::digitsOf(c.text(QLatin1String(zip)));
+            if (digits.size() == 5)
+                mend.set(QLatin1String(zip), digits + QStringLiteral("0001"));
+            else if (!digits.isEmpty() && digits.size() != 9)
+                mend.set(QLatin1String(zip), QStringLiteral("331110001"));
+        }
         if (!mend.isEmpty())
             claims.update(key, mend);
     }
-    const QString out = m_files.filePath(QStringLiteral("again.837"));
+    const QString out = m_files.filePath(file + QStringLiteral(".again"));
     const auto outcome =
         x12::writeFile(db, KeyList::fromList(keys, true), out, OutputFile::Existing::Refuse,
                        nullptr, QDateTime(QDate(2024, 3, 10), QTime(9, 30)));

@@ -106,8 +106,14 @@ edt_24e_2=B
 edt_24f_2=50.00
 edt_24g_2=3)";
 
-// Changes to kSelf: a child of the insured, ICD-9 codes, a rendering provider on every line.
+// Changes to kSelf: a child of the insured, ICD-9 codes (services before October 2015), a
+// rendering provider on every line.
 const char* const kChild = R"(chk_6=3
+ServiceDate=03/01/2015
+edtD_24a_1=03/01/2015
+edtD_24a_TO1=03/01/2015
+edtD_24a_2=03/02/2015
+edtD_24a_TO2=03/04/2015
 edt_2=DOE,JANE
 edtD_3=05/06/2010
 chk_3=2
