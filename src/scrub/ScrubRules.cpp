@@ -1,7 +1,7 @@
 #include "scrub/ScrubRules.h"
 
-#include "data/ClaimColumns.h"
 #include "claims/ClaimRules.h"
+#include "data/ClaimColumns.h"
 
 namespace z6::ScrubRules {
 
@@ -238,6 +238,15 @@ private:
             add(code, message, d);
     }
 
+    // A pointer that names one diagnosis twice ("AA"): payers refuse the line.
+    static bool repeats(const QString& pointer) {
+        for (qsizetype i = 0; i < pointer.size(); ++i)
+            if (pointer.at(i) != QLatin1Char(' ') && pointer.at(i) != QLatin1Char(',') &&
+                pointer.indexOf(pointer.at(i), i + 1) > 0)
+                return true;
+        return false;
+    }
+
     bool noDiagnosis() const {
         for (int i : m_at.diagnosis0805)
             if (!empty(i))
@@ -266,7 +275,8 @@ private:
             const char* detail = nullptr;
             if (value.isEmpty())
                 detail = lc.detail;
-            else if (lc.letter == 'E' && m_0212 && !ClaimRules::isValidPointer(value))
+            else if (lc.letter == 'E' &&
+                     ((m_0212 && !ClaimRules::isValidPointer(value)) || repeats(value)))
                 detail = " (Diagnosis Pointer Invalid Value)";
             if (!detail)
                 continue;

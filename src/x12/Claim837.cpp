@@ -78,10 +78,22 @@ QString relationshipText(QByteArrayView code) {
     return code.isEmpty() ? QString() : QStringLiteral("OTHER");
 }
 
+using Extra = ClaimRecord::Extra;
+
 // The parties a claim takes from the loops above it.
 struct Party {
     std::vector<std::pair<int, QString>> fields;
+    std::vector<std::pair<QString Extra::*, QString>> extras;
     bool present = false;
+    void setExtra(QString Extra::*m, QByteArrayView v) { setExtra(m, text(v)); }
+    void setExtra(QString Extra::*m, const QString& v) {
+        for (auto& [k, value] : extras)
+            if (k == m) {
+                value = v;
+                return;
+            }
+        extras.emplace_back(m, v);
+    }
     void set(int f, QByteArrayView v) { set(f, text(v)); }
     void set(int f, const QString& v) {
         for (auto& [k, value] : fields)
@@ -93,16 +105,72 @@ struct Party {
     }
     void clear() {
         fields.clear();
+        extras.clear();
         present = false;
     }
     void copyTo(ClaimRecord& r) const {
         for (const auto& [k, v] : fields)
             r[k] = v;
+        for (const auto& [m, v] : extras)
+            r.extra.*m = v;
     }
 };
 
 // Where the segments that describe a party (N3, N4, DMG, REF) go at the moment.
-enum class Entity { None, Billing, Subscriber, Payer, Patient, Rendering };
+enum class Entity {
+    None,
+    Billing,
+    PayTo,
+    Subscriber,
+    Payer,
+    Patient,
+    Rendering,
+    Box17,
+    Facility,
+    LineRendering,
+    OtherInsured,
+    OtherPayer
+};
+
+// The segments an 837P (005010X222A1) transaction set may hold between ST and SE; anything
+// else is not one of its segments and is refused rather than skipped.
+bool isClaimSegment(QByteArrayView id) {
+    static const char* const known[] = {
+        "BHT", "NM1", "PER", "HL",  "PRV", "CUR", "N3",  "N4",  "REF", "PAT", "DTP", "DMG", "SBR",
+        "CLM", "PWK", "CN1", "AMT", "K3",  "NTE", "CR1", "CR2", "CRC", "HI",  "HCP", "CAS", "MOA",
+        "OI",  "LX",  "SV1", "SV5", "QTY", "MEA", "PS1", "LIN", "CTP", "LQ",  "FRM", "SVD", "CR3"};
+    for (const char* k : known)
+        if (id == k)
+            return true;
+    return false;
+}
+
+// Box 15 date qualifiers of the 02/12 form.
+bool isOtherDate(QByteArrayView q) {
+    for (const char* k : {"454", "304", "453", "439", "455", "471", "090", "091", "444"})
+        if (q == k)
+            return true;
+    return false;
+}
+
+// A provider's name as box 17 shows it: "FIRST MIDDLE LAST SUFFIX", or "LAST, FIRST MIDDLE
+// SUFFIX" when the last name has a blank (so it splits back the same).
+QString providerName(const Segment& s) {
+    if (s.element(2) != "1")
+        return text(s.element(3));
+    const QString last = text(s.element(3));
+    QStringList given;
+    for (int i : {4, 5})
+        if (!s.element(i).isEmpty())
+            given << text(s.element(i));
+    const QString suffix =
+        s.element(7).isEmpty() ? QString() : QLatin1Char(' ') + text(s.element(7));
+    if (given.isEmpty())
+        return last + suffix;
+    if (last.contains(QLatin1Char(' ')))
+        return last + QStringLiteral(", ") + given.join(QLatin1Char(' ')) + suffix;
+    return given.join(QLatin1Char(' ')) + QLatin1Char(' ') + last + suffix;
+}
 enum class Loop { Header, BillingProvider, Subscriber, Patient, Claim, OtherSubscriber, Line };
 
 class Walker {
@@ -161,10 +229,67 @@ private:
             service(s);
         else if (id == "DTP")
             datePeriod(s);
-        else if (id == "PER" || id == "PRV")
-            return; // contact and taxonomy lines keep the current party
+        else if (id == "PER")
+            contact(s);
+        else if (id == "PRV")
+            return; // taxonomy lines keep the current party
+        else if (id == "NTE")
+            note(s);
+        else if (id == "PS1")
+            purchasedService(s);
+        else if (id == "LIN")
+            drug(s);
+        else if (id == "CTP")
+            drugQuantity(s);
+        else if (!isClaimSegment(id))
+            fail(s, QStringLiteral("%1 is not a segment of an 837P claim file; nothing is "
+                                   "skipped unread")
+                        .arg(text(id)));
         else
             m_entity = Entity::None;
+    }
+
+    void contact(const Segment& s) {
+        if (m_entity != Entity::Billing)
+            return;
+        for (int i = 3; i + 1 <= s.size(); i += 2)
+            if (s.element(i) == "TE") {
+                m_billing.setExtra(&Extra::billingPhone, s.element(i + 1));
+                return;
+            }
+    }
+
+    void note(const Segment& s) {
+        m_entity = Entity::None;
+        if (m_loop == Loop::Claim && s.element(1) == "ADD" && m_claim.extra.note.isEmpty())
+            m_claim.extra.note = text(s.element(2));
+    }
+
+    void purchasedService(const Segment& s) {
+        m_entity = Entity::None;
+        if (m_loop == Loop::Line && m_inLine)
+            m_claim.lines.back().labCharges = amount(s, 2, true);
+    }
+
+    void drug(const Segment& s) {
+        m_entity = Entity::None;
+        if (m_loop != Loop::Line || !m_inLine)
+            fail(s, QStringLiteral("LIN outside a service line"));
+        if (s.element(2) == "N4") {
+            m_claim.lines.back().drug = QStringLiteral("N4") + text(s.element(3));
+            m_drugOpen = true;
+        }
+    }
+
+    void drugQuantity(const Segment& s) {
+        m_entity = Entity::None;
+        if (!m_drugOpen || m_loop != Loop::Line)
+            return;
+        m_drugOpen = false;
+        const QByteArrayView qty = s.element(4);
+        if (!qty.isEmpty() && !isDecimal(qty))
+            fail(s, QStringLiteral("CTP04 \"%1\" is not a quantity").arg(text(head(qty, 40))));
+        m_claim.lines.back().drug += QLatin1Char(' ') + text(s.component(5, 1, m_comp)) + text(qty);
     }
 
     void hierarchy(const Segment& s) {
@@ -214,6 +339,9 @@ private:
             }
             m_billing.set(F::BillingName, n);
             m_billing.set(F::BillingNpi, s.element(8) == "XX" ? s.element(9) : QByteArrayView());
+            m_billing.setExtra(&Extra::billingIsPerson, person ? QStringLiteral("1") : QString());
+        } else if (m_loop == Loop::BillingProvider && who == "87") {
+            m_entity = Entity::PayTo;
         } else if (m_loop == Loop::Subscriber && who == "IL") {
             m_entity = Entity::Subscriber;
             m_subscriber.set(F::SubscriberLast, s.element(3));
@@ -223,6 +351,7 @@ private:
         } else if (m_loop == Loop::Subscriber && who == "PR") {
             m_entity = Entity::Payer;
             m_subscriber.set(F::PayerName, s.element(3));
+            m_subscriber.setExtra(&Extra::payerId, s.element(9));
         } else if (m_loop == Loop::Patient && who == "QC") {
             m_entity = Entity::Patient;
             m_patient.set(F::PatientLast, s.element(3));
@@ -232,6 +361,41 @@ private:
             m_entity = Entity::Rendering;
             if (s.element(8) == "XX")
                 m_claim[F::RenderingNpi] = text(s.element(9));
+        } else if ((m_loop == Loop::Claim && (who == "DN" || who == "DQ")) ||
+                   (m_loop == Loop::Line && who == "DK")) {
+            // Box 17 holds one provider: the first the claim names.
+            if (!m_claim.extra.box17.qualifier.isEmpty())
+                return;
+            m_entity = Entity::Box17;
+            auto& p = m_claim.extra.box17;
+            p.qualifier = text(who);
+            p.name = providerName(s);
+            p.npi = s.element(8) == "XX" ? text(s.element(9)) : QString();
+        } else if (m_loop == Loop::Claim && who == "77") {
+            m_entity = Entity::Facility;
+            auto& e = m_claim.extra;
+            e.facility = true;
+            e.facilityName = text(s.element(3));
+            e.facilityNpi = s.element(8) == "XX" ? text(s.element(9)) : QString();
+        } else if (m_loop == Loop::Line && who == "82" && m_inLine) {
+            m_entity = Entity::LineRendering;
+            if (s.element(8) == "XX")
+                m_claim.lines.back().renderingNpi = text(s.element(9));
+        } else if (m_loop == Loop::OtherSubscriber && who == "IL" && m_firstOther) {
+            m_entity = Entity::OtherInsured;
+            m_claim.extra.otherInsuredName = providerName(s);
+            if (s.element(2) == "1") {
+                QStringList parts;
+                for (int i : {3, 4, 5})
+                    parts << text(s.element(i));
+                while (!parts.isEmpty() && parts.last().isEmpty())
+                    parts.removeLast();
+                m_claim.extra.otherInsuredName = parts.join(QLatin1Char(','));
+            }
+            m_claim.extra.otherInsuredId = text(s.element(9));
+        } else if (m_loop == Loop::OtherSubscriber && who == "PR" && m_firstOther) {
+            m_entity = Entity::OtherPayer;
+            m_claim.extra.otherPayerName = text(s.element(3));
         }
     }
 
@@ -249,6 +413,16 @@ private:
             return put(m_subscriber, F::PayerStreet1);
         case Entity::Patient:
             return put(m_patient, F::PatientStreet1);
+        case Entity::PayTo:
+            m_billing.setExtra(&Extra::payToStreet,
+                               s.element(2).isEmpty()
+                                   ? text(s.element(1))
+                                   : text(s.element(1)) + QLatin1Char(' ') + text(s.element(2)));
+            return;
+        case Entity::Facility:
+            m_claim.extra.facilityStreet1 = text(s.element(1));
+            m_claim.extra.facilityStreet2 = text(s.element(2));
+            return;
         default:
             return;
         }
@@ -269,6 +443,16 @@ private:
             return put(m_subscriber, F::PayerCity);
         case Entity::Patient:
             return put(m_patient, F::PatientCity);
+        case Entity::PayTo:
+            m_billing.setExtra(&Extra::payToCity, s.element(1));
+            m_billing.setExtra(&Extra::payToState, s.element(2));
+            m_billing.setExtra(&Extra::payToZip, s.element(3));
+            return;
+        case Entity::Facility:
+            m_claim.extra.facilityCity = text(s.element(1));
+            m_claim.extra.facilityState = text(s.element(2));
+            m_claim.extra.facilityZip = text(s.element(3));
+            return;
         default:
             return;
         }
@@ -299,19 +483,50 @@ private:
         if (m_entity == Entity::Billing && kind != codes::taxIdKinds.end()) {
             m_billing.set(F::BillingTaxId, s.element(2));
             m_billing.set(F::BillingTaxIdKind, QString::fromLatin1(kind->text));
-        } else if (m_entity == Entity::Rendering && q == "G2" &&
+        } else if (m_entity == Entity::Rendering && isProviderId(q) &&
                    m_claim[F::RenderingOtherId].isEmpty()) {
             m_claim[F::RenderingOtherId] = text(s.element(2));
+            m_claim.extra.renderingQualifier = text(q);
+        } else if (m_entity == Entity::LineRendering && isProviderId(q) &&
+                   m_claim.lines.back().renderingOtherId.isEmpty()) {
+            m_claim.lines.back().renderingOtherId = text(s.element(2));
+            m_claim.lines.back().renderingQualifier = text(q);
+        } else if (m_entity == Entity::Box17 && isProviderId(q) &&
+                   m_claim.extra.box17.otherId.isEmpty()) {
+            m_claim.extra.box17.otherId = text(s.element(2));
+            m_claim.extra.box17.otherQualifier = text(q);
+        } else if (m_entity == Entity::Facility && (q == "G2" || q == "LU")) {
+            m_claim.extra.facilityOtherId = text(s.element(2));
+        } else if (m_entity == Entity::Subscriber && q == "Y4") {
+            m_subscriber.setExtra(&Extra::otherClaimQualifier, QStringLiteral("Y4"));
+            m_subscriber.setExtra(&Extra::otherClaimId, s.element(2));
+        } else if (m_loop == Loop::Claim && m_entity == Entity::None && q == "G1") {
+            m_claim.extra.priorAuthorization = text(s.element(2));
+        } else if (m_loop == Loop::Claim && m_entity == Entity::None && q == "F8") {
+            m_claim.extra.originalReference = text(s.element(2));
         }
+    }
+
+    static bool isProviderId(QByteArrayView q) {
+        return q == "0B" || q == "1G" || q == "G2" || q == "LU";
     }
 
     void subscriberInfo(const Segment& s) {
         m_entity = Entity::None;
         if (m_loop == Loop::Subscriber) {
             m_subscriber.set(F::ClaimFilingCode, s.element(9));
+            m_subscriber.setExtra(&Extra::subscriberSbr01, s.element(1));
+            m_subscriber.setExtra(&Extra::groupNumber, s.element(3));
+            m_subscriber.setExtra(&Extra::groupName, s.element(4));
         } else if (m_loop == Loop::Claim || m_loop == Loop::OtherSubscriber) {
-            // 2320: another payer of the claim; its names and addresses are not the claim's.
+            // 2320: another payer of the claim; the first one fills boxes 9 to 9d.
+            m_firstOther = !m_claim.extra.otherPayer;
             m_loop = Loop::OtherSubscriber;
+            if (m_firstOther) {
+                m_claim.extra.otherPayer = true;
+                m_claim.extra.otherGroup = text(s.element(3));
+                m_claim.extra.otherPlan = text(s.element(4));
+            }
         } else {
             fail(s, QStringLiteral("SBR out of place"));
         }
@@ -351,6 +566,19 @@ private:
                                                  : QStringLiteral("NOT ASSIGNED");
         m_claim[F::BenefitsSignature] =
             s.element(8) == "Y" ? QStringLiteral("YES") : QStringLiteral("NO");
+        auto& e = m_claim.extra;
+        e.placeOfService = text(s.component(5, 1, m_comp));
+        e.frequency = text(s.component(5, 3, m_comp));
+        e.releaseOfInformation = text(s.element(9));
+        QStringList causes;
+        for (int c = 1; c <= 3; ++c) {
+            const QByteArrayView code = s.component(11, c, m_comp);
+            if (!code.isEmpty())
+                causes << text(code);
+        }
+        e.causes = causes.join(QLatin1Char(':'));
+        e.accidentState = text(s.component(11, 4, m_comp));
+        m_firstOther = false;
         m_loop = Loop::Claim;
     }
 
@@ -390,6 +618,8 @@ private:
         m_entity = Entity::None;
         if (m_loop == Loop::Claim && s.element(1) == "F5")
             m_claim[F::AmountPaid] = amount(s, 2, true);
+        else if (m_loop == Loop::OtherSubscriber && m_firstOther && s.element(1) == "D")
+            m_claim.extra.otherPaid = amount(s, 2, true);
         else if (!s.element(2).isEmpty())
             amount(s, 2, true); // checked wherever it stands
     }
@@ -402,6 +632,7 @@ private:
         line.segment = s.number;
         m_claim.lines.push_back(line);
         m_inLine = true;
+        m_drugOpen = false;
         m_lineHasService = false;
         m_lineHasDate = false;
         m_lxSegment = &s;
@@ -442,6 +673,10 @@ private:
             pointers << QString::number(p.toInt());
         }
         f[L::Pointers] = pointers.join(QLatin1Char(':'));
+        auto& line = m_claim.lines.back();
+        line.emergency = s.element(9) == "Y" ? QStringLiteral("Y") : QString();
+        line.epsdt = s.element(11) == "Y";
+        line.familyPlan = s.element(12) == "Y";
     }
 
     void datePeriod(const Segment& s) {
@@ -463,11 +698,33 @@ private:
         } else {
             return;
         }
-        if (s.element(1) == "472" && m_loop == Loop::Line && m_inLine && !m_lineHasDate) {
+        const QByteArrayView q = s.element(1);
+        if (q == "472" && m_loop == Loop::Line && m_inLine && !m_lineHasDate) {
             auto& f = m_claim.lines.back().field;
             f[L::ServiceFrom] = from;
             f[L::ServiceTo] = to;
             m_lineHasDate = true;
+        }
+        if (m_loop != Loop::Claim)
+            return;
+        auto& e = m_claim.extra;
+        if ((q == "431" || q == "484") && e.date14.isEmpty()) {
+            e.date14 = from;
+            e.qualifier14 = text(q);
+        } else if (isOtherDate(q) && e.date15.isEmpty()) {
+            e.date15 = from;
+            e.qualifier15 = text(q);
+        } else if (q == "314") {
+            e.disabledFrom = from;
+            e.disabledTo = to;
+        } else if (q == "360") {
+            e.disabledFrom = from;
+        } else if (q == "361") {
+            e.disabledTo = from;
+        } else if (q == "435") {
+            e.admitted = from;
+        } else if (q == "096") {
+            e.discharged = from;
         }
     }
 
@@ -482,6 +739,16 @@ private:
         if (!m_open)
             return;
         closeLine();
+        // Each pointer names a diagnosis the claim has.
+        for (const auto& line : m_claim.lines)
+            for (const QString& p :
+                 line.field[L::Pointers].split(QLatin1Char(':'), Qt::SkipEmptyParts))
+                if (p.toInt() > m_claim.diagnoses.size())
+                    throw ReadError(line.segment + 1, "SV1",
+                                    QStringLiteral("SV107 diagnosis pointer %1 names a diagnosis "
+                                                   "the claim does not have (it has %2)")
+                                        .arg(p)
+                                        .arg(m_claim.diagnoses.size()));
         std::vector<ClaimRecord::ServiceLine> first(
             m_claim.lines.begin(),
             m_claim.lines.begin() +
@@ -500,6 +767,7 @@ private:
     ClaimRecord m_claim;
     bool m_open = false;
     bool m_inLine = false, m_lineHasService = false, m_lineHasDate = false;
+    bool m_drugOpen = false, m_firstOther = false;
     const Segment* m_lxSegment = nullptr;
 };
 
@@ -538,6 +806,7 @@ void ClaimRecord::clear() {
     diagnoses.clear();
     icdIndicator.clear();
     segment = 0;
+    extra = Extra();
 }
 
 std::vector<ClaimRecord> readClaims(const QByteArray& bytes) {

@@ -98,6 +98,46 @@ struct ClaimRecord {
     struct ServiceLine {
         std::array<QString, LineStride> field; // by LineField
         int segment = 0;                       // number of its LX segment in the file
+        // What the numbered fields have no room for.
+        QString emergency;                      // SV109 "Y"
+        bool epsdt = false, familyPlan = false; // SV111, SV112
+        QString drug;                           // 2410: "N4" + NDC + " " + unit + quantity
+        QString renderingNpi, renderingQualifier, renderingOtherId; // 2420A
+        QString labCharges;                                         // PS102
+    };
+
+    // A provider of the claim named by NM1 and REF (2310A/D, 2420E).
+    struct Provider {
+        QString qualifier; // DN referring, DQ supervising, DK ordering
+        QString name;      // as box 17 shows it
+        QString npi, otherQualifier, otherId;
+    };
+
+    // What the claim carries beyond the numbered fields, for the boxes they do not reach.
+    struct Extra {
+        QString payerId;                           // 2010BB NM109
+        QString subscriberSbr01;                   // P, S, T...
+        QString groupNumber, groupName;            // 2000B SBR03, SBR04
+        QString otherClaimQualifier, otherClaimId; // 2010BA REF Y4
+        QString placeOfService;                    // CLM05-1
+        QString frequency;                         // CLM05-3
+        QString causes;                            // CLM11 codes, "EM:AA"
+        QString accidentState;                     // CLM11-4
+        QString releaseOfInformation;              // CLM09
+        QString billingPhone;
+        QString billingIsPerson;                              // "1" when NM102 is 1
+        QString payToStreet, payToCity, payToState, payToZip; // 2010AB
+        QString renderingQualifier;                           // 2310B REF qualifier
+        QString date14, qualifier14, date15, qualifier15;
+        QString disabledFrom, disabledTo, admitted, discharged;
+        QString priorAuthorization, originalReference, note;
+        Provider box17;
+        bool facility = false; // 2310C given
+        QString facilityName, facilityStreet1, facilityStreet2, facilityCity, facilityState,
+            facilityZip, facilityNpi, facilityOtherId;
+        // 2320/2330A/2330B: the other payer
+        bool otherPayer = false;
+        QString otherGroup, otherPlan, otherInsuredName, otherInsuredId, otherPayerName, otherPaid;
     };
 
     std::array<QString, FieldCount> field;
@@ -108,6 +148,7 @@ struct ClaimRecord {
     // ICD indicator of box 21: "0" ICD-10 (ABK/ABF), "9" ICD-9 (BK/BF); empty without codes.
     QString icdIndicator;
     int segment = 0; // number of the CLM segment in the file
+    Extra extra;
 
     const QString& operator[](int f) const { return field[size_t(f)]; }
     QString& operator[](int f) { return field[size_t(f)]; }

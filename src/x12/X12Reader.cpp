@@ -1,5 +1,6 @@
 #include "x12/X12Reader.h"
 
+#include <QStringDecoder>
 #include <QStringList>
 
 namespace z6::x12 {
@@ -7,6 +8,8 @@ namespace z6::x12 {
 namespace {
 
 constexpr int IsaLength = 106;
+// No segment of an 837P file comes near this; anything longer is not a claim file's text.
+constexpr qsizetype MaxSegmentLength = 4096;
 // Where the element separator stands in the fixed-length ISA segment.
 constexpr int IsaSeparatorAt[] = {3, 6, 17, 20, 31, 34, 50, 53, 69, 76, 81, 83, 89, 99, 101, 103};
 
@@ -96,6 +99,59 @@ Separators isaSeparators(QByteArrayView data, qsizetype pos, int number) {
                                     .arg(printable(all[i])));
     }
     return s;
+}
+
+// The element of a segment's text that holds position at ("NM103"; the id itself is 00).
+QString elementAt(QByteArrayView body, qsizetype at, char element) {
+    int n = 0;
+    for (qsizetype i = 0; i < at && i < body.size(); ++i)
+        n += body[i] == element ? 1 : 0;
+    const qsizetype idEnd = body.indexOf(element);
+    const QByteArrayView id = head(body, idEnd < 0 ? body.size() : idEnd);
+    return QStringLiteral("%1%2").arg(text(head(id, 3))).arg(n, 2, 10, QLatin1Char('0'));
+}
+
+// Refuses text no element may hold: control characters (NUL among them) and bytes that are
+// not UTF-8. The separators are not text and are passed over.
+void checkCharacters(QByteArrayView body, const Separators& sep, int number) {
+    bool high = false;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const char c = body[i];
+        const uchar u = uchar(c);
+        if (u >= 0x80) {
+            high = true;
+            continue;
+        }
+        if ((u >= 0x20 && u != 0x7f) || c == sep.element || c == sep.component ||
+            (sep.repetition && c == sep.repetition))
+            continue;
+        const qsizetype idEnd = body.indexOf(sep.element);
+        throw ReadError(number, head(body, idEnd < 0 ? 3 : idEnd),
+                        QStringLiteral("%1 holds the control character %2, which no element may "
+                                       "hold")
+                            .arg(elementAt(body, i, sep.element), printable(c)));
+    }
+    if (!high)
+        return;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        if (uchar(body[i]) < 0x80)
+            continue;
+        // Decoded one element at a time, to name the one at fault.
+        const qsizetype start = body.lastIndexOf(sep.element, i) + 1;
+        qsizetype end = body.indexOf(sep.element, i);
+        if (end < 0)
+            end = body.size();
+        const QString decoded = utf8.decode(body.sliced(start, end - start));
+        if (utf8.hasError()) {
+            const qsizetype idEnd = body.indexOf(sep.element);
+            throw ReadError(number, head(body, idEnd < 0 ? 3 : idEnd),
+                            QStringLiteral("%1 holds bytes that are not UTF-8 text")
+                                .arg(elementAt(body, i, sep.element)));
+        }
+        utf8.resetState();
+        i = end;
+    }
 }
 
 // Envelope bookkeeping while the segments are read.
@@ -307,6 +363,15 @@ Document read(const QByteArray& bytes) {
                             QStringLiteral("the file ends inside the segment (no segment "
                                            "terminator %1); it may be cut short")
                                 .arg(printable(sep.segment)));
+        if (body.size() > MaxSegmentLength) {
+            const qsizetype idEnd = body.indexOf(sep.element);
+            throw ReadError(number, head(body, idEnd < 0 || idEnd > 3 ? 3 : idEnd),
+                            QStringLiteral("the segment is longer than %1 characters (%2); no "
+                                           "segment of a claim file is")
+                                .arg(MaxSegmentLength)
+                                .arg(body.size()));
+        }
+        checkCharacters(body, sep, number);
         envelopes.take(seg, int(doc.segments.size()));
         doc.segments.push_back(seg);
         pos = end + 1;

@@ -56,6 +56,10 @@ bool isZip(const QString& zip) {
     return n == 5 || n == 9;
 }
 
+bool isZip9(const QString& zip) {
+    return digitCount(zip, u"-") == 9;
+}
+
 bool isState(const QString& s) {
     return s.size() == 2 && s.at(0).isLetter() && s.at(1).isLetter();
 }
@@ -79,6 +83,21 @@ bool positiveUnits(const QString& units) {
 
 bool isNineDigits(const QString& id) {
     return digitCount(id, u"- ") == 9;
+}
+
+bool pointerHasDigit(const QString& text) {
+    for (QChar c : text)
+        if (c.isDigit())
+            return true;
+    return false;
+}
+
+bool hasRepeat(const QVarLengthArray<int, 4>& pointers) {
+    for (qsizetype i = 0; i < pointers.size(); ++i)
+        for (qsizetype j = 0; j < i; ++j)
+            if (pointers[i] == pointers[j])
+                return true;
+    return false;
 }
 
 bool isDiagnosisCode(const QString& code) {
@@ -106,6 +125,7 @@ public:
         facility();
         serviceLines();
         secondary();
+        otherInsurance();
         return std::move(m_out);
     }
 
@@ -145,12 +165,20 @@ private:
                           .arg(whose, name));
     }
 
+    // The billing provider and the service facility need the ZIP+4 code.
+    void zip9(const QString& code, const QString& whose, const QString& zip) {
+        if (isZip(zip) && !isZip9(zip))
+            add(code, QStringLiteral("The %1 ZIP code \"%2\" needs all nine digits (ZIP+4).")
+                          .arg(whose, zip));
+    }
+
     void billingProvider() {
         if (m_c.billingName.isEmpty())
             add(QStringLiteral("33"), QStringLiteral("The billing provider name is missing."));
         npi(QStringLiteral("33a"), m_c.billingNpi, QStringLiteral("billing provider"), true);
         address(QStringLiteral("33"), QStringLiteral("billing provider"), m_c.billingStreet,
                 m_c.billingCity, m_c.billingState, m_c.billingZip);
+        zip9(QStringLiteral("33"), QStringLiteral("billing provider"), m_c.billingZip);
         if (m_c.taxIdKind != 1 && m_c.taxIdKind != 2)
             add(QStringLiteral("25"), QStringLiteral("Box 25 does not say whether the tax ID is "
                                                      "an SSN or an EIN."));
@@ -159,8 +187,7 @@ private:
                 QStringLiteral("The %1 \"%2\" is not nine digits.")
                     .arg(m_c.taxIdKind == 1 ? QStringLiteral("SSN") : QStringLiteral("EIN"),
                          m_c.taxId));
-        if (m_c.taxIdKind == 1 && !m_c.billingName.isEmpty() &&
-            m_split.billing.first.isEmpty())
+        if (m_c.taxIdKind == 1 && !m_c.billingName.isEmpty() && m_split.billing.first.isEmpty())
             add(QStringLiteral("33"), QStringLiteral("A billing provider with an SSN is a person: "
                                                      "the name needs a first and a last name."));
         if (!m_c.poStreet.isEmpty())
@@ -174,6 +201,9 @@ private:
         if (m_c.payerId.isEmpty())
             add(QStringLiteral("Payer"), QStringLiteral("The payer ID of the insurance company "
                                                         "is missing."));
+        if (m_c.insuranceType < 1 || m_c.insuranceType > 7)
+            add(QStringLiteral("1"), QStringLiteral("Box 1 does not say which kind of insurance "
+                                                    "this is."));
         if (m_c.insuredId.isEmpty())
             add(QStringLiteral("1a"), QStringLiteral("The insured's ID number is missing."));
         personName(QStringLiteral("4"), QStringLiteral("insured's"),
@@ -262,6 +292,16 @@ private:
         }
         if (!any)
             add(QStringLiteral("21"), QStringLiteral("The claim has no diagnosis."));
+        // ICD-9 codes are refused for services from October 1, 2015 on.
+        if (any && !m_c.icd10())
+            for (const X837Line& l : m_c.lines)
+                if (l.from >= QDate(2015, 10, 1)) {
+                    add(QStringLiteral("21"),
+                        QStringLiteral("ICD-9 codes cannot be sent for services from 10/01/2015 "
+                                       "on (line %1); use ICD-10 codes.")
+                            .arg(l.number));
+                    break;
+                }
     }
 
     void referring() {
@@ -278,6 +318,8 @@ private:
         npi(QStringLiteral("32a"), m_c.facilityNpi, QStringLiteral("service facility"), false);
         address(QStringLiteral("32"), QStringLiteral("service facility"), m_c.facilityStreet,
                 m_c.facilityCity, m_c.facilityState, m_c.facilityZip);
+        if (facilityLoop(m_c))
+            zip9(QStringLiteral("32"), QStringLiteral("service facility"), m_c.facilityZip);
     }
 
     void serviceLines() {
@@ -320,6 +362,14 @@ private:
                 add(code('E'), line() + QStringLiteral("the diagnosis pointer \"%1\" does not name "
                                                        "one to four diagnoses.")
                                             .arg(l.pointerText));
+            } else if (m_c.form0212 && pointerHasDigit(l.pointerText)) {
+                add(code('E'), line() + QStringLiteral("the diagnosis pointer \"%1\" must name "
+                                                       "diagnoses by their letters A to L.")
+                                            .arg(l.pointerText));
+            } else if (hasRepeat(l.pointers)) {
+                add(code('E'), line() + QStringLiteral("the diagnosis pointer \"%1\" names a "
+                                                       "diagnosis twice.")
+                                            .arg(l.pointerText));
             } else {
                 for (int p : l.pointers)
                     if (p < 1 || p > 12 || m_c.diagnoses[size_t(p - 1)].isEmpty())
@@ -331,6 +381,12 @@ private:
                                                   ? QString(QChar(QLatin1Char(char('A' + p - 1))))
                                                   : QString::number(p)));
             }
+            if (namesNdc(l.supplemental) && !parseNdc(l.supplemental))
+                add(QStringLiteral("24 (%1)").arg(l.number),
+                    line() + QStringLiteral("the drug \"%1\" in the shaded part is not N4, an "
+                                            "11-digit NDC, a unit (F2, GR, ME, ML or UN) and a "
+                                            "quantity.")
+                                 .arg(l.supplemental));
             if (!l.renderingNpi.isEmpty()) {
                 const bool validNpi = isValidNpi(l.renderingNpi);
                 if (!validNpi)
@@ -366,6 +422,18 @@ private:
         personName(QStringLiteral("9"), QStringLiteral("other insured's"),
                    m_c.otherInsuredName.isEmpty() ? m_primary->insuredName : m_c.otherInsuredName,
                    m_split.otherInsured);
+        if (!m_primary->payerId.isEmpty() &&
+            m_primary->payerId.compare(m_c.payerId, Qt::CaseInsensitive) == 0)
+            add(QStringLiteral("11d"),
+                QStringLiteral("The primary claim's payer (%1) is this claim's payer: a "
+                               "secondary claim goes to another payer.")
+                    .arg(m_c.payerId));
+    }
+
+    void otherInsurance() {
+        if (m_c.hasOtherInsurance())
+            personName(QStringLiteral("9"), QStringLiteral("other insured's"), m_c.otherInsuredName,
+                       m_split.otherInsured);
     }
 
     const X837Claim& m_c;
@@ -388,6 +456,45 @@ QString claimRenderingNpi(const X837Claim& claim) {
         if (l.renderingNpi != first)
             return {};
     return first;
+}
+
+bool facilityLoop(const X837Claim& c) {
+    return !c.facilityName.isEmpty() &&
+           (c.facilityStreet != c.billingStreet || c.facilityCity != c.billingCity ||
+            digitsOf(c.facilityZip).left(5) != digitsOf(c.billingZip).left(5));
+}
+
+bool namesNdc(const QString& shaded) {
+    return shaded.trimmed().startsWith(QLatin1String("N4"), Qt::CaseInsensitive);
+}
+
+std::optional<Ndc> parseNdc(const QString& shaded) {
+    if (!namesNdc(shaded))
+        return std::nullopt;
+    const QString t = shaded.trimmed().mid(2).toUpper();
+    Ndc n;
+    qsizetype i = 0;
+    for (; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c.isDigit() && c.unicode() <= '9')
+            n.code += c;
+        else if (c != QLatin1Char('-') && c != QLatin1Char(' '))
+            break;
+    }
+    const QString rest = t.mid(i).simplified().remove(QLatin1Char(' '));
+    static const QStringList units = {QStringLiteral("F2"), QStringLiteral("GR"),
+                                      QStringLiteral("ME"), QStringLiteral("ML"),
+                                      QStringLiteral("UN")};
+    if (n.code.size() != 11 || rest.size() < 3 || !units.contains(rest.left(2)))
+        return std::nullopt;
+    n.unit = rest.left(2);
+    n.quantity = rest.mid(2);
+    bool ok = false;
+    const double q = n.quantity.toDouble(&ok);
+    if (!ok || q <= 0 || n.quantity.size() > 15 ||
+        n.quantity.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+        return std::nullopt;
+    return n;
 }
 
 std::vector<Finding> checkClaim(const X837Claim& claim, const X837Claim* primary,

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace z6::x12 {
@@ -29,5 +30,18 @@ std::vector<ScrubRules::Finding> checkClaim(const X837Claim& claim, const X837Cl
 // The rendering provider of the whole claim (loop 2310B): the NPI every line names, when it
 // is not the billing provider's; empty otherwise (then lines name their own, 2420A).
 QString claimRenderingNpi(const X837Claim& claim);
+
+// Whether the claim names a service facility apart from the billing provider's address (loop
+// 2310C).
+bool facilityLoop(const X837Claim& claim);
+
+// A drug of a service line, from the shaded half of box 24: "N4", the 11-digit NDC (hyphens and
+// blanks allowed), the unit (F2, GR, ME, ML or UN) and the quantity ("N412345678901 UN1").
+struct Ndc {
+    QString code, unit, quantity;
+};
+std::optional<Ndc> parseNdc(const QString& shaded);
+// Whether the shaded text is meant as an NDC (it begins with the qualifier N4).
+bool namesNdc(const QString& shaded);
 
 } // namespace z6::x12

@@ -53,7 +53,7 @@ bool isSuffix(QStringView word) {
 
 struct LineColumns {
     std::array<QString, ClaimColumns::ServiceLines> from, to, pos, emg, proc, mod1, mod2, mod3,
-        mod4, ptr, charge, units, idq, nonnpi, npi, epsdt, family;
+        mod4, ptr, charge, units, idq, nonnpi, npi, epsdt, family, additional;
 };
 
 const LineColumns& lineColumns() {
@@ -81,6 +81,7 @@ const LineColumns& lineColumns() {
             l.npi[i] = name("edt_rendprov_npi_");
             l.epsdt[i] = name("edt_24_epsdt_");
             l.family[i] = name("edt_24h_");
+            l.additional[i] = name("edt_additional_");
         }
         return l;
     }();
@@ -225,6 +226,8 @@ ClaimNames splitNames(const X837Claim& c, const X837Claim* primary) {
     if (c.isSecondary() && primary)
         n.otherInsured =
             splitName(c.otherInsuredName.isEmpty() ? primary->insuredName : c.otherInsuredName);
+    else if (c.hasOtherInsurance())
+        n.otherInsured = splitName(c.otherInsuredName);
     if (c.taxIdKind == 1)
         n.billing = splitName(c.billingName);
     return n;
@@ -338,6 +341,12 @@ template <class Text> X837Claim build(Text&& text, bool form0212, qsizetype room
     x.insuredSex = code("chk_11a");
     x.insuredPlan = t("edt_11c");
     x.otherPlanFlag = code("chk_11d");
+    if (form0212) {
+        x.otherClaimQualifier = t("edt_11b_qualifier");
+        x.otherClaimId = t("edt_11b_OtherClaimID");
+    }
+    x.outsideLab = code("chk_20");
+    x.outsideLabCharges = t("edt_20");
     x.patientSignature = t("edt_12_1");
     x.insuredSignature = t("edt_13");
     x.date14 = date("edtD_14");
@@ -438,6 +447,7 @@ template <class Text> X837Claim build(Text&& text, bool form0212, qsizetype room
         l.renderingNpi = lt(lc.npi[i]);
         l.epsdt = lt(lc.epsdt[i]);
         l.familyPlan = lt(lc.family[i]);
+        l.supplemental = lt(lc.additional[i]);
     }
     // The rest of the buffer is not used.
     x.texts.truncate(used);

@@ -35,7 +35,7 @@ struct X837Line {
     QDate from, to;
     QString placeOfService, emergency, procedure;
     std::array<QString, 4> modifiers;
-    QString pointerText;       // as the box holds it ("AB", "12")
+    QString pointerText;              // as the box holds it ("AB", "12")
     QVarLengthArray<int, 4> pointers; // diagnosis boxes 1..12 it names
     bool pointersReadable = true;
     QString chargeText;
@@ -43,6 +43,7 @@ struct X837Line {
     QString units;
     QString renderingQualifier, renderingOtherId, renderingNpi;
     QString epsdt, familyPlan;
+    QString supplemental; // the shaded half of the line (an NDC: "N4" + 11 digits, unit, quantity)
 };
 
 // The boxes of a stored claim that an 837P file carries, read once from its row.
@@ -72,7 +73,10 @@ struct X837Claim {
     QDate insuredBirth;
     int insuredSex = 0;
     QString insuredPlan;
-    int otherPlanFlag = 0; // 11d
+    int otherPlanFlag = 0;                     // 11d
+    QString otherClaimQualifier, otherClaimId; // 11b (02/12)
+    int outsideLab = 0;                        // box 20: 1 Yes, 2 No
+    QString outsideLabCharges;
     QString patientSignature, insuredSignature;
     QDate date14, date15, disabledFrom, disabledTo, admitted, discharged;
     QString qualifier14, qualifier15;
@@ -94,10 +98,23 @@ struct X837Claim {
         billingNpi, billingOtherId;
     QString poStreet, poCity, poState, poZip;
     QString primaryKey; // ID_Claim_Primary: set on a secondary claim
+    // Payer ID of the other plan of box 9d, from the payer list (set by the run; empty when the
+    // list has no payer of that name).
+    QString otherPayerId;
     std::vector<X837Line> lines;
 
     bool isSelf() const { return relationship == 1; }
     bool isSecondary() const { return !primaryKey.isEmpty(); }
+    // A primary claim that names another plan (11d Yes, boxes 9, 9a and 9d filled): the file
+    // carries it as the other payer (2320/2330A/2330B).
+    bool hasOtherInsurance() const {
+        return !isSecondary() && otherPlanFlag == 1 && !otherInsuredName.isEmpty() &&
+               !otherPolicy.isEmpty() && !otherPlan.isEmpty();
+    }
+    // Box 17 names the ordering provider (qualifier DK), sent with every line (2420E).
+    bool orderingProvider() const {
+        return referringQualifier.compare(QLatin1String("DK"), Qt::CaseInsensitive) == 0;
+    }
     // ICD-10 unless the claim says ICD-9 (indicator "9"); a claim without an indicator is read
     // by its first date of service (ICD-10 from October 1, 2015).
     bool icd10() const;
@@ -113,7 +130,7 @@ struct ClaimNames {
     PersonName insured;      // box 4 (box 2 for a patient who is the insured and has no box 4)
     PersonName patient;      // box 2
     PersonName referring;    // box 17, when the claim names a referring provider
-    PersonName otherInsured; // box 9 (else the primary claim's insured), on a secondary claim
+    PersonName otherInsured; // box 9 (else the primary claim's insured on a secondary claim)
     PersonName billing;      // box 33, for a provider billing under an SSN (a person)
 };
 // primary is the primary claim of a secondary claim (nullptr when it is gone or the claim is

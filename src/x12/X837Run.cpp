@@ -35,6 +35,20 @@ ProviderNames providerNames(MainDB& db) {
     return names;
 }
 
+// Payer IDs of the payer list by name in capitals, for the other plan of box 9d.
+QHash<QString, QString> payerIds(MainDB& db) {
+    QHash<QString, QString> ids;
+    if (!db.tableExists(QStringLiteral("Insurance")))
+        return ids;
+    RecordTable(db, QStringLiteral("Insurance")).forEach({}, [&ids](Row&& r) {
+        const QString name = r.text(QStringLiteral("Name")).trimmed().toUpper();
+        const QString id = r.text(QStringLiteral("PayorID")).trimmed();
+        if (!name.isEmpty() && !id.isEmpty() && !ids.contains(name))
+            ids.insert(name, id);
+    });
+    return ids;
+}
+
 } // namespace
 
 QStringList findingLines(const std::vector<ClaimFindings>& leftOut) {
@@ -68,6 +82,7 @@ X837Outcome writeFile(MainDB& db, const KeyList& keys, const QString& path,
                         .arg(problems.join(QLatin1Char('\n'))));
     const bool form0212 = SettingsRow(db).formType() != 1;
     const ProviderNames names = providerNames(db);
+    const QHash<QString, QString> otherPayers = payerIds(db);
 
     if (job) {
         job->setText(QStringLiteral("Checking and writing %1 claims").arg(keys.size()));
@@ -105,10 +120,12 @@ X837Outcome writeFile(MainDB& db, const KeyList& keys, const QString& path,
         for (const QString& key : round) {
             if (!seen.add(key))
                 continue;
-            const auto it = byKey.constFind(key.toUpper());
-            if (it == byKey.constEnd())
+            const auto it = byKey.find(key.toUpper());
+            if (it == byKey.end())
                 continue; // deleted since the check above
-            const X837Claim& c = *it;
+            X837Claim& c = *it;
+            if (c.hasOtherInsurance())
+                c.otherPayerId = otherPayers.value(c.otherPlan.toUpper());
             const auto p = c.isSecondary() ? primaryByKey.constFind(c.primaryKey.toUpper())
                                            : primaryByKey.constEnd();
             const X837Claim* primary = p == primaryByKey.constEnd() ? nullptr : &*p;

@@ -100,6 +100,10 @@ QStringList X837Settings::problems() const {
                    .arg(receiverQualifier);
     if (senderId.size() > 15 || interchangeReceiverId.size() > 15)
         out << QStringLiteral("Interchange sender and receiver IDs have at most 15 characters.");
+    // They are also the group's sender and receiver codes (GS02, GS03), of 15 characters at most.
+    if (submitterId.size() > 15 || receiverId.size() > 15)
+        out << QStringLiteral("The submitter and receiver IDs have at most 15 characters (they "
+                              "also name the sender and receiver of the functional group).");
     static const QRegularExpression phone(QStringLiteral("^[0-9]{10}$"));
     if (!contactPhone.isEmpty() && !phone.match(contactPhone).hasMatch())
         out << QStringLiteral("The contact phone \"%1\" is not ten digits.").arg(contactPhone);

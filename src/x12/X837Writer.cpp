@@ -2,6 +2,7 @@
 
 #include "x12/X837Codes.h"
 
+#include <QHash>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -42,12 +43,37 @@ bool cleanPass(X837Writer::Sink& out, QStringView source, bool ascii) {
     return true;
 }
 
+// Letters that have no plain-Latin letter inside them (decomposing leaves them as they are),
+// spelled out as names are on insurance cards.
+QString spelledOut(QStringView text) {
+    static const QHash<char16_t, const char*> spelled = {
+        {u'\u00DF', "SS"}, {u'\u1E9E', "SS"}, {u'\u00D8', "O"},  {u'\u00F8', "o"},
+        {u'\u00C6', "AE"}, {u'\u00E6', "ae"}, {u'\u0152', "OE"}, {u'\u0153', "oe"},
+        {u'\u0141', "L"},  {u'\u0142', "l"},  {u'\u0110', "D"},  {u'\u0111', "d"},
+        {u'\u00D0', "D"},  {u'\u00F0', "d"},  {u'\u00DE', "TH"}, {u'\u00FE', "th"},
+        {u'\u0131', "i"},  {u'\u0126', "H"},  {u'\u0127', "h"},  {u'\u0166', "T"},
+        {u'\u0167', "t"},  {u'\u014A', "NG"}, {u'\u014B', "ng"}, {u'\u0138', "q"},
+        {u'\u2018', "'"},  {u'\u2019', "'"},  {u'\u201C', "\""}, {u'\u201D', "\""},
+        {u'\u2013', "-"},  {u'\u2014', "-"}};
+    QString out;
+    out.reserve(text.size() + 8);
+    for (QChar c : text) {
+        const auto it = spelled.constFind(c.unicode());
+        if (it == spelled.constEnd())
+            out += c;
+        else
+            out += QLatin1String(*it);
+    }
+    return out;
+}
+
 // Text as an element may hold it: the delimiters of the file and control characters become
-// blanks, letters with accents lose them, anything else outside ASCII goes. Plain ASCII text
-// (nearly all of it) is cleaned in one pass; other text is decomposed first.
+// blanks, letters with accents lose them, letters without a plain-Latin form are spelled out
+// (SS, O, AE, L...), anything else outside ASCII goes. Plain ASCII text (nearly all of it) is
+// cleaned in one pass; other text is decomposed first.
 void cleanInto(X837Writer::Sink& out, QStringView text) {
     if (!cleanPass(out, text, true))
-        cleanPass(out, text.toString().normalized(QString::NormalizationForm_KD), false);
+        cleanPass(out, spelledOut(text).normalized(QString::NormalizationForm_KD), false);
 }
 
 QByteArray clean(QStringView text) {
@@ -88,18 +114,32 @@ bool isAscii(QStringView text) {
     return true;
 }
 
-// Whether two ZIP codes agree in their first five digits.
-bool sameZip5(QStringView a, QStringView b) {
-    const auto first5 = [](QStringView zip, char16_t (&out)[5]) {
-        qsizetype n = 0;
-        for (QChar c : zip)
-            if (c.isDigit() && n < 5)
-                out[n++] = c.unicode();
-        return n;
-    };
-    char16_t da[5], db[5];
-    const qsizetype na = first5(a, da), nb = first5(b, db);
-    return na == nb && std::equal(da, da + na, db);
+// The REF qualifier of a rendering provider's other ID (24I); G2 for anything the guide does
+// not list.
+QLatin1String renderingIdQualifier(const QString& q) {
+    for (const char* allowed : {"0B", "1G", "G2", "LU"})
+        if (q == QLatin1String(allowed))
+            return QLatin1String(allowed);
+    return QLatin1String("G2");
+}
+
+// A line's EPSDT and family planning indicators (24H): on the 02/12 form the EPSDT box and the
+// family plan box; on the 08/05 form one box, E (EPSDT), F (family planning) or B (both).
+struct Indicators {
+    bool epsdt = false, familyPlan = false;
+};
+Indicators lineIndicators(const X837Claim& c, const X837Line& l) {
+    Indicators i;
+    const QString h = l.familyPlan.toUpper();
+    const QString e = l.epsdt.toUpper();
+    if (c.form0212) {
+        i.epsdt = !e.isEmpty() && e != QLatin1String("N");
+        i.familyPlan = h == QLatin1String("Y") || h == QLatin1String("F");
+    } else {
+        i.epsdt = h == QLatin1String("E") || h == QLatin1String("B") || h == QLatin1String("Y");
+        i.familyPlan = h == QLatin1String("F") || h == QLatin1String("B");
+    }
+    return i;
 }
 
 // A relationship of the patient to the insured, as SBR02/PAT01 want it.
@@ -284,15 +324,29 @@ private:
 X837Writer::X837Writer(const X837Settings& settings, const QDateTime& when)
     : m_settings(settings), m_when(when) {
     m_body.reserve(1 << 16);
+    startSet();
+}
+
+QByteArray X837Writer::setControl() const {
+    return QByteArray::number(m_sets).rightJustified(4, '0');
+}
+
+void X837Writer::startSet() {
+    ++m_sets;
+    m_segments = 0;
+    m_setClaims = 0;
+    // Levels are numbered within their transaction set; the billing provider is named again.
+    m_hl = 0;
+    m_billingHl = 0;
     Seg st(m_body, "ST");
-    st.e("837").e("0001").e("005010X222A1");
+    st.e("837").e(setControl()).e("005010X222A1");
     put(st);
     Seg bht(m_body, "BHT");
     bht.e("0019")
         .e("00")
         .n(m_settings.nextControlNumber)
-        .e(D8(when.date()))
-        .e(when.time().toString(QStringLiteral("HHmm")).toLatin1())
+        .e(D8(m_when.date()))
+        .e(m_when.time().toString(QStringLiteral("HHmm")).toLatin1())
         .e("CH");
     put(bht);
     // 1000A submitter, 1000B receiver
@@ -406,6 +460,13 @@ void X837Writer::subscriber(const X837Claim& c, const ClaimNames& split, bool pa
         dmg.e("D8").e(D8(c.patientBirth)).e(c.patientSex == 1 ? "M" : "F");
         put(dmg);
     }
+    // Box 11b with qualifier Y4: the property and casualty claim number.
+    if (c.otherClaimQualifier.compare(QLatin1String("Y4"), Qt::CaseInsensitive) == 0 &&
+        !c.otherClaimId.isEmpty()) {
+        Seg ref(m_body, "REF");
+        ref.e("Y4").e(c.otherClaimId);
+        put(ref);
+    }
     // 2010BB payer
     Seg pr(m_body, "NM1");
     pr.e("PR").e("2").e(c.payerName).skip(4).e("PI").e(c.payerId);
@@ -442,13 +503,16 @@ void X837Writer::claimLoop(const X837Claim& c, const X837Claim* primary, const C
         .e(c.providerSignature.isEmpty() ? "N" : "Y")
         .e(c.assignment == 1 ? "A" : "C")
         .e(c.insuredSignature.isEmpty() ? "N" : "Y")
-        .e(c.patientSignature.isEmpty() ? "N" : "Y");
+        // Release of information: signed (box 12), or informed consent without a signature.
+        .e(c.patientSignature.isEmpty() ? "I" : "Y");
+    // CLM11 carries two causes at most (its third component is not used). An auto accident is
+    // not "another accident", so with both ticked the auto accident and its state stay.
     QByteArrayList causes;
     if (c.employment == 1)
         causes << "EM";
     if (c.autoAccident == 1)
         causes << "AA";
-    if (c.otherAccident == 1)
+    if (c.otherAccident == 1 && causes.size() < 2 && c.autoAccident != 1)
         causes << "OA";
     if (!causes.isEmpty()) {
         clm.skip(); // CLM10
@@ -477,8 +541,16 @@ void X837Writer::claimLoop(const X837Claim& c, const X837Claim* primary, const C
         QStringLiteral("090"), QStringLiteral("091"), QStringLiteral("444")};
     if (c.date15.isValid() && otherDates.contains(c.qualifier15))
         dtp(c.qualifier15.toLatin1().constData(), c.date15);
-    dtp("360", c.disabledFrom);
-    dtp("361", c.disabledTo);
+    // Box 16: one disability DTP, a period when both dates are known.
+    if (c.disabledFrom.isValid() && c.disabledTo.isValid()) {
+        const D8 from(c.disabledFrom), to(c.disabledTo);
+        Seg s(m_body, "DTP");
+        s.e("314").e("RD8").e(from.view().toByteArray() + '-' + to.view().toByteArray());
+        put(s);
+    } else {
+        dtp("360", c.disabledFrom);
+        dtp("361", c.disabledTo);
+    }
     dtp("435", c.admitted);
     dtp("096", c.discharged);
     if (!c.isSecondary()) {
@@ -519,38 +591,25 @@ void X837Writer::claimLoop(const X837Claim& c, const X837Claim* primary, const C
     }
     put(hi);
 
-    // 2310A referring (or 2310D supervising) provider.
-    if (!c.referringName.isEmpty() || !c.referringNpi.isEmpty()) {
-        const bool supervising = c.referringQualifier.toUpper() == QLatin1String("DQ");
-        personNm1(supervising ? "DQ" : "DN", split.referring, "XX", c.referringNpi);
-        if (!c.referringOtherId.isEmpty()) {
-            static const QStringList allowed = {QStringLiteral("0B"), QStringLiteral("1G"),
-                                                QStringLiteral("G2")};
-            const QString q = c.referringOtherQualifier.toUpper();
-            Seg ref(m_body, "REF");
-            ref.e(allowed.contains(q) ? q : QStringLiteral("G2")).e(c.referringOtherId);
-            put(ref);
-        }
-    }
+    // Box 17 is the referring (2310A), supervising (2310D) or ordering provider (2420E, with
+    // every line).
+    const bool box17 = !c.referringName.isEmpty() || !c.referringNpi.isEmpty();
+    const bool supervising = c.referringQualifier.toUpper() == QLatin1String("DQ");
+    if (box17 && !supervising && !c.orderingProvider())
+        box17Provider(c, split, "DN");
     // 2310B rendering provider of the whole claim.
     const QString rendering = claimRenderingNpi(c);
     if (!rendering.isEmpty()) {
         personNm1("82", renderingName(rendering, names), "XX", rendering);
         const X837Line& l = c.lines.front();
         if (!l.renderingOtherId.isEmpty()) {
-            static const QStringList allowed = {QStringLiteral("0B"), QStringLiteral("1G"),
-                                                QStringLiteral("G2"), QStringLiteral("LU")};
             Seg ref(m_body, "REF");
-            ref.e(allowed.contains(l.renderingQualifier) ? l.renderingQualifier
-                                                         : QStringLiteral("G2"))
-                .e(l.renderingOtherId);
+            ref.e(renderingIdQualifier(l.renderingQualifier)).e(l.renderingOtherId);
             put(ref);
         }
     }
     // 2310C service facility, when the service was not at the billing provider's address.
-    if (!c.facilityName.isEmpty() &&
-        (c.facilityStreet != c.billingStreet || c.facilityCity != c.billingCity ||
-         !sameZip5(c.facilityZip, c.billingZip))) {
+    if (facilityLoop(c)) {
         Seg nm(m_body, "NM1");
         nm.e("77").e("2").e(c.facilityName);
         if (!c.facilityNpi.isEmpty())
@@ -563,16 +622,66 @@ void X837Writer::claimLoop(const X837Claim& c, const X837Claim* primary, const C
             put(ref);
         }
     }
+    if (box17 && supervising)
+        box17Provider(c, split, "DQ");
     if (c.isSecondary() && primary)
         otherPayer(c, *primary, split);
+    else if (c.hasOtherInsurance())
+        otherInsurance(c, split);
 
     int lx = 0;
     for (const X837Line& l : c.lines)
-        serviceLine(c, l, ++lx, rendering, names);
+        serviceLine(c, l, ++lx, rendering, split, names);
 }
 
-void X837Writer::otherPayer(const X837Claim& c, const X837Claim& primary,
-                            const ClaimNames& split) {
+void X837Writer::box17Provider(const X837Claim& c, const ClaimNames& split, const char* entity) {
+    personNm1(entity, split.referring, "XX", c.referringNpi);
+    if (!c.referringOtherId.isEmpty()) {
+        static const QStringList allowed = {QStringLiteral("0B"), QStringLiteral("1G"),
+                                            QStringLiteral("G2")};
+        const QString q = c.referringOtherQualifier.toUpper();
+        Seg ref(m_body, "REF");
+        ref.e(allowed.contains(q) ? q : QStringLiteral("G2")).e(c.referringOtherId);
+        put(ref);
+    }
+}
+
+void X837Writer::otherInsurance(const X837Claim& c, const ClaimNames& split) {
+    // 2320: the plan of box 9d, which pays after this one; 2330A its subscriber (box 9, with
+    // the policy of 9a), 2330B the plan itself.
+    const QString plan = c.otherPlan.toUpper();
+    const char* filing = plan.contains(QLatin1String("MEDICARE"))   ? "MB"
+                         : plan.contains(QLatin1String("MEDICAID")) ? "MC"
+                         : plan.contains(QLatin1String("TRICARE"))  ? "CH"
+                                                                    : "CI";
+    const bool samePerson =
+        split.otherInsured.last.compare(split.patient.last, Qt::CaseInsensitive) == 0 &&
+        split.otherInsured.first.compare(split.patient.first, Qt::CaseInsensitive) == 0;
+    Seg sbr(m_body, "SBR");
+    sbr.e("S").e(samePerson ? "18" : "G8").e(c.otherPolicy).e(c.otherPlan).skip(4).e(filing);
+    put(sbr);
+    Seg oi(m_body, "OI");
+    oi.skip(2).e(c.assignment == 1 ? "Y" : "N").skip(2).e(c.patientSignature.isEmpty() ? "I" : "Y");
+    put(oi);
+    personNm1("IL", split.otherInsured, "MI", c.otherPolicy);
+    Seg pr(m_body, "NM1");
+    pr.e("PR").e("2").e(c.otherPlan).skip(4).e("PI").e(otherPayerIdOf(c));
+    put(pr);
+}
+
+QString otherPayerIdOf(const X837Claim& c) {
+    if (!c.otherPayerId.isEmpty())
+        return c.otherPayerId;
+    // No payer of that name in the list: the plan's name in capitals, letters and digits only,
+    // identifies it to the clearinghouse.
+    QString id;
+    for (QChar ch : c.otherPlan.toUpper())
+        if ((ch >= QLatin1Char('A') && ch <= QLatin1Char('Z')) || ch.isDigit())
+            id += ch;
+    return id.left(80);
+}
+
+void X837Writer::otherPayer(const X837Claim& c, const X837Claim& primary, const ClaimNames& split) {
     // 2320: the primary payer and what it paid; 2330A/B: its subscriber and payer.
     Seg sbr(m_body, "SBR");
     sbr.e("P")
@@ -598,7 +707,8 @@ void X837Writer::otherPayer(const X837Claim& c, const X837Claim& primary,
 }
 
 void X837Writer::serviceLine(const X837Claim& c, const X837Line& l, int lx,
-                             const QString& claimRendering, const ProviderNames& names) {
+                             const QString& claimRendering, const ClaimNames& split,
+                             const ProviderNames& names) {
     Seg lxs(m_body, "LX");
     lxs.n(lx);
     put(lxs);
@@ -626,8 +736,11 @@ void X837Writer::serviceLine(const X837Claim& c, const X837Line& l, int lx,
         .e(pos == c.lines.front().placeOfService ? QString() : pos)
         .skip()
         .e(QByteArrayView(pointers.data(), pointers.size()));
-    if (!l.emergency.isEmpty())
-        sv1.skip().e("Y");
+    const Indicators ind = lineIndicators(c, l);
+    if (!l.emergency.isEmpty() || ind.epsdt || ind.familyPlan)
+        sv1.skip().e(l.emergency.isEmpty() ? "" : "Y");
+    if (ind.epsdt || ind.familyPlan)
+        sv1.skip().e(ind.epsdt ? "Y" : "").e(ind.familyPlan ? "Y" : "");
     put(sv1);
     Seg dtp(m_body, "DTP");
     dtp.e("472");
@@ -641,19 +754,45 @@ void X837Writer::serviceLine(const X837Claim& c, const X837Line& l, int lx,
     } else
         dtp.e("D8").e(D8(l.from));
     put(dtp);
+    // Box 20: the outside lab's charges go with the first line, the purchased service.
+    const auto labCharges = Money::parse(c.outsideLabCharges);
+    if (c.outsideLab == 1 && lx == 1 && labCharges && labCharges->units() > 0) {
+        Seg ps1(m_body, "PS1");
+        ps1.e(c.facilityNpi.isEmpty() ? c.billingNpi : c.facilityNpi).amount(*labCharges);
+        put(ps1);
+    }
+    // 2410: the drug of the line (NDC in the shaded half).
+    if (const auto ndc = parseNdc(l.supplemental)) {
+        Seg lin(m_body, "LIN");
+        lin.skip().e("N4").e(ndc->code);
+        put(lin);
+        Seg ctp(m_body, "CTP");
+        ctp.skip(3).e(ndc->quantity).c({ndc->unit});
+        put(ctp);
+    }
     // 2420A: a line's own rendering provider, when the claim has none for every line.
     if (claimRendering.isEmpty() && !l.renderingNpi.isEmpty() && l.renderingNpi != c.billingNpi) {
         personNm1("82", renderingName(l.renderingNpi, names), "XX", l.renderingNpi);
         if (!l.renderingOtherId.isEmpty()) {
             Seg ref(m_body, "REF");
-            ref.e("G2").e(l.renderingOtherId);
+            ref.e(renderingIdQualifier(l.renderingQualifier)).e(l.renderingOtherId);
             put(ref);
         }
     }
+    // 2420E: the ordering provider of box 17.
+    if (c.orderingProvider() && (!c.referringName.isEmpty() || !c.referringNpi.isEmpty()))
+        personNm1("DK", split.referring, "XX", c.referringNpi);
 }
 
 void X837Writer::addClaim(const X837Claim& c, const X837Claim* primary, const ClaimNames& split,
                           const ProviderNames& names) {
+    if (m_setClaims == m_claimsPerSet) {
+        Seg se(m_body, "SE");
+        se.n(m_segments + 1).e(setControl());
+        se.end();
+        startSet();
+    }
+    ++m_setClaims;
     billingProvider(c, split);
     const bool self = c.isSelf();
     subscriber(c, split, !self);
@@ -715,10 +854,10 @@ QByteArray X837Writer::trailers() const {
         QByteArray::number(m_settings.nextControlNumber).rightJustified(9, '0');
     Sink out;
     Seg se(out, "SE");
-    se.n(m_segments + 1).e("0001");
+    se.n(m_segments + 1).e(setControl());
     se.end();
     Seg ge(out, "GE");
-    ge.e("1").n(m_settings.nextControlNumber);
+    ge.n(m_sets).n(m_settings.nextControlNumber);
     ge.end();
     Seg iea(out, "IEA");
     iea.e("1").e(control);

@@ -41,6 +41,9 @@ public:
     void bodyWritten() { m_body.truncate(0); }
 
     int claimCount() const { return m_claims; }
+    // Claims a transaction set holds at most; more go on in further sets of the same group.
+    static constexpr int ClaimsPerSet = 5000;
+    void setClaimsPerSet(int n) { m_claimsPerSet = n; }
     qint64 controlNumber() const { return m_settings.nextControlNumber; }
 
     static constexpr char Element = '*';
@@ -88,8 +91,12 @@ private:
     void claimLoop(const X837Claim& c, const X837Claim* primary, const ClaimNames& split,
                    const ProviderNames& names);
     void otherPayer(const X837Claim& c, const X837Claim& primary, const ClaimNames& split);
+    void otherInsurance(const X837Claim& c, const ClaimNames& split);
+    void box17Provider(const X837Claim& c, const ClaimNames& split, const char* entity);
+    void startSet();
+    QByteArray setControl() const;
     void serviceLine(const X837Claim& c, const X837Line& l, int lx, const QString& claimRendering,
-                     const ProviderNames& names);
+                     const ClaimNames& split, const ProviderNames& names);
     void personNm1(const char* entity, const PersonName& name, const char* idQualifier,
                    const QString& id);
     void addressSegs(const QString& street1, const QString& street2, const QString& city,
@@ -110,6 +117,13 @@ private:
     QString m_billingTexts;
     QHash<QString, PersonName> m_renderingNames; // by NPI
     int m_claims = 0;
+    int m_sets = 0;      // transaction sets begun
+    int m_setClaims = 0; // claims in the current one
+    int m_claimsPerSet = ClaimsPerSet;
 };
+
+// The payer ID of a primary claim's other plan (box 9d): the one the payer list gives, else
+// the plan's name in capitals, letters and digits only.
+QString otherPayerIdOf(const X837Claim& claim);
 
 } // namespace z6::x12

@@ -178,6 +178,8 @@ void TestScrubRules::singleRule_data() {
              {f("24 (1E)", line(1, " (Diagnosis Pointer Invalid Value)"))});
     only0212("pointer lower case", {{"edt_24e_1", "a"}},
              {f("24 (1E)", line(1, " (Diagnosis Pointer Invalid Value)"))});
+    both("pointer repeated", {{"edt_24e_1", "ABA"}},
+         {f("24 (1E)", line(1, " (Diagnosis Pointer Invalid Value)"))});
     both("line 3 only a from date", {{"edtD_24a_3", QDate(2024, 3, 3)}},
          {f("24 (3A) To", line(3, " (Date of Service \"TO\" Missing)")),
           f("24 (3B)", line(3, " (Place of Service Missing)")),

@@ -70,7 +70,7 @@ Row claim(const QString& account, const QString& billingNpi) {
         {"edt_33_2", QStringLiteral("1 MAIN ST")},
         {"edt_33_city", QStringLiteral("SPRINGFIELD")},
         {"edt_33_state", QStringLiteral("IL")},
-        {"edt_33_zip", QStringLiteral("62701")},
+        {"edt_33_zip", QStringLiteral("627011234")},
         {"edt_33_a", billingNpi},
         {"edtD_24a_1", QDate(2024, 3, 1)},
         {"edt_24b_1", QStringLiteral("11")},

@@ -13,6 +13,7 @@
 #include "x12/X837Checks.h"
 #include "x12/X837Run.h"
 #include "x12/X837Settings.h"
+#include "x12/X837Writer.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -55,7 +56,11 @@ edt_12_1=Signature On File
 edt_13=Signature On File
 edtD_14=02/20/2024
 edt_14_qualifier=431
-edt_17=ROBERT KING MD
+chk_10_1=2
+chk_10_2=2
+chk_10_3=2
+edt_17_qualifier=DN
+edt_17=ROBERT KING
 edt_17b=1987654328
 edt_19_1=SEE ATTACHED
 edt_21_icd_ind=0
@@ -101,8 +106,14 @@ edt_24e_2=B
 edt_24f_2=50.00
 edt_24g_2=3)";
 
-// Changes to kSelf: a child of the insured, ICD-9 codes, a rendering provider on every line.
+// Changes to kSelf: a child of the insured, ICD-9 codes (services before October 2015), a
+// rendering provider on every line.
 const char* const kChild = R"(chk_6=3
+ServiceDate=03/01/2015
+edtD_24a_1=03/01/2015
+edtD_24a_TO1=03/01/2015
+edtD_24a_2=03/02/2015
+edtD_24a_TO2=03/04/2015
 edt_2=DOE,JANE
 edtD_3=05/06/2010
 chk_3=2
@@ -132,6 +143,58 @@ edt_21_icd_ind=
 edt_24e_1=12
 edt_24e_2=2
 edt_26=ACC3)";
+
+// Changes to kSelf that fill every other box the file carries (02/12): other insurance of a
+// primary claim, accident codes, every date box, an ordering provider, a resubmission, an
+// outside lab, a drug, EPSDT and family planning, an emergency, a fourth modifier and a line's
+// own rendering provider with a 0B ID.
+const char* const kEverything = R"(chk_11d=1
+edt_9=DOE,JANE
+edt_9a=POL900
+edt_9d=KESTREL CHOICE POS
+edt_11b_qualifier=Y4
+edt_11b_OtherClaimID=PC12345
+chk_10_1=1
+chk_10_2=1
+edt_st_3=IL
+edtD_15=01/15/2024
+edt_15_qualifier=454
+edtD_16_1=02/01/2024
+edtD_16_2=02/15/2024
+edtD_18_1=02/02/2024
+edtD_18_2=02/05/2024
+edt_17_qualifier=DK
+edt_22_1=7
+edt_22_2=ORIG555
+chk_20=1
+edt_20=40.00
+edt_24i_1=Y
+edt_mod_4_1=59
+edt_24_epsdt_1=Y
+edt_24h_2=Y
+edt_additional_1=N412345678901 UN2
+edt_idqualifier_1=0B
+edt_rendprov_nonnpi_1=R55
+edt_rendprov_npi_1=1000000004)";
+
+// The same on the 08/05 form: no group number but a plan name, one EPSDT box.
+const char* const kEverything0805 = R"(chk_11d=1
+edt_9=DOE,JANE
+edt_9a=POL900
+edt_9d=KESTREL CHOICE POS
+edt_11=
+edt_11c=ACME GOLD PLAN
+chk_10_3=1
+edtD_16_1=02/01/2024
+edtD_18_1=02/02/2024
+edt_17_qualifier=DK
+chk_20=1
+edt_20=40.00
+edt_24h_1=E
+edt_24h_2=F
+edt_additional_2=N412345678901 ML1.5
+edt_24e_1=12
+edt_24e_2=2)";
 
 // "Other" relationship and a pay-to PO box.
 const char* const kOther = R"(chk_6=4
@@ -180,39 +243,101 @@ QString boxText(const Row& claim, const QString& column) {
 
 // The boxes an 837P file carries that the import maps back onto a claim.
 QStringList roundTripBoxes(bool self, int formType) {
-    QStringList c = {QStringLiteral("ServiceDate"),     QStringLiteral("edt_Title_1"),
-                     QStringLiteral("edt_Title_2"),     QStringLiteral("edt_Title_City"),
-                     QStringLiteral("edt_Title_State"), QStringLiteral("edt_Title_Zip"),
-                     QStringLiteral("chk_1"),           QStringLiteral("edt_1a"),
-                     QStringLiteral("edt_2"),           QStringLiteral("edtD_3"),
-                     QStringLiteral("chk_3"),           QStringLiteral("edt_4"),
-                     QStringLiteral("edt_5"),           QStringLiteral("edt_5_CITY"),
-                     QStringLiteral("edt_st_1"),        QStringLiteral("edt_5_ZIP"),
-                     QStringLiteral("chk_6"),           QStringLiteral("edt_7"),
-                     QStringLiteral("edt_7_CITY"),      QStringLiteral("edt_st_2"),
-                     QStringLiteral("edt_7_ZIP"),       QStringLiteral("edt_21_1"),
-                     QStringLiteral("edt_21_2"),        QStringLiteral("edt_21_3"),
-                     QStringLiteral("chk_25"),          QStringLiteral("edt_25"),
-                     QStringLiteral("edt_26"),          QStringLiteral("chk_27"),
-                     QStringLiteral("edt_28"),          QStringLiteral("edt_29"),
-                     QStringLiteral("edt_30"),          QStringLiteral("edt_12_1"),
-                     QStringLiteral("edt_13"),          QStringLiteral("edt_31_1"),
-                     QStringLiteral("edt_32_1"),        QStringLiteral("edt_32_2"),
-                     QStringLiteral("edt_32_3"),        QStringLiteral("edt_32_5"),
-                     QStringLiteral("edt_32_6"),        QStringLiteral("edt_32_a"),
-                     QStringLiteral("edt_33_1"),        QStringLiteral("edt_33_2"),
-                     QStringLiteral("edt_33_city"),     QStringLiteral("edt_33_state"),
-                     QStringLiteral("edt_33_zip"),      QStringLiteral("edt_33_a")};
+    QStringList c = {QStringLiteral("ServiceDate"),
+                     QStringLiteral("edt_Title_1"),
+                     QStringLiteral("edt_Title_2"),
+                     QStringLiteral("edt_Title_City"),
+                     QStringLiteral("edt_Title_State"),
+                     QStringLiteral("edt_Title_Zip"),
+                     QStringLiteral("chk_1"),
+                     QStringLiteral("edt_1a"),
+                     QStringLiteral("edt_2"),
+                     QStringLiteral("edtD_3"),
+                     QStringLiteral("chk_3"),
+                     QStringLiteral("edt_4"),
+                     QStringLiteral("edt_5"),
+                     QStringLiteral("edt_5_CITY"),
+                     QStringLiteral("edt_st_1"),
+                     QStringLiteral("edt_5_ZIP"),
+                     QStringLiteral("chk_6"),
+                     QStringLiteral("edt_7"),
+                     QStringLiteral("edt_7_CITY"),
+                     QStringLiteral("edt_st_2"),
+                     QStringLiteral("edt_7_ZIP"),
+                     QStringLiteral("edt_21_1"),
+                     QStringLiteral("edt_21_2"),
+                     QStringLiteral("edt_21_3"),
+                     QStringLiteral("chk_25"),
+                     QStringLiteral("edt_25"),
+                     QStringLiteral("edt_26"),
+                     QStringLiteral("chk_27"),
+                     QStringLiteral("edt_28"),
+                     QStringLiteral("edt_29"),
+                     QStringLiteral("edt_30"),
+                     QStringLiteral("edt_12_1"),
+                     QStringLiteral("edt_13"),
+                     QStringLiteral("edt_31_1"),
+                     QStringLiteral("edt_32_1"),
+                     QStringLiteral("edt_32_2"),
+                     QStringLiteral("edt_32_3"),
+                     QStringLiteral("edt_32_5"),
+                     QStringLiteral("edt_32_6"),
+                     QStringLiteral("edt_32_a"),
+                     QStringLiteral("edt_33_1"),
+                     QStringLiteral("edt_33_2"),
+                     QStringLiteral("edt_33_city"),
+                     QStringLiteral("edt_33_state"),
+                     QStringLiteral("edt_33_zip"),
+                     QStringLiteral("edt_33_a"),
+                     QStringLiteral("PayorID"),
+                     QStringLiteral("edt_11"),
+                     QStringLiteral("edt_11c"),
+                     QStringLiteral("edt_9"),
+                     QStringLiteral("edt_9a"),
+                     QStringLiteral("edt_9d"),
+                     QStringLiteral("chk_11d"),
+                     QStringLiteral("chk_10_1"),
+                     QStringLiteral("chk_10_2"),
+                     QStringLiteral("chk_10_3"),
+                     QStringLiteral("edt_st_3"),
+                     QStringLiteral("edtD_14"),
+                     QStringLiteral("edtD_15"),
+                     QStringLiteral("edtD_16_1"),
+                     QStringLiteral("edtD_16_2"),
+                     QStringLiteral("edtD_18_1"),
+                     QStringLiteral("edtD_18_2"),
+                     QStringLiteral("edt_17"),
+                     QStringLiteral("edt_17b"),
+                     QStringLiteral("edt_19_1"),
+                     QStringLiteral("edt_22_1"),
+                     QStringLiteral("edt_22_2"),
+                     QStringLiteral("edt_23"),
+                     QStringLiteral("chk_20"),
+                     QStringLiteral("edt_20"),
+                     QStringLiteral("edt_33_4"),
+                     QStringLiteral("edt_32_4"),
+                     QStringLiteral("edt_33_5"),
+                     QStringLiteral("edt_provider_po_street"),
+                     QStringLiteral("edt_provider_po_city"),
+                     QStringLiteral("edt_provider_po_state"),
+                     QStringLiteral("edt_provider_po_zip")};
     // The subscriber's birth date and sex travel only when the subscriber is the patient.
     if (self)
         c << QStringLiteral("edtD_11a") << QStringLiteral("chk_11a");
     if (formType == 2)
-        c << QStringLiteral("edt_21_icd_ind");
+        c << QStringLiteral("edt_21_icd_ind") << QStringLiteral("edt_14_qualifier")
+          << QStringLiteral("edt_15_qualifier") << QStringLiteral("edt_17_qualifier")
+          << QStringLiteral("edt_11b_qualifier") << QStringLiteral("edt_11b_OtherClaimID");
     for (int n = 1; n <= ClaimColumns::ServiceLines; ++n)
         for (const char* prefix :
-             {"edtD_24a_", "edtD_24a_TO", "edt_24d_", "edt_mod_1_", "edt_mod_2_", "edt_mod_3_",
-              "edt_24e_", "edt_24f_", "edt_24g_", "edt_rendprov_npi_", "edt_rendprov_nonnpi_"})
+             {"edtD_24a_", "edtD_24a_TO", "edt_24b_", "edt_24i_", "edt_24d_", "edt_mod_1_",
+              "edt_mod_2_", "edt_mod_3_", "edt_mod_4_", "edt_24e_", "edt_24f_", "edt_24g_",
+              "edt_24h_", "edt_additional_", "edt_idqualifier_", "edt_rendprov_npi_",
+              "edt_rendprov_nonnpi_"})
             c << ClaimColumns::line(QLatin1String(prefix), n);
+    if (formType == 2)
+        for (int n = 1; n <= ClaimColumns::ServiceLines; ++n)
+            c << ClaimColumns::line(QStringLiteral("edt_24_epsdt_"), n);
     return c;
 }
 
@@ -230,6 +355,72 @@ QByteArray segText(const x12::Segment& s) {
     for (int i = 0; i < s.count; ++i)
         parts << s.element(i).toByteArray();
     return parts.join('*');
+}
+
+// What a clearinghouse's check of the guide would refuse in a file; empty when nothing.
+QStringList guideProblems(const x12::Document& doc) {
+    QStringList out;
+    const auto say = [&out](const x12::Segment& s, const QString& what) {
+        out << QStringLiteral("segment %1 (%2): %3")
+                   .arg(s.number)
+                   .arg(QString::fromLatin1(s.id().toByteArray()), what);
+    };
+    for (QChar c : QString::fromUtf8(doc.bytes))
+        if (c.unicode() > 126 || (c.unicode() < 32 && c != QLatin1Char('\n'))) {
+            out << QStringLiteral("a character outside the basic set: U+%1")
+                       .arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            break;
+        }
+    int claimsInSet = 0, hiCodes = 0;
+    bool dtp360 = false, dtp361 = false, inLine = false;
+    QByteArray nm1; // entity of the last NM1
+    for (const auto& s : doc.segments) {
+        const QByteArray id = s.id().toByteArray();
+        if (id == "GS" && (s.element(2).size() > 15 || s.element(3).size() > 15))
+            say(s, QStringLiteral("GS02/GS03 longer than 15"));
+        if (id == "ST")
+            claimsInSet = 0;
+        if (id == "CLM" || id == "HL" || id == "SE") {
+            if (dtp360 && dtp361)
+                say(s, QStringLiteral("DTP 360 and 361 in one claim"));
+            dtp360 = dtp361 = inLine = false;
+        }
+        if (id == "CLM") {
+            if (++claimsInSet > 5000)
+                say(s, QStringLiteral("more than 5000 claims in one transaction set"));
+            if (s.element(9) != "I" && s.element(9) != "Y")
+                say(s, QStringLiteral("CLM09 is neither I nor Y"));
+            if (!s.component(11, 3, ':').isEmpty())
+                say(s, QStringLiteral("CLM11-3 is used"));
+        }
+        if (id == "DTP") {
+            dtp360 = dtp360 || s.element(1) == "360";
+            dtp361 = dtp361 || s.element(1) == "361";
+        }
+        if (id == "SBR" && s.element(9).isEmpty())
+            say(s, QStringLiteral("SBR09 is empty"));
+        if (id == "HI")
+            hiCodes = s.size();
+        if (id == "LX")
+            inLine = true;
+        if (id == "SV1")
+            for (int c = 1; c <= 4; ++c) {
+                const QByteArray p = s.component(7, c, ':').toByteArray();
+                if (!p.isEmpty() && p.toInt() > hiCodes)
+                    say(s, QStringLiteral("pointer %1 beyond the diagnoses").arg(p));
+                for (int d = 1; d < c; ++d)
+                    if (!p.isEmpty() && s.component(7, d, ':') == p)
+                        say(s, QStringLiteral("pointer %1 repeated").arg(p));
+            }
+        if (id == "NM1")
+            nm1 = s.element(1).toByteArray();
+        if (id == "N4" && (nm1 == "85" || nm1 == "77") && s.element(3).size() != 9)
+            say(s, QStringLiteral("ZIP code of %1 without its four digits").arg(nm1));
+        if (id == "REF" && inLine && nm1 == "82" &&
+            !QByteArrayList({"0B", "1G", "G2", "LU"}).contains(s.element(1).toByteArray()))
+            say(s, QStringLiteral("rendering provider ID qualifier"));
+    }
+    return out;
 }
 
 QByteArray readAll(const QString& path) {
@@ -306,33 +497,59 @@ private Q_SLOTS:
     void roundTripGivesSameBoxes_data() {
         QTest::addColumn<QString>("changes");
         QTest::addColumn<int>("formType");
-        QTest::newRow("02/12 self, ICD-10") << QString() << 2;
-        QTest::newRow("02/12 child, ICD-9, rendering provider") << QString::fromLatin1(kChild) << 2;
-        QTest::newRow("08/05 Medicare spouse") << QString::fromLatin1(kSpouse0805) << 1;
-        QTest::newRow("02/12 other, facility, PO box") << QString::fromLatin1(kOther) << 2;
+        QTest::addColumn<QString>("primary"); // changes to kSelf for the primary claim, if any
+        QTest::newRow("02/12 self, ICD-10") << QString() << 2 << QString();
+        QTest::newRow("02/12 child, ICD-9, rendering provider")
+            << QString::fromLatin1(kChild) << 2 << QString();
+        QTest::newRow("08/05 Medicare spouse")
+            << QString::fromLatin1(kSpouse0805) << 1 << QString();
+        QTest::newRow("02/12 other, facility, PO box")
+            << QString::fromLatin1(kOther) << 2 << QString();
+        QTest::newRow("02/12 every box, other insurance, drug, ordering provider")
+            << QString::fromLatin1(kEverything) << 2 << QString();
+        QTest::newRow("08/05 every box, other insurance, drug, ordering provider")
+            << QString::fromLatin1(kEverything0805) << 1 << QString();
+        QTest::newRow("02/12 secondary")
+            << QStringLiteral("edt_9=DOE,JOHN,Q\nedt_9a=GRP100\nedt_9d=FIRST PLAN\nchk_11d=1\n"
+                              "edt_26=ACC5\nedt_29=60.00\nedt_30=90.00")
+            << 2
+            << QStringLiteral("edt_Title_1=FIRST PAYER\nPayorID=11111\nedt_1a=PRIM77\nchk_1=1");
     }
     void roundTripGivesSameBoxes() {
         QFETCH(QString, changes);
         QFETCH(int, formType);
+        QFETCH(QString, primary);
         setSettings(41, formType);
-        const Row claim = boxes(changes, boxes(QString::fromLatin1(kSelf)));
+        Row claim = boxes(changes, boxes(QString::fromLatin1(kSelf)));
+        if (!primary.isEmpty())
+            claim.set(QStringLiteral("ID_Claim_Primary"),
+                      insert(boxes(primary, boxes(QString::fromLatin1(kSelf)))));
         const QString key = insert(claim);
         const auto outcome = write({key}, QStringLiteral("one.837"));
         QVERIFY2(outcome.leftOut.empty(),
                  qPrintable(x12::findingLines(outcome.leftOut).join(QLatin1Char('\n'))));
         QCOMPARE(outcome.written, QStringList{key});
+        const QByteArray file = readAll(m_files->filePath(QStringLiteral("one.837")));
+        const x12::Document doc = x12::read(file);
+        const QStringList problems = guideProblems(doc);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 
-        const auto records = x12::readClaims(readAll(m_files->filePath(QStringLiteral("one.837"))));
-        QCOMPARE(int(records.size()), 1);
-        const auto rows = Import837::claimRows(records.front(), formType);
-        QCOMPARE(int(rows.size()), 1);
+        // The file goes through the import as a user would import it.
+        const QString path = m_files->filePath(QStringLiteral("one.837"));
+        const QStringList imported = Import837::importFile(db(), path);
+        QCOMPARE(imported.size(), 1);
+        const Row back = *ClaimStore::readClaim(db(), imported.front());
         const Row stored = *ClaimStore::readClaim(db(), key);
         const bool self = claim.integer(QStringLiteral("chk_6")) == 1;
         for (const QString& column : roundTripBoxes(self, formType))
-            QVERIFY2(boxText(rows.front(), column) == boxText(stored, column),
-                     qPrintable(
-                         QStringLiteral("%1: wrote \"%2\", read back \"%3\"")
-                             .arg(column, boxText(stored, column), boxText(rows.front(), column))));
+            QVERIFY2(boxText(back, column) == boxText(stored, column),
+                     qPrintable(QStringLiteral("%1: wrote \"%2\", read back \"%3\"")
+                                    .arg(column, boxText(stored, column), boxText(back, column))));
+        // The claim read back can be sent again as it is.
+        const auto again = write(imported, QStringLiteral("again.837"));
+        QVERIFY2(again.leftOut.empty(),
+                 qPrintable(x12::findingLines(again.leftOut).join(QLatin1Char('\n'))));
+        QCOMPARE(again.written, imported);
     }
 
     void envelopeCountsControlNumbersAndLevels() {
@@ -522,6 +739,21 @@ private Q_SLOTS:
         QTest::newRow("rendering provider not listed")
             << QStringLiteral("edt_rendprov_npi_1=1555555550\nedt_rendprov_npi_2=1555555550")
             << QStringLiteral("24J (1)");
+        QTest::newRow("billing ZIP without its four digits")
+            << QStringLiteral("edt_33_zip=62701") << QStringLiteral("33");
+        QTest::newRow("facility ZIP without its four digits")
+            << QStringLiteral("edt_32_1=EAST CLINIC\nedt_32_2=7 PINE RD\nedt_32_6=61801")
+            << QStringLiteral("32");
+        QTest::newRow("ICD-9 after September 2015")
+            << QStringLiteral("edt_21_icd_ind=9\nedt_21_1=250.00\nedt_21_2=401.9")
+            << QStringLiteral("21");
+        QTest::newRow("box 1 not ticked") << QStringLiteral("chk_1=") << QStringLiteral("1");
+        QTest::newRow("digit pointer on the 02/12 form")
+            << QStringLiteral("edt_24e_2=2") << QStringLiteral("24E (2)");
+        QTest::newRow("repeated pointer")
+            << QStringLiteral("edt_24e_1=ABA") << QStringLiteral("24E (1)");
+        QTest::newRow("drug that is no NDC")
+            << QStringLiteral("edt_additional_1=N41234 UN1") << QStringLiteral("24 (1)");
     }
     void failingClaimLeftOutRestWritten() {
         QFETCH(QString, defect);
@@ -547,6 +779,131 @@ private Q_SLOTS:
         QCOMPARE(status(first), QStringLiteral("ECH"));
         QCOMPARE(status(bad), QStringLiteral("SAVE"));
         QCOMPARE(status(last), QStringLiteral("ECH"));
+    }
+
+    // Boxes and combinations of boxes as the file carries them.
+    void boxesReachTheirSegments_data() {
+        QTest::addColumn<QString>("changes");
+        QTest::addColumn<QString>("present");
+        QTest::addColumn<QString>("absent");
+        QTest::newRow("box 16 both dates")
+            << QStringLiteral("edtD_16_1=02/01/2024\nedtD_16_2=02/15/2024")
+            << QStringLiteral("~DTP*314*RD8*20240201-20240215~") << QStringLiteral("DTP*36");
+        QTest::newRow("box 16 from date only")
+            << QStringLiteral("edtD_16_1=02/01/2024") << QStringLiteral("~DTP*360*D8*20240201~")
+            << QStringLiteral("DTP*314");
+        QTest::newRow("boxes 10a, 10b and 10c all Yes")
+            << QStringLiteral("chk_10_1=1\nchk_10_2=1\nchk_10_3=1\nedt_st_3=IL")
+            << QStringLiteral("*Y*A*Y*Y**EM:AA::IL~") << QStringLiteral("OA");
+        QTest::newRow("box 12 empty")
+            << QStringLiteral("edt_12_1=") << QStringLiteral("*Y*A*Y*I~") << QString();
+        QTest::newRow("box 11b Y4")
+            << QStringLiteral("edt_11b_qualifier=Y4\nedt_11b_OtherClaimID=PC1")
+            << QStringLiteral("~DMG*D8*19800102*M~REF*Y4*PC1~NM1*PR*") << QString();
+        QTest::newRow("box 20 outside lab")
+            << QStringLiteral("chk_20=1\nedt_20=40.00")
+            << QStringLiteral("~DTP*472*D8*20240301~PS1*1234567893*40.00~LX*2") << QString();
+        QTest::newRow("24H EPSDT")
+            << QStringLiteral("edt_24_epsdt_1=Y")
+            << QStringLiteral("~SV1*HC:99213:25*100.00*UN*1***1:2****Y~") << QString();
+        QTest::newRow("24H family planning")
+            << QStringLiteral("edt_24h_2=Y")
+            << QStringLiteral("~SV1*HC:97110:GP:59*50.00*UN*3***2*****Y~") << QString();
+        QTest::newRow("NDC in the shaded part")
+            << QStringLiteral("edt_additional_1=N4 12345-6789-01 UN2")
+            << QStringLiteral("~DTP*472*D8*20240301~LIN**N4*12345678901~CTP****2*UN~LX*2")
+            << QString();
+        QTest::newRow("ordering provider")
+            << QStringLiteral("edt_17_qualifier=DK")
+            << QStringLiteral(
+                   "~DTP*472*RD8*20240302-20240304~NM1*DK*1*KING*ROBERT****XX*1987654328")
+            << QStringLiteral("NM1*DN");
+        QTest::newRow("supervising provider after the facility")
+            << QStringLiteral("edt_17_qualifier=DQ")
+            << QStringLiteral("~HI*ABK:E119*ABF:I10~NM1*DQ*1*KING*ROBERT****XX*1987654328~LX*1")
+            << QStringLiteral("NM1*DN");
+        QTest::newRow("24I 0B of a line's rendering provider")
+            << QStringLiteral("edt_rendprov_npi_1=1000000004\nedt_idqualifier_1=0B\n"
+                              "edt_rendprov_nonnpi_1=R55")
+            << QStringLiteral("~NM1*82*1*SMITH*ANNA****XX*1000000004~REF*0B*R55~LX*2")
+            << QStringLiteral("REF*G2");
+        QTest::newRow("other insurance of a primary claim")
+            << QStringLiteral("chk_11d=1\nedt_9=DOE,JANE\nedt_9a=POL9\nedt_9d=KESTREL CHOICE POS")
+            << QStringLiteral("~SBR*S*G8*POL9*KESTREL CHOICE POS*****CI~OI***Y***Y~NM1*IL*1*DOE*"
+                              "JANE****MI*POL9~NM1*PR*2*KESTREL CHOICE POS*****PI*KCP01~LX*1")
+            << QString();
+        QTest::newRow("11d Yes without box 9")
+            << QStringLiteral("chk_11d=1") << QString() << QStringLiteral("SBR*S");
+        QTest::newRow("letters without a plain-Latin form")
+            << QStringLiteral("edt_2=GRO\u00df, BJ\u00d8RN \u0141\nedt_4=GRO\u00df, BJ\u00d8RN "
+                              "\u0141\nedt_17=\u00c6SA \u00d0\u00c9LIN")
+            << QStringLiteral("~NM1*IL*1*GROSS*BJORN*L***MI*W123456789~")
+            << QStringLiteral("*GRO*");
+    }
+    void boxesReachTheirSegments() {
+        QFETCH(QString, changes);
+        QFETCH(QString, present);
+        QFETCH(QString, absent);
+        RecordTable(db(), QStringLiteral("Insurance"))
+            .insert(Row{{QStringLiteral("Name"), QStringLiteral("KESTREL CHOICE POS")},
+                        {QStringLiteral("PayorID"), QStringLiteral("KCP01")}});
+        const QString k = insert(boxes(changes, boxes(QString::fromLatin1(kSelf))));
+        const auto outcome = write({k}, QStringLiteral("boxes.837"));
+        QVERIFY2(outcome.leftOut.empty(),
+                 qPrintable(x12::findingLines(outcome.leftOut).join(QLatin1Char('\n'))));
+        const x12::Document doc =
+            x12::read(readAll(m_files->filePath(QStringLiteral("boxes.837"))));
+        QByteArrayList segs;
+        for (const auto& seg : doc.segments)
+            segs << segText(seg);
+        const QString all = QString::fromUtf8(segs.join('~'));
+        QVERIFY2(present.isEmpty() || all.contains(present), qPrintable(all));
+        QVERIFY2(absent.isEmpty() || !all.contains(absent), qPrintable(all));
+        const QStringList problems = guideProblems(doc);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    void longRunsSplitIntoTransactionSets() {
+        const Row base = boxes(QString::fromLatin1(kSelf));
+        QStringList keys;
+        for (int i = 1; i <= 5; ++i)
+            keys << insert(boxes(QStringLiteral("edt_26=ACC%1").arg(i), base));
+        x12::X837Writer writer(x12::X837Settings::read(db()),
+                               QDateTime(QDate(2024, 3, 10), QTime(9, 30)));
+        QCOMPARE(x12::X837Writer::ClaimsPerSet, 5000);
+        writer.setClaimsPerSet(2);
+        std::vector<x12::X837Claim> claims;
+        x12::X837ClaimReader(db(), true).read(keys, [&claims](x12::X837Claim&& c) {
+            claims.push_back(std::move(c));
+        });
+        QCOMPARE(int(claims.size()), 5);
+        for (const auto& c : claims)
+            writer.addClaim(c, nullptr, x12::splitNames(c, nullptr), {});
+        // The reader checks every SE count and control number against its ST.
+        const x12::Document doc = x12::read(writer.finish());
+        QCOMPARE(int(doc.transactionSets.size()), 3);
+        QByteArrayList controls;
+        for (const auto& set : doc.transactionSets) {
+            controls << el(doc.segments[size_t(set.st)], 2);
+            // Each set names the submitter and begins its levels at 1.
+            QCOMPARE(el(doc.segments[size_t(set.st) + 1], 0), QByteArray("BHT"));
+            QCOMPARE(el(doc.segments[size_t(set.st) + 5], 0), QByteArray("HL"));
+            QCOMPARE(el(doc.segments[size_t(set.st) + 5], 1), QByteArray("1"));
+        }
+        QCOMPARE(controls, (QByteArrayList{"0001", "0002", "0003"}));
+        const auto ge = doc.segments[doc.segments.size() - 2];
+        QCOMPARE(el(ge, 1), QByteArray("3"));
+        QCOMPARE(int(x12::readClaims(doc).size()), 5);
+    }
+
+    void groupIdsOfMoreThan15Refused() {
+        x12::X837Settings s = x12::X837Settings::read(db());
+        QVERIFY(s.problems().isEmpty());
+        s.submitterId = QString(16, QLatin1Char('S'));
+        QVERIFY(!s.problems().isEmpty());
+        s.submitterId = QStringLiteral("SUB01");
+        s.receiverId = QString(80, QLatin1Char('R'));
+        QVERIFY(!s.problems().isEmpty());
     }
 
     void noClaimPassingWritesNoFile() {
@@ -622,14 +979,23 @@ private Q_SLOTS:
         // The secondary's own payer is still the claim's payer when read back.
         const auto records = x12::readClaims(doc);
         QCOMPARE(records.front()[x12::ClaimRecord::PayerName], QStringLiteral("ACME HEALTH"));
+
+        // A secondary claim to the primary's own payer is left out.
+        const QString same = insert(boxes(QStringLiteral("ID_Claim_Primary=") + p +
+                                              QStringLiteral("\nedt_26=ACC6\nPayorID=11111"),
+                                          boxes(QString::fromLatin1(kSelf))));
+        const auto refused = write({same}, QStringLiteral("same.837"));
+        QVERIFY(refused.written.isEmpty());
+        QCOMPARE(int(refused.leftOut.size()), 1);
+        QCOMPARE(refused.leftOut.front().findings.front().code, QStringLiteral("11d"));
     }
 
     void facilityPayToAndReferringLoops() {
-        const QString k =
-            insert(boxes(QString::fromLatin1(kOther) +
-                             QStringLiteral("\nedt_32_1=EAST CLINIC\nedt_32_2=7 PINE RD\n"
-                                            "edt_32_3=URBANA\nedt_32_6=61801\nedt_32_a=1000000004"),
-                         boxes(QString::fromLatin1(kSelf))));
+        const QString k = insert(
+            boxes(QString::fromLatin1(kOther) +
+                      QStringLiteral("\nedt_32_1=EAST CLINIC\nedt_32_2=7 PINE RD\n"
+                                     "edt_32_3=URBANA\nedt_32_6=618011234\nedt_32_a=1000000004"),
+                  boxes(QString::fromLatin1(kSelf))));
         QCOMPARE(write({k}, QStringLiteral("facility.837")).written, QStringList{k});
         QByteArrayList segs;
         for (const auto& s :
@@ -642,7 +1008,7 @@ private Q_SLOTS:
                  all.constData());
         QVERIFY2(all.contains("~NM1*DN*1*KING*ROBERT****XX*1987654328~"), all.constData());
         QVERIFY2(all.contains("~NM1*77*2*EAST CLINIC*****XX*1000000004~N3*7 PINE RD~N4*URBANA*IL*"
-                              "61801~LX*1"),
+                              "618011234~LX*1"),
                  all.constData());
         QVERIFY2(all.contains("~PAT*G8~NM1*QC*1*ROE*RICHARD~"), all.constData());
         QVERIFY2(all.contains("~CLM*ACC4*150.00***11:B:1*Y*A*Y*Y~DTP*431*D8*20240220~"),
@@ -651,6 +1017,31 @@ private Q_SLOTS:
                  all.constData());
         QVERIFY2(all.contains("~SV1*HC:97110:GP:59*50.00*UN*3***2~DTP*472*RD8*20240302-20240304"),
                  all.constData());
+    }
+
+    void settingsCommand() {
+        const QStringList head{QStringLiteral("--data-dir"), m_db->dataDir(),
+                               QStringLiteral("settings")};
+        QByteArray out, err;
+        QCOMPARE(runCli(head + QStringList{"set", "x12receiverid", "CLEARING01"}, &out, &err), 0);
+        QCOMPARE(x12::X837Settings::read(db()).receiverId, QStringLiteral("CLEARING01"));
+        QCOMPARE(runCli(head + QStringList{"get", "X12ReceiverID"}, &out, &err), 0);
+        QCOMPARE(out, QByteArray("CLEARING01\n"));
+        QCOMPARE(runCli(head + QStringList{"set", "X12NextControlNumber", "77"}, &out, &err), 0);
+        QCOMPARE(nextControl(), qint64(77));
+        // Refused: a value that is no number, a control number out of range, a name the row
+        // does not have, its key, a quote in a name; nothing changes.
+        const QList<QStringList> refused = {{"set", "X12NextControlNumber", "7x"},
+                                            {"set", "X12NextControlNumber", "0"},
+                                            {"set", "X12Production", "yes"},
+                                            {"set", "NoSuchSetting", "1"},
+                                            {"set", "ID_Setting", "{X}"},
+                                            {"get", "X12ReceiverID' OR '1'='1"},
+                                            {"set", "X12ReceiverID"}};
+        for (const QStringList& args : refused)
+            QVERIFY2(runCli(head + args, &out, &err) != 0, qPrintable(args.join(u' ')));
+        QCOMPARE(nextControl(), qint64(77));
+        QCOMPARE(x12::X837Settings::read(db()).receiverId, QStringLiteral("CLEARING01"));
     }
 
     void commandLine() {
