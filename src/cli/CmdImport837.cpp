@@ -1,5 +1,7 @@
 // import-837: new claims from an 837P file; admin-password: sets the administrator password.
 #include "cli/CliCommand.h"
+#include "common/InputFile.h"
+#include "common/SecretInput.h"
 #include "data/AppConfig.h"
 #include "data/DbError.h"
 #include "data/MainDB.h"
@@ -7,15 +9,19 @@
 #include "x12/Import837.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace z6::cli {
 namespace {
+
+// The import reader stops at 512 MB itself; this refuses devices and pipes before it starts.
+constexpr qint64 MaxImport837Bytes = qint64(512) * 1024 * 1024;
 
 int runImport(Context& ctx) {
     if (ctx.args.size() != 1)
         throw Error(QStringLiteral("usage: zentrix6-cli import-837 FILE"));
     const QString path = ctx.args.first();
+    // An 837P file is read whole: a device or a pipe is refused before the database is opened.
+    InputFile::checkRegular(path, MaxImport837Bytes);
     openDatabase();
     QStringList keys;
     try {
@@ -35,14 +41,13 @@ int runAdminPassword(Context& ctx) {
     if (!ctx.args.isEmpty())
         throw Error(QStringLiteral("usage: zentrix6-cli admin-password  (reads the password from "
                                    "standard input)"));
-    QFile in;
-    if (!in.open(stdin, QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot read standard input."));
-    // The first line is the password, as typed: only the line break is not part of it.
-    QByteArray line = in.readLine();
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    const QString password = QString::fromUtf8(line);
+    // At a terminal the password is asked for and not shown; from a script it is the first
+    // line of standard input, as typed: only the line break is not part of it.
+    const std::optional<QString> typed =
+        SecretInput::isTerminal()
+            ? SecretInput::readHidden(QStringLiteral("Administrator password: "))
+            : SecretInput::readLine();
+    const QString password = typed.value_or(QString());
     if (password.trimmed().isEmpty())
         throw Error(QStringLiteral("The administrator password must not be empty; nothing was "
                                    "changed."));

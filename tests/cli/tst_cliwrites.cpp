@@ -854,6 +854,7 @@ private Q_SLOTS:
             {"import-codes", {"import-codes", "icd10", "IN"}},
             {"calendar import", {"calendar", "import", "IN"}},
             {"keys file", {"claim", "export", "--keys-file", "IN"}},
+            {"import-837", {"import-837", "IN"}},
         };
         for (const auto& r : readers) {
             QTest::addRow("%s, /dev/zero", r.name)
