@@ -118,10 +118,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("module");
         QTest::addColumn<int>("formType");
         QTest::addColumn<QString>("name");
+        // The claim screen of the other edition is docked when another module came between.
         QTest::newRow("02/12 claim") << 0 << 2 << "claim0212";
+        QTest::newRow("claims list") << 1 << 2 << "claims";
         QTest::newRow("08/05 claim") << 0 << 1 << "claim0805";
         QTest::newRow("02/12 template") << 13 << 2 << "template0212";
-        QTest::newRow("claims list") << 1 << 2 << "claims";
     }
     void windowInsideTheScreen() {
         QFETCH(int, module);
@@ -138,6 +139,9 @@ private Q_SLOTS:
         QWidget* screen = main().dockedScreen();
         QVERIFY(screen);
         auto* entry = qobject_cast<TfrmClaimEntry*>(screen);
+        if (module == 0)
+            QCOMPARE(entry->pickEdition(),
+                     formType == 1 ? PickOpener::Edition::Form0805 : PickOpener::Edition::Form0212);
         const QList<int> steps = entry && entry->enlargeButton()->isVisibleTo(entry)
                                      ? QList<int>{-2, 0, 5}
                                      : QList<int>{0};
@@ -185,7 +189,7 @@ private Q_SLOTS:
     void navigationBarKeepsItsWidth() {
         // Switching modules does not move the work area sideways.
         const int width = main().navigationBar()->width();
-        for (int module : {0, 1, 13, 2, 0}) {
+        for (int module : {0, 1, 13, 0, 13}) {
             m_prompts->answers = {QMessageBox::No};
             QVERIFY(main().openModule(module));
             QTest::qWait(20);
