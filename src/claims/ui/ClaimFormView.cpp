@@ -308,14 +308,14 @@ void ClaimFormView::layoutEditors() {
     };
     for (QWidget* w : m_editors) {
         QRect r = toPixels(m_boxOf.value(w)->rect);
-        // The font of a zoom step is taller than its box at the smaller steps: the editor
-        // grows about the box's middle until whole letters fit (a comma must not read as a
-        // full stop), staying within the printed row.
+        // The font of a zoom step is taller than its box: the editor grows about the box's
+        // middle until whole letters fit (a comma must not read as a full stop). Its frame
+        // and fill may then lie over the form's rules by a pixel or two; the text keeps to
+        // the box.
         if (qobject_cast<QLineEdit*>(w)) {
             const int needed = textHeight(w->fontMetrics());
             if (r.height() < needed) {
-                const int grow = needed - r.height();
-                r.setTop(r.top() - grow / 2);
+                r.setTop(r.top() - (needed - r.height()) / 2);
                 r.setHeight(needed);
             }
         }
