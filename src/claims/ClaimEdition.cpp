@@ -135,6 +135,18 @@ std::vector<WriteBackPair> patientSetCommon() {
     };
 }
 
+// The pairs whose claim column the edition carries: a check-box column only when the
+// edition's form has that group.
+std::vector<WriteBackPair> carriedOnly(std::vector<WriteBackPair> pairs,
+                                       const QStringList& checkGroups) {
+    std::erase_if(pairs, [&checkGroups](const WriteBackPair& p) {
+        const QString column = QLatin1String(p.claimColumn);
+        return column.startsWith(QLatin1String("chk_"), Qt::CaseInsensitive) &&
+               !checkGroups.contains(column, Qt::CaseInsensitive);
+    });
+    return pairs;
+}
+
 std::vector<WriteBackBlock> writeBackBlocks(const std::vector<WriteBackPair>& patientSet) {
     std::vector<WriteBackBlock> b;
     b.push_back({"RefProvider",
@@ -247,7 +259,9 @@ ClaimEdition ClaimEdition::build0212() {
     e.relationCopiesForSpouseAndChild = true;
     e.secondaryLooksUpPatient = true;
     e.secondaryDatesToday = true;
-    e.m_patientSet = patientSetCommon();
+    // The form has no box 8 statuses: a claim of this edition neither compares nor writes
+    // them, so a patient's marital, student and employment status survive its save.
+    e.m_patientSet = carriedOnly(patientSetCommon(), e.checkGroups);
     e.m_patientSet.push_back({"In_OtherClaimIDQualifier", "edt_11b_qualifier"});
     e.m_patientSet.push_back({"In_OtherClaimID", "edt_11b_OtherClaimID"});
     e.writeBack = writeBackBlocks(e.m_patientSet);

@@ -112,7 +112,8 @@ public:
     bool writeBackCodes;
     bool patientComparesAll;
     bool writeBackSecondaries;
-    // The 31 (02/12) or 33 (08/05) pairs compared and written by the patient step.
+    // The pairs compared and written by the patient step: 28 on 02/12 (which has no box 8
+    // statuses), 33 on 08/05.
     const std::vector<WriteBackPair>& patientSet() const;
 
     // Section jumps (F8/F7): box names in tab order.

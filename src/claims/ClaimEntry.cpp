@@ -883,8 +883,13 @@ void ClaimEntry::leaveNameBox(NameBox box) {
             clearBlock(box);
             return;
         }
-        // The patient step runs on the claim as stored; a claim not stored yet has none.
-        if (m_toOpen.mode == ClaimToOpen::Mode::Stored) {
+        // The patient step runs on the claim as stored. A claim not stored yet (a new copy)
+        // has none: it lets go of the old patient, so that its save makes the new record
+        // instead of asking again about the one it was copied with.
+        if (m_toOpen.mode != ClaimToOpen::Mode::Stored) {
+            ClaimEntryLoading loading(*this);
+            put(link, QVariant());
+        } else {
             ReferenceWriteBack wb(m_db, m_edition, m_ask);
             wb.runPatientStep(m_toOpen.key);
             if (auto stored = ClaimStore::readClaim(m_db, m_toOpen.key)) {
@@ -943,6 +948,9 @@ void ClaimEntry::fill(FillKind kind, const Row& record, int line, const QString&
         const QString amount = record.text(QStringLiteral("Amount"));
         if (auto m = Money::parse(ClaimRules::normalizeMoney(amount.trimmed())))
             m_unitCharge[size_t(line - 1)] = *m;
+        // The charge came from the list, not from typing: the totals follow it now, as they
+        // would when the box is left.
+        chargeStep(line, false);
     }
     if (kind == FillKind::Provider)
         setPoBoxVisible(record.text(QStringLiteral("PO_Box_Checks")) == QLatin1String("Y"));

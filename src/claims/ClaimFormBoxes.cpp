@@ -494,6 +494,18 @@ int fontPointSize(int zoomStep) {
     }
 }
 
+QString boxName(const Box& box) {
+    // The form's number sits after the column's prefix: edtD_24a_TO_2, edD_31_3, edt_11c.
+    const QStringList parts = box.column.split(QLatin1Char('_'));
+    QString name = parts.value(1);
+    if (name.isEmpty() || !name.front().isDigit())
+        name = box.column;
+    QString text = QStringLiteral("Box ") + name;
+    if (box.line)
+        text += QStringLiteral(", line %1").arg(box.line);
+    return text;
+}
+
 double zoomScale(int zoomStep) {
     return (10 + qBound(-2, zoomStep, 5)) / 10.0;
 }

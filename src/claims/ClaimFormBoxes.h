@@ -69,6 +69,9 @@ struct Form {
     QStringList columns() const;
 };
 
+// How a message names a box: "Box 3", "Box 24a, line 2".
+QString boxName(const Box& box);
+
 // The form of an edition (built once).
 const Form& form(Edition edition);
 

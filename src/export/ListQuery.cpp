@@ -104,7 +104,7 @@ void ListQuery::followFilterAndOrder(const ListQuery& list) {
     m_groupColumn = -1;
     m_groupExpression = list.m_groupExpression;
     if (m_groupExpression.isEmpty() && list.m_groupColumn >= 0)
-        m_groupExpression = list.m_columns[list.m_groupColumn].expression;
+        m_groupExpression = groupExpression(list.m_columns[list.m_groupColumn]);
 }
 
 void ListQuery::setGroup(int column) {
@@ -119,7 +119,7 @@ std::vector<ListQuery::OrderPart> ListQuery::orderParts() const {
     if (!m_groupExpression.isEmpty())
         parts.push_back({m_groupExpression, true});
     else if (m_groupColumn >= 0)
-        parts.push_back({m_columns[m_groupColumn].expression, true});
+        parts.push_back({groupExpression(m_columns[m_groupColumn]), true});
     parts.push_back(
         {m_sortExpression.isEmpty() ? sortExpression(m_columns[m_sortColumn]) : m_sortExpression,
          m_sortAscending});
@@ -142,6 +142,13 @@ QString ListQuery::sortExpression(const ListColumn& column) {
     default:
         return column.expression;
     }
+}
+
+QString ListQuery::groupExpression(const ListColumn& column) {
+    if (column.kind != ColumnKind::DateTime)
+        return column.expression;
+    // Stored as YYYY-MM-DD HH:MM:SS: the first ten characters are the day.
+    return QStringLiteral("SUBSTR(CAST(%1 AS VARCHAR(30)), 1, 10)").arg(column.expression);
 }
 
 QString ListQuery::findExpression(const ListColumn& column) {

@@ -140,6 +140,9 @@ public:
     // What a "contains" find compares with: dates (and the date of a time stamp) as the grid
     // shows and the user types them, MM/DD/YYYY, not as stored; other columns as they are.
     static QString findExpression(const ListColumn& column);
+    // What a list grouped by the column groups by: a date and time by its date alone (one
+    // group a day, as the group's caption names it), anything else by its stored value.
+    static QString groupExpression(const ListColumn& column);
 
     // The LIKE pattern for a find text: % and _ and \ in the text match themselves.
     static QString likePattern(const QString& text);

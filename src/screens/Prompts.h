@@ -28,6 +28,10 @@ public:
                              bool* ok);
 
     // The prompts in use (the real dialogs unless a test installed its own).
+    // A message box as wide as its title needs: a short question under a long screen
+    // caption ("Save Changes?") otherwise shows the caption cut.
+    static void widenForTitle(QMessageBox& box);
+
     static Prompts& current();
     // Installs other prompts (nullptr restores the real dialogs). Not owned.
     static void install(Prompts* prompts);

@@ -582,9 +582,17 @@ void RecordEditor::presentColumns(const Row& row, const QStringList& columns) {
 }
 
 void RecordEditor::takeDates() {
-    for (const Binding& b : m_bindings)
-        if (b.kind == Kind::Date || b.kind == Kind::TypedDate)
+    m_refused = nullptr;
+    for (const Binding& b : m_bindings) {
+        if (b.kind != Kind::Date && b.kind != Kind::TypedDate)
+            continue;
+        try {
             takeBox(b, m_row);
+        } catch (const Error&) {
+            m_refused = b.box;
+            throw;
+        }
+    }
 }
 
 void RecordEditor::remove() {

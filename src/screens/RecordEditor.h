@@ -103,8 +103,10 @@ public:
     // Shows these columns of the row again (the keeper changed them); the state stays.
     void presentColumns(const Row& row, const QStringList& columns);
     void setPresentedState(State state) { setState(state); }
-    // Takes every date box into the row again; throws Error for one that holds no whole date.
+    // Takes every date box into the row again; throws Error for one that holds no whole date,
+    // whose box refusedBox() then names (nullptr after a take that went through).
     void takeDates();
+    QWidget* refusedBox() const { return m_refused; }
     // Asked when the user changes a box while nothing is being edited: true when the keeper
     // started editing, so that the change is taken. Unset, a shown row goes into editing and
     // an empty pane refuses the change.
@@ -158,6 +160,7 @@ private:
     Row m_stored;
     Row m_row;
     bool m_showing = false;
+    QPointer<QWidget> m_refused;
 };
 
 } // namespace z6

@@ -78,9 +78,11 @@ void TdlgUpdateTableInfo::setResponder(Responder r) {
 }
 
 void TdlgUpdateTableInfo::keyPressEvent(QKeyEvent* event) {
-    // Escape would close it without an answer; one of the three buttons must be chosen.
+    // With no close box, Escape is the way out that changes nothing: Leave.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
+        m_answer = Answer::Leave;
+        accept();
         return;
     }
     QDialog::keyPressEvent(event);

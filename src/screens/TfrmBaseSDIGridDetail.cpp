@@ -134,7 +134,7 @@ void TfrmBaseSDIGridDetail::fillFindColumns() {
 void TfrmBaseSDIGridDetail::listChanged() {
     const bool empty = m_model->isEmpty();
     // A row being typed keeps its pane even when the list it will join is empty.
-    m_detail->setVisible(!empty || (m_editor && m_editor->isEditing()));
+    m_detail->setVisible(m_detailShown && (!empty || (m_editor && m_editor->isEditing())));
     if (m_moving)
         return;
     if (!empty && !m_grid->currentIndex().isValid()) {
@@ -366,9 +366,10 @@ void TfrmBaseSDIGridDetail::showFloatingList(QWidget* owner, QObject* opener,
     m_pickOpener = dynamic_cast<PickOpener*>(opener);
     m_opener = m_pickOpener ? opener : nullptr;
     setDisplay(Display::Floating);
-    m_detail->hide();
     const bool detail =
         purpose == QLatin1String("Physicians") || purpose == QLatin1String("QuickEvent");
+    m_detailShown = detail;
+    m_detail->hide();
     if (purpose == QLatin1String("ScrubList")) {
         showAsWindow(owner, QSize(600, 400));
         ownToolbar()->hide();
@@ -407,10 +408,8 @@ void TfrmBaseSDIGridDetail::findOpenerText(const QString& text) {
 }
 
 void TfrmBaseSDIGridDetail::focusListOrFind() {
-    if (m_model && !m_model->isEmpty())
-        m_grid->setFocus(Qt::OtherFocusReason);
-    else
-        m_find->lookFor()->setFocus(Qt::OtherFocusReason);
+    m_find->lookFor()->setFocus(Qt::OtherFocusReason);
+    m_find->lookFor()->selectAll();
 }
 
 std::optional<Row> TfrmBaseSDIGridDetail::currentStoredRow() {

@@ -107,9 +107,10 @@ protected:
     // Copies the current row into the opener (pick mode).
     virtual void PickRecord(QObject* sender);
     // Pick mode helpers: the opener's box text (trimmed) goes into the find box and the find
-    // runs when it is not empty; the grid takes the focus when the list has rows, the find box
-    // otherwise; the stored row of the grid's current row with every column (an error is shown
-    // and nothing returned when it cannot be read).
+    // runs when it is not empty; the find box takes the focus (in a floating list too: keys
+    // typed there refine the find and Enter finds, never picks the row that happens to be
+    // highlighted; Tab or a click reaches the grid); the stored row of the grid's current row
+    // with every column (an error is shown and nothing returned when it cannot be read).
     void findOpenerText(const QString& text);
     void focusListOrFind();
     std::optional<Row> currentStoredRow();
@@ -117,9 +118,11 @@ protected:
     virtual void ShowDetail(int row);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The "In:" box lists the captions of the columns the grid shows, in their order: called
+    // again when a descendant shows or hides a column.
+    void fillFindColumns();
 
 private:
-    void fillFindColumns();
     void applyDesignedLayout();
     void listChanged();
     // The first column at or after this one that the grid shows.
@@ -132,6 +135,9 @@ private:
     QSplitter* m_split;
     RecordGrid* m_grid;
     QWidget* m_detail;
+    // False in a floating list without a detail pane (pick mode): the pane stays hidden
+    // whatever the list holds.
+    bool m_detailShown = true;
     SqlListModel* m_model = nullptr;
     MainDB* m_db = nullptr;
     QPointer<QObject> m_opener;

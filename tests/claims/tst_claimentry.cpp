@@ -138,7 +138,8 @@ private Q_SLOTS:
         insert(s("RefProvider"), {{s("Name"), s("REF ONE")}});
         insert(s("ClaimDefault"), {{s("ClaimDefaultName"), s("Zulu")}});
         insert(s("ClaimDefault"), {{s("ClaimDefaultName"), s("Alpha")}});
-        const ClaimEdition& edition = form0212 ? ClaimEdition::form0212() : ClaimEdition::form0805();
+        const ClaimEdition& edition =
+            form0212 ? ClaimEdition::form0212() : ClaimEdition::form0805();
         const ClaimStore::PickLists lists = ClaimStore::readPickLists(db(), form0212);
         m_entry = std::make_unique<ClaimEntry>(db(), edition);
         m_entry->open(ClaimToOpen::newClaim());
@@ -151,9 +152,9 @@ private Q_SLOTS:
                 QCOMPARE(got.upperNames, one.upperNames);
             }
         }
-        QCOMPARE(lists.names[0].names, form0212 ? QStringList({s("MOSS, BO"), s("ZED, AL")})
-                                                : QStringList({s("ABLE, MO"), s("MOSS, BO"),
-                                                               s("ZED, AL")}));
+        QCOMPARE(lists.names[0].names,
+                 form0212 ? QStringList({s("MOSS, BO"), s("ZED, AL")})
+                          : QStringList({s("ABLE, MO"), s("MOSS, BO"), s("ZED, AL")}));
         QCOMPARE(lists.names[3].names, QStringList({s("DR A"), s("DR B")}));
         const auto templates = ClaimStore::templateList(db());
         QCOMPARE(templates.size(), size_t(2));
@@ -449,6 +450,74 @@ private Q_SLOTS:
         QCOMPARE(e.text(s("edt_2")), s("DOE, JANET"));
         QCOMPARE(e.text(s("ID_Patient")), patient);
         QCOMPARE(RecordTable(db(), s("Patient")).count(), 1);
+    }
+
+    void patientNameChangedOnANewCopy_data() {
+        QTest::addColumn<bool>("form0212");
+        QTest::newRow("08/05") << false;
+        QTest::newRow("02/12") << true;
+    }
+    void patientNameChangedOnANewCopy() {
+        // A new copy is not stored yet: Yes lets go of the patient it was copied with, and
+        // its save makes the new patient without asking again.
+        QFETCH(bool, form0212);
+        const QString patient = insert(s("Patient"), Row{{s("Pt_Name"), s("DOE, JANE")},
+                                                         {s("Pt_DOB"), QDate(1990, 1, 1)},
+                                                         {s("IsActive"), s("Y")}});
+        m_entry = std::make_unique<ClaimEntry>(db(), form0212 ? ClaimEdition::form0212()
+                                                              : ClaimEdition::form0805());
+        ClaimEntry& e = *m_entry;
+        e.open(ClaimToOpen::newClaim());
+        e.fillFromKey(FillKind::Patient, patient);
+        const QString first = savedClaim();
+        QCOMPARE(e.text(s("ID_Patient")), patient);
+
+        QStringList asked;
+        e.setConfirm([&asked](const QString& q) {
+            asked << q;
+            return true;
+        });
+        e.setWriteBackAsk([&asked](const QString& table) {
+            asked << table;
+            return ReferenceWriteBack::Answer::Leave;
+        });
+        e.open(ClaimToOpen::copyOf(first));
+        QCOMPARE(e.modeText(), s("New Copy"));
+        e.enterNameBox(NameBox::Patient);
+        e.setBox(s("edt_2"), s("DOE, JOHN"));
+        e.leaveNameBox(NameBox::Patient);
+        QCOMPARE(asked, QStringList{s("Patient Name has changed. Would you like to create a new "
+                                      "patient record ?")});
+        QCOMPARE(e.text(s("ID_Patient")), QString());
+        const auto saved = e.save();
+        QVERIFY2(saved.saved, qPrintable(saved.error));
+        QCOMPARE(asked.size(), 1);
+        const QString created = ClaimStore::readClaim(db(), saved.key)->text(s("ID_Patient"));
+        QVERIFY(!created.isEmpty());
+        QVERIFY(created != patient);
+        QCOMPARE(RecordTable(db(), s("Patient")).byKey(created)->text(s("Pt_Name")),
+                 s("DOE, JOHN"));
+        QCOMPARE(RecordTable(db(), s("Patient")).byKey(patient)->text(s("Pt_Name")),
+                 s("DOE, JANE"));
+    }
+
+    void procedurePickedMovesTheTotal() {
+        // A procedure picked from its list fills 24F: box 28 follows at once, not only once
+        // a charge box is left.
+        ClaimEntry& e = fresh();
+        e.setBox(s("edtD_24a_1"), s("11/02/2026"));
+        e.setBox(s("edt_24f_1"), s("10"));
+        e.leaveCharge(1);
+        QCOMPARE(e.text(s("edt_28")), s("10.00"));
+        e.setBox(s("edtD_24a_2"), s("11/02/2026"));
+        e.fill(FillKind::Procedure,
+               Row{{s("ID_ProcedureCode"), s("{P}")},
+                   {s("Code"), s("99213")},
+                   {s("Amount"), s("75.5")}},
+               2);
+        QCOMPARE(e.text(s("edt_24d_2")), s("99213"));
+        QCOMPARE(e.text(s("edt_24f_2")), s("75.50"));
+        QCOMPARE(e.text(s("edt_28")), s("85.50"));
     }
 
     void checkBoxGroupsAndRelationship() {

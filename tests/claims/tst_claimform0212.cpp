@@ -17,6 +17,7 @@
 #include "../app/AppTestSupport.h"
 #include <QFile>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -29,6 +30,18 @@ using z6::test::sampleClaimJson;
 using z6::test::typeInto;
 
 namespace {
+
+// Rows of an image holding ink (a dark pixel): how tall the drawn letters are.
+int inkRows(const QImage& image) {
+    int rows = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 90) {
+                ++rows;
+                break;
+            }
+    return rows;
+}
 
 QString storedText(MainDB& db, const QString& key, const QString& column) {
     const std::optional<Row> r = RecordTable(db, QStringLiteral("Claim")).byKey(key);
@@ -53,6 +66,10 @@ private Q_SLOTS:
     void failedSaveKeepsTypedValues();
     void scrubReviewFocus_data();
     void scrubReviewFocus();
+    void lettersWholeAtEveryZoom_data();
+    void lettersWholeAtEveryZoom();
+    void firstKeyOfADateOnAnEmptyScreen();
+    void refusedDateNamesItsBox();
     void screenshots();
 
 private:
@@ -272,7 +289,8 @@ void TestClaimForm0212::saveThroughTheScreen() {
     // A date that is no date stops the save and says why.
     typeInto(form, QStringLiteral("edtD_14"), QStringLiteral("13/45/2020"));
     QVERIFY(!m_screen->runAction(Act::EditCommit));
-    QVERIFY(m_prompts->told.contains(QStringLiteral("Date must be in the format MM/DD/YYYY.")));
+    QVERIFY(
+        m_prompts->told.contains(QStringLiteral("Box 14: Date must be in the format MM/DD/YYYY.")));
     QVERIFY(m_screen->entry().isEditing());
 }
 
@@ -339,6 +357,8 @@ void TestClaimForm0212::scrubReviewFocus() {
         TfrmClaimForm0212::openScrubReview(m_db->db(), nullptr, keys.value(0), code);
     QVERIFY(review);
     QVERIFY(QTest::qWaitForWindowExposed(review.data()));
+    // Maximised: the whole window on any screen.
+    QVERIFY(review->isMaximized());
     review->activateWindow();
     QTRY_COMPARE(review->form()->editorByName(box), QApplication::focusWidget());
     QVERIFY(!review->isPermanent());
@@ -346,6 +366,82 @@ void TestClaimForm0212::scrubReviewFocus() {
     QVERIFY(!review->isActionEnabled(Act::FilePrint));
     review->close();
     QTRY_VERIFY(!review);
+}
+
+void TestClaimForm0212::lettersWholeAtEveryZoom_data() {
+    QTest::addColumn<int>("step");
+    for (int step = -2; step <= 5; ++step)
+        QTest::newRow(qPrintable(QStringLiteral("%1%").arg(100 + 10 * step))) << step;
+}
+
+void TestClaimForm0212::lettersWholeAtEveryZoom() {
+    // The letters a box shows are as tall as the same text drawn with nothing to cut it: the
+    // commas of "Last, First" keep their tails.
+    QFETCH(int, step);
+    m_screen->setZoomStep(step);
+    QCOMPARE(m_screen->form()->zoom(), step);
+    // Texts short enough for their boxes: letters scrolled out of sight are not cut ones.
+    const std::pair<const char*, const char*> boxes[] = {{"edt_2", "MOORE, LUIS, Eg"},
+                                                         {"edt_12_1", "Signature on File"},
+                                                         {"edtD_3", "g,j"},
+                                                         {"edt_24f_1", "g,j"}};
+    for (const auto& [column, typed] : boxes) {
+        const QString text = QString::fromLatin1(typed);
+        QLineEdit* box = m_screen->form()->lineEdit(QLatin1String(column));
+        QVERIFY(box);
+        box->setText(text);
+        box->setCursorPosition(0);
+        QImage shown(box->size(), QImage::Format_RGB32);
+        shown.fill(Qt::white);
+        box->render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+        QImage free(box->width(), box->height() * 4, QImage::Format_RGB32);
+        free.fill(Qt::white);
+        {
+            QPainter p(&free);
+            p.setFont(box->font());
+            p.setPen(Qt::black);
+            p.drawText(free.rect(), Qt::AlignLeft | Qt::AlignVCenter, text);
+        }
+        QCOMPARE(inkRows(shown), inkRows(free));
+        // The box stays within the row the form prints it in.
+        const QRectF unitRect = m_screen->form()->editorRectInUnits(box);
+        QVERIFY2(unitRect.height() <= 17, column);
+    }
+}
+
+void TestClaimForm0212::firstKeyOfADateOnAnEmptyScreen() {
+    // Two templates: Cancel leaves an empty screen that the first key starts a claim on.
+    for (const char* name : {"North", "South"})
+        RecordTable(m_db->db(), QStringLiteral("ClaimDefault"))
+            .insert(Row{{QStringLiteral("ClaimDefaultName"), QString::fromLatin1(name)}});
+    m_screen->openClaim(QStringLiteral("0"));
+    m_screen->runAction(Act::EditCancel);
+    QCOMPARE(m_screen->entry().state(), ClaimEntry::State::Empty);
+    ClaimFormView* form = m_screen->form();
+    typeInto(form, QStringLiteral("edtD_24a_1"), QStringLiteral("12012026"));
+    QCOMPARE(form->lineEdit(QStringLiteral("edtD_24a_1"))->text().remove(QLatin1Char('/')),
+             QStringLiteral("12012026"));
+    QCOMPARE(m_screen->entry().text(QStringLiteral("edtD_24a_1")), QStringLiteral("12/01/2026"));
+    // The "to" date follows, F4 copies the line.
+    form->focusBox(QStringLiteral("edtD_24a_TO1"));
+    QCOMPARE(m_screen->entry().text(QStringLiteral("edtD_24a_TO1")), QStringLiteral("12/01/2026"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    QCOMPARE(m_screen->entry().text(QStringLiteral("edtD_24a_2")), QStringLiteral("12/01/2026"));
+    QVERIFY(m_screen->runAction(Act::EditCommit));
+    QCOMPARE(RecordTable(m_db->db(), QStringLiteral("Claim")).count(), 1);
+}
+
+void TestClaimForm0212::refusedDateNamesItsBox() {
+    ClaimFormView* form = m_screen->form();
+    typeInto(form, QStringLiteral("edt_2"), QStringLiteral("SMITH, ANN"));
+    typeInto(form, QStringLiteral("edtD_3"), QStringLiteral("02302026"));
+    typeInto(form, QStringLiteral("edt_Title_1"), QStringLiteral("NEW PAYER"));
+    QVERIFY(!m_screen->runAction(Act::EditCommit));
+    QCOMPARE(m_prompts->told.value(0),
+             QStringLiteral("Box 3: Date must be in the format MM/DD/YYYY."));
+    QCOMPARE(form->focusedColumn(), QStringLiteral("edtD_3"));
+    QCOMPARE(form->lineEdit(QStringLiteral("edtD_3"))->text(), QStringLiteral("02302026"));
+    QVERIFY(m_screen->entry().isEditing());
 }
 
 void TestClaimForm0212::screenshots() {

@@ -469,6 +469,41 @@ private Q_SLOTS:
         QCOMPARE(m->index(rowOf(s, "{B}"), amountCol).data().toString(), QStringLiteral("99.50"));
     }
 
+    // Grouped by the day a claim was made: one group a day, whatever the hour.
+    void groupingByCreateDate() {
+        m_db->db().exec(QStringLiteral("UPDATE Claim SET CreateDate = '2024-05-06 15:30:00' "
+                                       "WHERE ID_Claim = '{B}'"));
+        m_db->db().exec(QStringLiteral("UPDATE Claim SET CreateDate = '2024-05-07 09:00:00' "
+                                       "WHERE ID_Claim = '{C}'"));
+        TfrmClaim s;
+        s.groupBy(QStringLiteral("Create Date"));
+        auto* m = s.model();
+        QStringList groups;
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->isGroupRow(r))
+                groups << m->index(r, 0).data().toString();
+        QCOMPARE(groups,
+                 (QStringList{"Create Date : 05/06/2024 (4)", "Create Date : 05/07/2024 (1)"}));
+    }
+
+    // The "In:" box offers the columns the grid shows: Balance Due only on the 08/05 form.
+    void findColumnsFollowTheFormType() {
+        TfrmClaim s;
+        auto offered = [&s] {
+            QStringList out;
+            for (int i = 0; i < s.findPanel()->columnBox()->count(); ++i)
+                out << s.findPanel()->columnBox()->itemText(i);
+            return out;
+        };
+        s.setFormType(2);
+        QVERIFY(!offered().contains(QStringLiteral("Balance Due")));
+        QVERIFY(offered().contains(QStringLiteral("Patient Name")));
+        s.setFormType(1);
+        QVERIFY(offered().contains(QStringLiteral("Balance Due")));
+        s.setFormType(2);
+        QVERIFY(!offered().contains(QStringLiteral("Balance Due")));
+    }
+
     // Grouped by status: a row per group with its count and sums before its claims; the bulk
     // actions pass the group rows by.
     void grouping() {

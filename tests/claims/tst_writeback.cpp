@@ -231,6 +231,40 @@ private Q_SLOTS:
         QCOMPARE(updated.text(s("IsActive")), s("Y"));
     }
 
+    void patientStatusesThe0212FormLacksAreKept() {
+        // A patient with box 8 statuses, which the 02/12 form does not carry.
+        ClaimEntry e(db(), ClaimEdition::form0212());
+        const QString patient = insert(s("Patient"), Row{{s("Pt_Name"), s("MOORE, LUIS, E")},
+                                                         {s("Pt_DOB"), QDate(1971, 5, 6)},
+                                                         {s("Pt_StatusMar"), 2},
+                                                         {s("Pt_StatusEdu"), 3},
+                                                         {s("Pt_StatusEmp"), 1},
+                                                         {s("IsActive"), s("Y")}});
+        e.open(ClaimToOpen::newClaim());
+        e.setWriteBackAsk([this](const QString& t) {
+            m_asked << t;
+            return Answer::Update;
+        });
+        // Picked from the list and not changed: nothing to ask.
+        e.fillFromKey(FillKind::Patient, patient);
+        const auto saved = e.save();
+        QVERIFY(saved.saved);
+        QCOMPARE(m_asked, QStringList());
+        QCOMPARE(link(saved.key, "ID_Patient"), patient);
+
+        // Changed and updated: what the claim does not hold stays as it was.
+        e.open(ClaimToOpen::newClaim());
+        e.fillFromKey(FillKind::Patient, patient);
+        e.setBox(s("edt_5"), s("9 NEW ST"));
+        QVERIFY(e.save().saved);
+        QCOMPARE(m_asked, QStringList{s("Patient")});
+        const Row updated = record(s("Patient"), patient);
+        QCOMPARE(updated.text(s("Pt_Street")), s("9 NEW ST"));
+        QCOMPARE(updated.integer(s("Pt_StatusMar")), 2);
+        QCOMPARE(updated.integer(s("Pt_StatusEdu")), 3);
+        QCOMPARE(updated.integer(s("Pt_StatusEmp")), 1);
+    }
+
     void codesAreAdded_data() {
         QTest::addColumn<QString>("indicator");
         QTest::addColumn<QString>("table");

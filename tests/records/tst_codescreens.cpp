@@ -457,7 +457,8 @@ private Q_SLOTS:
         QCOMPARE(list->findPanel()->lookFor()->text(), lookFor);
         const int rows = lookFor.isEmpty() ? 3 : 1;
         QCOMPARE(list->model()->rowCount(), rows);
-        QCOMPARE(list->focusWidget(), list->grid());
+        // The find box keeps the focus: typing refines the find, never picks a row.
+        QCOMPARE(list->focusWidget(), list->findPanel()->lookFor());
 
         // The last listed code is picked.
         list->grid()->setCurrentIndex(list->model()->index(rows - 1, 0));

@@ -581,8 +581,8 @@ private Q_SLOTS:
         QCOMPARE(s->findPanel()->column(), QStringLiteral("Name"));
         QCOMPARE(names(*s), rows);
         QCOMPARE(s->model()->query().hasFind(), !findText.isEmpty());
-        // The grid takes the focus when there are rows.
-        QTRY_VERIFY(s->grid()->hasFocus());
+        // The find box has the focus, rows or none: Enter there finds, it does not pick.
+        QTRY_VERIFY(s->findPanel()->lookFor()->hasFocus());
         delete s;
     }
 

@@ -634,6 +634,39 @@ private Q_SLOTS:
         QTRY_VERIFY(list.isNull()); // closed and freed
     }
 
+    void pickModeKeepsTheFocusInTheFind_data() {
+        QTest::addColumn<QString>("boxText");
+        QTest::newRow("filled box") << "11";
+        QTest::newRow("empty box") << "";
+    }
+    void pickModeKeepsTheFocusInTheFind() {
+        // Typing goes to "Look For:" and Enter there finds: it never picks the highlighted
+        // row. The detail pane and the list's toolbar stay hidden, rows or none.
+        QFETCH(QString, boxText);
+        QWidget owner;
+        FakeClaim claim;
+        if (!boxText.isEmpty())
+            claim.boxes.insert(QStringLiteral("edt_24b_2"), boxText);
+        QPointer<TfrmPlaceSvc> list = new TfrmPlaceSvc;
+        list->showFloatingList(&owner, &claim, QString());
+        QVERIFY(QTest::qWaitForWindowExposed(list.data()));
+        list->activateWindow();
+        QTRY_VERIFY(list->findPanel()->lookFor()->hasFocus());
+        QVERIFY(list->model()->rowCount() > 0);
+        QVERIFY(!list->detailPane()->isVisible());
+        QVERIFY(!list->ownToolbar()->isVisible());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // The box's text was selected: what is typed is the new find.
+        QCOMPARE(list->findPanel()->lookFor()->text(), QStringLiteral("12"));
+        QVERIFY(list->model()->query().hasFind());
+        QVERIFY(claim.boxes.value(QStringLiteral("edt_24b_2")) == boxText);
+        QVERIFY(!claim.editing);
+        QVERIFY(!list.isNull());
+        QVERIFY(!list->detailPane()->isVisible());
+        delete list;
+    }
+
     void pickModeWithoutAClaimOpener() {
         QWidget owner;
         QObject menuAction; // e.g. the claim screen's context menu
@@ -1142,6 +1175,17 @@ private Q_SLOTS:
         QTRY_VERIFY(p.isNull());
     }
 
+    void messageBoxShowsItsWholeTitle() {
+        const QString title = QStringLiteral("CMS 1500 - 02/12  (With NPI)");
+        QMessageBox box(QMessageBox::Question, title, QStringLiteral("Save Changes?"),
+                        QMessageBox::Yes | QMessageBox::No);
+        Prompts::widenForTitle(box);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QVERIFY(box.width() >= box.fontMetrics().horizontalAdvance(title) + 100);
+        box.close();
+    }
+
     void updateQuestion() {
         TdlgUpdateTableInfo dlg;
         dlg.setRecordName(QStringLiteral("Insurance"));
@@ -1154,6 +1198,10 @@ private Q_SLOTS:
             0, &dlg, [&dlg] { dlg.findChild<QPushButton*>(QStringLiteral("btnCreate"))->click(); });
         QCOMPARE(dlg.ask(QStringLiteral("Patient")), TdlgUpdateTableInfo::Answer::Create);
         QCOMPARE(dlg.firstLine(), QStringLiteral("Patient Information has changed."));
+        // Without a close box, Escape leaves the record alone.
+        QTimer::singleShot(0, &dlg, [&dlg] { QTest::keyClick(&dlg, Qt::Key_Escape); });
+        QCOMPARE(dlg.ask(QStringLiteral("Patient")), TdlgUpdateTableInfo::Answer::Leave);
+        QVERIFY(!dlg.isVisible());
     }
 };
 

@@ -240,6 +240,8 @@ void TestScrubListUi::statusDialog() {
     dlg.close();
     QVERIFY(dlg.isVisible());
 
+    dlg.finish(1);
+    QCOMPARE(dlg.message(), QStringLiteral("1 Claim"));
     dlg.finish(3);
     QCOMPARE(dlg.message(), QStringLiteral("3 Claims"));
     QCOMPARE(dlg.value(), 3);

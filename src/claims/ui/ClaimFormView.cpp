@@ -16,7 +16,6 @@
 
 namespace z6 {
 
-
 using ClaimFormBoxes::Kind;
 using ClaimFormBoxes::Lookup;
 
@@ -36,6 +35,13 @@ QLabel[boxLabel="true"] { color: rgb(60, 60, 60); }
 )";
 
 const QColor kCheckFocus(0, 200, 0, 150);
+
+// The height a box's editor needs to show whole letters: the line of text (as tall as its
+// tallest letters with the lowest tails, which at some sizes is more than the font's height)
+// and the one-pixel frame above and below it that the style sheet gives every box.
+int textHeight(const QFontMetrics& fm) {
+    return qMax(fm.height(), fm.boundingRect(QStringLiteral("\u00c9gjpqy,|")).height()) + 2;
+}
 const QColor kMarkFrame(230, 0, 0);
 
 } // namespace
@@ -300,8 +306,21 @@ void ClaimFormView::layoutEditors() {
         const int bottom = int(std::floor(r.bottom() * s));
         return QRect(QPoint(left, top), QSize(right - left, bottom - top));
     };
-    for (QWidget* w : m_editors)
-        w->setGeometry(toPixels(m_boxOf.value(w)->rect));
+    for (QWidget* w : m_editors) {
+        QRect r = toPixels(m_boxOf.value(w)->rect);
+        // The font of a zoom step is taller than its box: the editor grows about the box's
+        // middle until whole letters fit (a comma must not read as a full stop). Its frame
+        // and fill may then lie over the form's rules by a pixel or two; the text keeps to
+        // the box.
+        if (qobject_cast<QLineEdit*>(w)) {
+            const int needed = textHeight(w->fontMetrics());
+            if (r.height() < needed) {
+                r.setTop(r.top() - (needed - r.height()) / 2);
+                r.setHeight(needed);
+            }
+        }
+        w->setGeometry(r);
+    }
     for (size_t i = 0; i < m_lineClear.size() && i < m_form.lineClear.size(); ++i)
         m_lineClear[i]->setGeometry(toPixels(m_form.lineClear[i]));
     for (QLabel* label : m_canvas->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {

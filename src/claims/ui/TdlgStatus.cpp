@@ -77,7 +77,8 @@ void TdlgStatus::setProgress(int done, int total) {
 
 void TdlgStatus::finish(int processed, Ending ending) {
     m_running = false;
-    m_message->setText(QString::number(processed) + QStringLiteral(" Claims"));
+    m_message->setText(QString::number(processed) +
+                       (processed == 1 ? QStringLiteral(" Claim") : QStringLiteral(" Claims")));
     m_bar->setValue(m_bar->maximum());
     m_close->setVisible(ending == Ending::Close);
     m_results->setVisible(ending == Ending::Results);

@@ -280,6 +280,8 @@ void TfrmClaim::setFormType(int formType) {
     const int balance = model()->query().columnByField(QStringLiteral("edt_30"));
     grid()->setColumnHidden(balance, formType != 1);
     claimsModel()->setBalanceEditable(formType == 1);
+    // A hidden column is no column to find in.
+    fillFindColumns();
 }
 
 namespace {

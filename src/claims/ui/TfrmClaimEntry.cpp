@@ -7,6 +7,7 @@
 #include "data/DbError.h"
 #include "data/MainDB.h"
 #include "print/ui/TdlgPrintCMS1500.h"
+#include "screens/FlowLayout.h"
 #include "screens/ModuleRegistry.h"
 #include "screens/Prompts.h"
 #include "screens/RecordEditor.h"
@@ -488,7 +489,7 @@ void TfrmClaimEntry::save(const QString& label) {
     // the save with every typed value kept.
     m_form->clearMarks();
     m_form->focusBox(kCarrierName);
-    m_editor->takeDates();
+    takeDates();
     if (const Workspace* w = Workspace::current())
         m_entry->setCurrentModule(m_use != Use::Docked || w->currentModule() == 0);
     const ClaimEntry::SaveFor reason = label == QLatin1String("FORM")  ? ClaimEntry::SaveFor::Print
@@ -504,10 +505,23 @@ void TfrmClaimEntry::save(const QString& label) {
 void TfrmClaimEntry::saveNew() {
     m_form->clearMarks();
     m_form->focusBox(kCarrierName);
-    m_editor->takeDates();
+    takeDates();
     if (const Workspace* w = Workspace::current())
         m_entry->setCurrentModule(w->currentModule() == 0);
     afterSave(m_entry->saveNew());
+}
+
+void TfrmClaimEntry::takeDates() {
+    try {
+        m_editor->takeDates();
+    } catch (const Error& e) {
+        // The message names the box and the cursor waits in it.
+        const ClaimFormBoxes::Box* b = m_form->boxOf(m_editor->refusedBox());
+        if (!b)
+            throw;
+        m_form->focusBox(b->column);
+        throw Error(QStringLiteral("%1: %2").arg(ClaimFormBoxes::boxName(*b), e.message()));
+    }
 }
 
 void TfrmClaimEntry::afterSave(const ClaimEntry::SaveResult& r) {
@@ -570,8 +584,22 @@ void TfrmClaimEntry::buildPanel(QWidget* panel) {
     outer->setContentsMargins(6, 4, 6, 4);
     outer->setSpacing(3);
 
+    // The controls wrap onto further rows where the work area is narrow: the panel must never
+    // make the main window wider than the screen.
+    auto unit = [panel](std::initializer_list<QWidget*> widgets) {
+        auto* w = new QWidget(panel);
+        auto* l = new QHBoxLayout(w);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(4);
+        for (QWidget* c : widgets) {
+            c->setParent(w);
+            l->addWidget(c);
+        }
+        return w;
+    };
+
     // What the claim is: mode, status and the last change.
-    auto* row1 = new QHBoxLayout;
+    auto* row1 = new FlowLayout(nullptr, 14, 2);
     auto caption = [panel](const char* text) {
         auto* l = new QLabel(QString::fromLatin1(text), panel);
         QFont f = l->font();
@@ -590,28 +618,22 @@ void TfrmClaimEntry::buildPanel(QWidget* panel) {
     m_status = value("lblStatus");
     m_changedBy = value("lblChangeUser");
     m_changedDate = value("lblChangeDate");
-    QLabel* modeCaption = caption("Mode:");
-    QLabel* statusCaption = caption("Status:");
+    QWidget* modeUnit = unit({caption("Mode:"), m_mode});
+    QWidget* statusUnit = unit({caption("Status:"), m_status});
     if (m_entry->isTemplate()) {
         m_templateHeading = caption("Template Field Values - View");
         m_templateHeading->setObjectName(QStringLiteral("lblTemplateHeading"));
         m_templateHeading->setMinimumWidth(220);
         row1->addWidget(m_templateHeading);
-        row1->addSpacing(12);
     }
-    row1->addWidget(modeCaption);
-    row1->addWidget(m_mode);
-    row1->addWidget(statusCaption);
-    row1->addWidget(m_status);
-    row1->addWidget(caption("Changed By:"));
-    row1->addWidget(m_changedBy);
-    row1->addWidget(caption("Changed Date:"));
-    row1->addWidget(m_changedDate);
-    row1->addStretch();
+    row1->addWidget(modeUnit);
+    row1->addWidget(statusUnit);
+    row1->addWidget(unit({caption("Changed By:"), m_changedBy}));
+    row1->addWidget(unit({caption("Changed Date:"), m_changedDate}));
     outer->addLayout(row1);
 
     // Flags of the claim, the secondary claim, templates and the zoom.
-    auto* row2 = new QHBoxLayout;
+    auto* row2 = new FlowLayout(nullptr, 14, 3);
     m_use4Digit = new QCheckBox(QStringLiteral("Use 4 Digit Service Year on Forms"), panel);
     m_use4Digit->setObjectName(QStringLiteral("use4DigitSvcYear"));
     m_active = new QCheckBox(QStringLiteral("Active"), panel);
@@ -625,28 +647,21 @@ void TfrmClaimEntry::buildPanel(QWidget* panel) {
     m_templates->setMinimumWidth(160);
     m_applyTemplate = new QPushButton(QStringLiteral("Apply Template"), panel);
     m_applyTemplate->setObjectName(QStringLiteral("btnApplyTemplate"));
+    m_templateLabel = new QLabel(QStringLiteral("Select Template:"), panel);
     row2->addWidget(m_use4Digit);
     row2->addWidget(m_active);
     row2->addWidget(m_paid);
-    row2->addSpacing(8);
     row2->addWidget(m_secondary);
-    row2->addSpacing(8);
-    m_templateLabel = new QLabel(QStringLiteral("Select Template:"), panel);
-    row2->addWidget(m_templateLabel);
-    row2->addWidget(m_templates);
-    row2->addWidget(m_applyTemplate);
-    row2->addSpacing(8);
+    row2->addWidget(unit({m_templateLabel, m_templates, m_applyTemplate}));
     if (m_entry->isTemplate()) {
-        row2->addWidget(new QLabel(QStringLiteral("Template Name:"), panel));
         m_templateName = new QLineEdit(panel);
         m_templateName->setObjectName(QStringLiteral("ClaimDefaultName"));
         m_templateName->setMinimumWidth(200);
-        row2->addWidget(m_templateName);
-        row2->addSpacing(8);
+        row2->addWidget(
+            unit({new QLabel(QStringLiteral("Template Name:"), panel), m_templateName}));
         // What belongs to a claim has no place on a template.
-        for (QWidget* w :
-             std::initializer_list<QWidget*>{modeCaption, m_mode, statusCaption, m_status, m_active,
-                                             m_paid, m_secondary, m_applyTemplate})
+        for (QWidget* w : std::initializer_list<QWidget*>{modeUnit, statusUnit, m_active, m_paid,
+                                                          m_secondary, m_applyTemplate})
             w->hide();
         // The panel says loudly that this is no claim.
         panel->setAutoFillBackground(true);
@@ -673,7 +688,6 @@ void TfrmClaimEntry::buildPanel(QWidget* panel) {
     zoom->addWidget(m_zoomText);
     zoom->addWidget(m_resizing);
     row2->addWidget(m_zoomControls);
-    row2->addStretch();
     outer->addLayout(row2);
 
     auto* row3 = new QHBoxLayout;
@@ -783,9 +797,18 @@ void TfrmClaimEntry::userChanged(const QString& column) {
         return;
     }
     if (b && b->kind == Kind::Date) {
-        // A date being typed is no date yet; the claim is being edited all the same.
-        if (!m_entry->setBox(column, m_editor->shownText(column)) && !m_entry->isEditing())
+        // A date being typed is no date yet; the claim is being edited all the same. A new
+        // claim started by this key shows its blank row: what was typed stays in the box.
+        QLineEdit* box = m_form->lineEdit(column);
+        const QString typed = m_editor->shownText(column);
+        const int cursor = box ? box->cursorPosition() : 0;
+        if (!m_entry->setBox(column, typed) && !m_entry->isEditing()) {
             startClaimEdit(false);
+            if (box && box->text() != typed) {
+                box->setText(typed);
+                box->setCursorPosition(cursor);
+            }
+        }
         return;
     }
     m_entry->setBox(column, m_editor->value(column).toString());
@@ -1031,6 +1054,9 @@ void TfrmClaimEntry::startScrubReview(QWidget* owner, const QString& claimKey,
     m_entry->setScrubReview(true, findingCode);
     prepare();
     showAsWindow(owner, QSize(900, 700));
+    // Maximised, as a floating list shown from a finding is: 700 pixels and a title bar do not
+    // fit every screen.
+    showMaximized();
     openClaim(claimKey);
     focusFinding();
 }

@@ -141,6 +141,9 @@ private:
     void saveNew();
     // What both saves do once the controller has saved: a failed save throws its reason.
     void afterSave(const ClaimEntry::SaveResult& result);
+    // Takes the typed dates into the claim; a box that holds no date is named in the error
+    // and given the focus.
+    void takeDates();
     void newClaim();
     void applyTemplate();
     void cancel();
