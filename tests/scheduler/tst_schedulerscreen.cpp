@@ -24,12 +24,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QTimer>
@@ -393,6 +397,136 @@ private Q_SLOTS:
         QCOMPARE(rec.buildRule(), QStringLiteral("FREQ=WEEKLY;INTERVAL=2;BYDAY=TU,TH;COUNT=6"));
         TdlgRecurrence fresh(QString(), QDate(2026, 3, 4));
         QCOMPARE(fresh.buildRule(), QStringLiteral("FREQ=WEEKLY;INTERVAL=1;BYDAY=WE"));
+    }
+
+    // A pattern the recurrence editor cannot show is kept as it is (and says so); one it
+    // shows, opened and left alone, stays as written: a changed pattern would drop the
+    // series' changed occurrences.
+    void recurrenceKeptWhenUnchanged_data() {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<bool>("keptWhole");
+        QTest::newRow("2nd Tuesday") << "FREQ=MONTHLY;BYDAY=2TU;COUNT=6" << true;
+        QTest::newRow("last Friday") << "FREQ=MONTHLY;BYDAY=-1FR" << true;
+        QTest::newRow("other zone") << "TZID=Europe/Berlin;FREQ=WEEKLY;BYDAY=MO" << true;
+        QTest::newRow("two month days") << "FREQ=MONTHLY;BYMONTHDAY=1,15" << true;
+        QTest::newRow("weekly, written short") << "FREQ=WEEKLY;BYDAY=TU;COUNT=8" << false;
+        QTest::newRow("monthly without day") << "FREQ=MONTHLY;UNTIL=20261231T235959" << false;
+    }
+    void recurrenceKeptWhenUnchanged() {
+        QFETCH(QString, rule);
+        QFETCH(bool, keptWhole);
+        TdlgRecurrence dlg(rule, QDate(2026, 3, 10)); // a Tuesday, the 2nd of its month
+        QCOMPARE(dlg.keptWhole(), keptWhole);
+        auto* note = dlg.findChild<QLabel*>(QStringLiteral("lblPatternKept"));
+        QCOMPARE(note != nullptr, keptWhole);
+        if (note && rule.contains(QStringLiteral("2TU")))
+            QVERIFY2(note->text().contains(QStringLiteral("2nd Tue")), qPrintable(note->text()));
+        if (keptWhole)
+            shoot(&dlg, QStringLiteral("scheduler-recurrence-kept.png"));
+        QCOMPARE(dlg.rule(), rule);
+    }
+
+    // A yearly pattern on a day its month does not have is refused with the reason.
+    void recurrenceOnMissingDay() {
+        test::ScriptedPrompts prompts;
+        TdlgRecurrence dlg(QString(), QDate(2026, 1, 5));
+        const auto radios = dlg.findChildren<QRadioButton*>();
+        for (QRadioButton* r : radios)
+            if (r->text() == QLatin1String("&Yearly"))
+                r->click();
+        auto* month = dlg.findChild<QComboBox*>();
+        month->setCurrentIndex(1); // February
+        const auto spins = dlg.findChildren<QSpinBox*>();
+        for (QSpinBox* sb : spins)
+            if (sb->parentWidget() == month->parentWidget())
+                sb->setValue(30);
+        QVERIFY2(dlg.buildRule().contains(QStringLiteral("BYMONTH=2;BYMONTHDAY=30")),
+                 qPrintable(dlg.buildRule()));
+        dlg.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        QCOMPARE(prompts.told, QStringList{QStringLiteral("February has no day 30.")});
+        QVERIFY(dlg.result() != QDialog::Accepted);
+        // Nor does the store take such a series from anywhere else.
+        EventStore store(tmp->db());
+        SchedulerEvent e;
+        e.start = QDateTime(QDate(2026, 1, 5), QTime(9, 0));
+        e.finish = e.start.addSecs(1800);
+        e.type = SchedulerEvent::Pattern;
+        e.recurrence = QStringLiteral("FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30");
+        QVERIFY_THROWS_EXCEPTION(Error, store.insert(e));
+        QCOMPARE(store.count(), 0);
+    }
+
+    // The physicians list shows the work days of the physician it opens on, and a day ticked
+    // is added to them.
+    void physicianWorkDays() {
+        for (const char* name : {"Dr. Ames", "Dr. Baker"})
+            RecordTable(tmp->db(), QStringLiteral("Physicians"))
+                .insert({{QStringLiteral("Name"), QLatin1String(name)},
+                         {QStringLiteral("WorkDays"),
+                          QStringLiteral("Monday,Tuesday,Wednesday,Thursday,Friday")}});
+        TfrmPhysicians list;
+        list.prepare();
+        list.show();
+        QCoreApplication::processEvents();
+        QCOMPARE(list.nameBox()->text(), QStringLiteral("Dr. Ames"));
+        for (int d = 0; d < 7; ++d)
+            QCOMPARE(list.workDaysBox()->item(d)->checkState(),
+                     d < 5 ? Qt::Checked : Qt::Unchecked);
+        list.workDaysBox()->item(5)->setCheckState(Qt::Checked);
+        list.saveRecord();
+        QCOMPARE(Physicians::all(tmp->db()).front().workDays,
+                 QStringLiteral("Monday,Tuesday,Wednesday,Thursday,Friday,Saturday"));
+    }
+
+    // Open Item in the reminders window opens the appointment in the event editor.
+    void reminderOpensItem() {
+        EventStore store(tmp->db());
+        SchedulerEvent e;
+        e.caption = QStringLiteral("Call lab");
+        e.start = QDateTime::currentDateTime().addSecs(600);
+        e.finish = e.start.addSecs(900);
+        e.setReminder(true);
+        store.insert(e);
+        TfrmReminders window(tmp->db());
+        window.setReminders(store.dueReminders(QDateTime::currentDateTime()));
+        QCOMPARE(window.count(), 1);
+        QString opened;
+        QTimer poll;
+        QElapsedTimer waited;
+        waited.start();
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, &window, [&] {
+            if (auto* dlg = qobject_cast<TdlgEventEditor*>(QApplication::activeModalWidget())) {
+                opened = dlg->subjectBox()->text();
+                dlg->reject();
+                poll.stop();
+            } else if (waited.elapsed() > 5000) {
+                poll.stop(); // no editor came: the test fails below
+                if (QWidget* w = QApplication::activeModalWidget())
+                    w->close();
+            }
+        });
+        poll.start();
+        window.openSelected();
+        poll.stop();
+        QCOMPARE(opened, QStringLiteral("Call lab"));
+    }
+
+    // Three rows of months in the navigator still fit a 768-pixel screen: the navigator shows
+    // the rows it has room for.
+    void navigatorFitsSmallScreen() {
+        OpenScheduler s;
+        s->layoutStep(0, 1, 3);
+        QCOMPARE(s->navigator()->rows(), 3);
+        QVERIFY2(s->minimumSizeHint().height() < 560,
+                 qPrintable(QString::number(s->minimumSizeHint().height())));
+        s->resize(1024, 560);
+        QCoreApplication::processEvents();
+        QVERIFY(s->navigator()->shownRows() < 3);
+        QVERIFY(s->navigator()->geometry().bottom() <= s->navigator()->parentWidget()->height());
+        s->resize(1366, 1000);
+        QCoreApplication::processEvents();
+        QCOMPARE(s->navigator()->shownRows(), 3);
     }
 
     // The printed page carries the title and the events of the view shown.

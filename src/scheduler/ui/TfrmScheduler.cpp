@@ -399,7 +399,7 @@ void TfrmScheduler::arrangeSide() {
     m_split->setStretchFactor(m_split->indexOf(m_side), 0);
     const QSize nav = m_navigator->sizeHint();
     if (across) {
-        m_side->setMinimumSize(0, nav.height());
+        m_side->setMinimumSize(0, m_navigator->minimumSizeHint().height());
         m_side->setMaximumSize(QWIDGETSIZE_MAX, navigator ? nav.height() + 4 : 160);
         m_noteBox->setMaximumWidth(QWIDGETSIZE_MAX);
     } else {
