@@ -60,7 +60,7 @@ public:
     // The physician the resources name, the same way (an optional of "none or this one").
     std::optional<std::optional<int>> physicianOf(const QStringList& resources) const {
         if (resources.isEmpty())
-            return std::optional<int>();
+            return std::optional<std::optional<int>>(std::in_place, std::nullopt);
         for (const QString& r : candidates(resources))
             for (const Physician& p : m_physicians)
                 if (same(r, p.name))

@@ -318,6 +318,14 @@ QByteArray seriesZone(icalproperty* dtstart, icaltimetype t) {
 // An RRULE with its UNTIL turned into the series' zone (local time when it has none), as the
 // scheduler keeps patterns.
 QString localRule(icalrecurrencetype r, const QByteArray& zone) {
+    // UNTIL as a date (an all-day series) takes in that whole day: the scheduler walks every
+    // series in date-times.
+    if (!ical().icaltime_is_null_time(r.until) && r.until.is_date) {
+        r.until.is_date = 0;
+        r.until.hour = 23;
+        r.until.minute = 59;
+        r.until.second = 59;
+    }
     if (!ical().icaltime_is_null_time(r.until) && !r.until.is_date &&
         ical().icaltime_is_utc(r.until)) {
         const QDateTime utc(QDate(r.until.year, r.until.month, r.until.day),

@@ -529,6 +529,50 @@ private Q_SLOTS:
         QCOMPARE(s->navigator()->shownRows(), 3);
     }
 
+    // Every view at the two common laptop screens with the navigator on three rows: the
+    // scheduler fits the screen below a menu bar and above a status bar. Pictures for
+    // looking at are written when ZENTRIX6_SCREENSHOT_DIR names a folder.
+    void viewsOnSmallScreens_data() {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("1366x768") << QSize(1366, 768);
+        QTest::newRow("1024x768") << QSize(1024, 768);
+    }
+    void viewsOnSmallScreens() {
+        QFETCH(QSize, screen);
+        addPhysician(tmp->db(), QStringLiteral("Dr. Ames"));
+        EventStore store(tmp->db());
+        const QDate monday(2026, 12, 7);
+        const char* const captions[] = {"Follow-up: DOE, JANE", "New patient: SMITH, JOHN",
+                                        "Physical therapy, group", "Insurance call: Aetna",
+                                        "Lab results review"};
+        for (int d = 0; d < 5; ++d)
+            for (int i = 0; i < 5; ++i) {
+                SchedulerEvent e;
+                e.caption = QLatin1String(captions[(d + i) % 5]);
+                e.start = QDateTime(monday.addDays(d), QTime(8 + 2 * i, 15 * (d % 3)));
+                e.finish = e.start.addSecs(45 * 60);
+                e.label = (d + i) % 10;
+                store.insert(e);
+            }
+        OpenScheduler s;
+        s->layoutStep(0, 1, 3);
+        // The window's frame, a menu bar and a status bar take about 80 pixels of the screen.
+        const int room = screen.height() - 80;
+        QVERIFY2(s->minimumSizeHint().height() <= room,
+                 qPrintable(QString::number(s->minimumSizeHint().height())));
+        s->resize(screen.width(), room);
+        for (K kind : {K::Day, K::WorkWeek, K::Week, K::Month, K::Year, K::TimeGrid}) {
+            s->showView(kind, monday.addDays(2));
+            QCoreApplication::processEvents();
+            QCOMPARE(s->height(), room);
+            QVERIFY(s->view()->geometry().bottom() < room);
+            shoot(s.s, QStringLiteral("scheduler-%1-%2x%3.png")
+                           .arg(SchedulerView::kindName(kind))
+                           .arg(screen.width())
+                           .arg(screen.height()));
+        }
+    }
+
     // The printed page carries the title and the events of the view shown.
     void printsShownView() {
         EventStore store(tmp->db());

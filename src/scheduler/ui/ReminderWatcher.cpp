@@ -57,7 +57,11 @@ TfrmReminders::TfrmReminders(MainDB& db, QWidget* parent) : QDialog(parent), m_d
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setHeaderLabels(
         {QStringLiteral("Subject"), QStringLiteral("Start"), QStringLiteral("Due in")});
+    // Subject takes the room; Start and "Due in" only what their texts need.
+    m_list->header()->setStretchLastSection(false);
     m_list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    m_list->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     top->addWidget(m_list, 1);
     auto* row = new QHBoxLayout;
     auto* dismissAllButton = new QPushButton(QStringLiteral("Dismiss &All"), this);
@@ -100,7 +104,6 @@ void TfrmReminders::setReminders(const std::vector<SchedulerEvent>& due) {
              dueText(e, now)});
         Q_UNUSED(item);
     }
-    m_list->resizeColumnToContents(1);
     if (m_list->topLevelItemCount() > 0)
         m_list->setCurrentItem(m_list->topLevelItem(0));
     setWindowTitle(QStringLiteral("%1 Reminder%2").arg(due.size()).arg(due.size() == 1 ? "" : "s"));
