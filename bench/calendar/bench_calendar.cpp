@@ -100,7 +100,8 @@ int runOne(const QString& work, int events) {
     t = cpuMs();
     const CalendarExchange::Result again = CalendarExchange::exportTo(store, out, false);
     const double againMs = cpuMs() - t;
-    if (in.created != events || again.updated != events) {
+    const int moved = (events + 49) / 50; // one changed occurrence a series
+    if (in.created != events + moved || again.updated != events) {
         std::fprintf(stderr, "wrong counts: %d created, %d paired of %d\n", in.created,
                      again.updated, events);
         return 1;

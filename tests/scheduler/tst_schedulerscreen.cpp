@@ -6,6 +6,7 @@
 #include "../print/PdfWords.h"
 #include "data/RecordTable.h"
 #include "scheduler/EventStore.h"
+#include "scheduler/Physicians.h"
 #include "scheduler/SchedulerModel.h"
 #include "scheduler/SchedulerSettings.h"
 #include "scheduler/ui/DateNavigator.h"
@@ -13,6 +14,7 @@
 #include "scheduler/ui/SchedulerPrinting.h"
 #include "scheduler/ui/SchedulerView.h"
 #include "scheduler/ui/TdlgEventEditor.h"
+#include "scheduler/ui/TdlgPhysiciansLayout.h"
 #include "scheduler/ui/TdlgRecurrence.h"
 #include "scheduler/ui/TfrmEditLabels.h"
 #include "scheduler/ui/TfrmPhysicians.h"
@@ -28,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProgressBar>
@@ -476,6 +479,48 @@ private Q_SLOTS:
         list.saveRecord();
         QCOMPARE(Physicians::all(tmp->db()).front().workDays,
                  QStringLiteral("Monday,Tuesday,Wednesday,Thursday,Friday,Saturday"));
+    }
+
+    // "Physicians Layout editor..." opens the layout editor (not the physicians list); its
+    // order and ticks decide which physicians the views show, in which order.
+    void physiciansLayout() {
+        for (const char* name : {"Dr. Ames", "Dr. Baker", "Dr. Cole"})
+            addPhysician(tmp->db(), QLatin1String(name));
+        OpenScheduler s;
+        s->model()->reloadPhysicians();
+        QString opened;
+        QTimer poll;
+        QElapsedTimer waited;
+        waited.start();
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, s.s, [&] {
+            if (auto* dlg =
+                    qobject_cast<TdlgPhysiciansLayout*>(QApplication::activeModalWidget())) {
+                opened = dlg->list()->item(2)->text();
+                dlg->list()->setCurrentRow(2);
+                dlg->move(-1);                                      // Cole before Baker
+                dlg->list()->item(0)->setCheckState(Qt::Unchecked); // Ames hidden
+                dlg->accept();
+                poll.stop();
+            } else if (waited.elapsed() > 5000) {
+                poll.stop();
+                if (QWidget* w = QApplication::activeModalWidget())
+                    w->close();
+            }
+        });
+        poll.start();
+        s->menuAction(QStringLiteral("actPhysiciansLayout"))->trigger();
+        poll.stop();
+        QCOMPARE(opened, QStringLiteral("Dr. Cole"));
+        QStringList shown;
+        for (int id : s->view()->laidOutPhysicians())
+            for (const Physician& p : s->model()->physicians())
+                if (p.resourceId == id)
+                    shown << p.name;
+        QCOMPARE(shown, (QStringList{QStringLiteral("Dr. Cole"), QStringLiteral("Dr. Baker")}));
+        s->menuAction(QStringLiteral("actGroupPhysicians"))->trigger();
+        s->menuAction(QStringLiteral("actPerPage1"))->trigger();
+        QCOMPARE(s->view()->physicianPageCount(), 2); // the hidden one has no page
     }
 
     // Open Item in the reminders window opens the appointment in the event editor.

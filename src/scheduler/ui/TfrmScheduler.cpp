@@ -7,6 +7,7 @@
 #include "scheduler/ui/ReminderWatcher.h"
 #include "scheduler/ui/SchedulerPrinting.h"
 #include "scheduler/ui/TdlgEventEditor.h"
+#include "scheduler/ui/TdlgPhysiciansLayout.h"
 #include "scheduler/ui/TfrmEditLabels.h"
 #include "scheduler/ui/TfrmSchedulerOptions.h"
 #include "screens/AppHooks.h"
@@ -430,7 +431,7 @@ void TfrmScheduler::enablePhysicianEntries() {
 void TfrmScheduler::updatePhysicianBar() {
     const int per = m_view->options().physiciansPerPage;
     m_physicianBar->setVisible(per != 0);
-    const int n = int(m_model->physicians().size());
+    const int n = int(m_view->laidOutPhysicians().size());
     if (per > 0 && n > 0) {
         const int first = m_view->physicianPage() * per + 1;
         m_physicianLabel->setText(QStringLiteral("Physicians %1-%2 of %3")
@@ -450,6 +451,14 @@ void TfrmScheduler::openPhysicians() {
     }
     if (const FloatingLists::List* list = FloatingLists::find(FloatingLists::Kind::Physicians))
         list->create(window(), this);
+}
+
+void TfrmScheduler::editPhysiciansLayout() {
+    TdlgPhysiciansLayout dlg(m_model->physicians(), m_view->physicianLayout(), this);
+    if (dlg.exec() == QDialog::Accepted) {
+        m_view->setPhysicianLayout(dlg.layout());
+        updatePhysicianBar();
+    }
 }
 
 void TfrmScheduler::screenActivated() {

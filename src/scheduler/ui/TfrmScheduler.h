@@ -98,6 +98,8 @@ public:
     void editLabels(const QString& purpose);
     void editOptions();
     void openPhysicians();
+    // The physicians layout editor: which physicians the views show, in which order.
+    void editPhysiciansLayout();
 
 protected:
     void SetToolbarActions() override;

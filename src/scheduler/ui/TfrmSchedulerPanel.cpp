@@ -413,7 +413,7 @@ void TfrmScheduler::buildMenus() {
     }
     QAction* layoutEditor = addEntry(physicians, QStringLiteral("actPhysiciansLayout"),
                                      QStringLiteral("Physicians Layout editor..."));
-    connect(layoutEditor, &QAction::triggered, this, &TfrmScheduler::openPhysicians);
+    connect(layoutEditor, &QAction::triggered, this, &TfrmScheduler::editPhysiciansLayout);
     m_perPageMenu = physicians->addMenu(QStringLiteral("Physicians per page"));
     m_perPageGroup = new QActionGroup(this);
     for (int v = 0; v <= 5; ++v) {
