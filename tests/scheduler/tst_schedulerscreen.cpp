@@ -33,6 +33,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -616,6 +617,45 @@ private Q_SLOTS:
                            .arg(screen.width())
                            .arg(screen.height()));
         }
+    }
+
+    // With no printer installed, Print offers a PDF of the view; the footer stands on the
+    // page, above its bottom margin.
+    void printToPdfWithoutPrinter() {
+        if (!QPrinterInfo::availablePrinters().isEmpty())
+            QSKIP("a printer is installed here");
+        EventStore store(tmp->db());
+        SchedulerEvent e;
+        e.caption = QStringLiteral("Pre-op visit");
+        e.start = QDateTime(QDate(2026, 3, 3), QTime(10, 0));
+        e.finish = QDateTime(QDate(2026, 3, 3), QTime(11, 0));
+        store.insert(e);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("schedule.pdf"));
+        TfrmScheduler::setFileChooser(
+            [&](QWidget*, const QString&, const QString&, const QString&) { return pdf; });
+        test::ScriptedPrompts prompts;
+        prompts.answers.push_back(QMessageBox::Yes);
+        OpenScheduler s;
+        s->showView(K::Week, QDate(2026, 3, 3));
+        s->findChild<QToolButton*>(QStringLiteral("btnPrint"))->click();
+        TfrmScheduler::setFileChooser({});
+        QCOMPARE(prompts.asked.size(), 1);
+        QVERIFY2(prompts.asked[0].contains(QStringLiteral("No printer is installed")),
+                 qPrintable(prompts.asked[0]));
+        QVERIFY2(prompts.told.isEmpty(), qPrintable(prompts.told.join(QLatin1Char('\n'))));
+        QStringList words;
+        double footerBottom = 0;
+        for (const auto& w : test::pdfWords(pdf)) {
+            words << w.text;
+            if (w.text == QLatin1String("Printed"))
+                footerBottom = w.yMax;
+        }
+        const QString text = words.join(QLatin1Char(' '));
+        QVERIFY2(text.contains(QStringLiteral("Pre-op visit")), qPrintable(text));
+        // Letter is 792 points high; the bottom margin is 0.2 inch (14.4 points).
+        QVERIFY2(footerBottom > 700 && footerBottom <= 792 - 14.4 + 0.5,
+                 qPrintable(QString::number(footerBottom)));
     }
 
     // The printed page carries the title and the events of the view shown.

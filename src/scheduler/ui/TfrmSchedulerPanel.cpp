@@ -200,7 +200,7 @@ void TfrmScheduler::buildToolPanel(QWidget* panel) {
     printLayout->addWidget(smooth, 0, 2);
     connect(setup, &QToolButton::clicked, this, [this] { m_printing->pageSetup(this); });
     connect(preview, &QToolButton::clicked, this, [this] { m_printing->preview(this); });
-    connect(printNow, &QToolButton::clicked, this, [this] { m_printing->print(this); });
+    connect(printNow, &QToolButton::clicked, this, &TfrmScheduler::printSchedule);
     connect(smooth, &QToolButton::toggled, this,
             [](bool on) { SchedulerPrinting::setAntiAliasing(on); });
     row->addWidget(print);
