@@ -219,7 +219,9 @@ bool TfrmScheduler::exportShown(int format) {
         Prompts::error(this, e.message());
         return false;
     }
-    Prompts::info(this, QStringLiteral("Export Successful"));
+    // A short title: the box is as narrow as its text, and a long one would be cut.
+    Prompts::current().tell(this, QStringLiteral("Export"), QStringLiteral("Export Successful"),
+                            QMessageBox::Information);
     return true;
 }
 
