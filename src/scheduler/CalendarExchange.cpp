@@ -320,6 +320,7 @@ Result importFrom(EventStore& store, const QString& path, const Progress& progre
         if (i.recurrenceId.isValid())
             changed[i.uid].push_back(&i);
 
+    store.ensureLookupIndexes();
     Result r;
     Transaction t(store.db());
     const Names names(store.db());

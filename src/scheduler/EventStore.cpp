@@ -213,6 +213,12 @@ QHash<QString, qint64> EventStore::idsBySyncId() const {
     return out;
 }
 
+void EventStore::ensureLookupIndexes() {
+    m_db.exec(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS Events_Parent ON Events (ParentID, RecurrenceIndex)"));
+    m_db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS Events_SyncID ON Events (SyncIDField)"));
+}
+
 std::optional<SchedulerEvent> EventStore::occurrenceRow(qint64 seriesId, int index) const {
     const auto rows = m_db.select(
         QStringLiteral("SELECT %1 FROM Events WHERE ParentID = :p AND RecurrenceIndex = :i")

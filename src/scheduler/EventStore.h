@@ -43,6 +43,10 @@ public:
     // stored one where two share it). Read once for a whole exchange: a look-up per item
     // searched the table each time.
     QHash<QString, qint64> idsBySyncId() const;
+    // Indexes the look-ups of an exchange need: the changed occurrences of a series and the
+    // pairing key. Without them each look-up read the whole table, and importing a calendar
+    // with many series took quadratic time. Made where missing (databases made before them).
+    void ensureLookupIndexes();
     // The changed or removed occurrence of a series with this index, when there is one.
     std::optional<SchedulerEvent> occurrenceRow(qint64 seriesId, int index) const;
     // Records the pairing key alone (nothing else of the row changes).
