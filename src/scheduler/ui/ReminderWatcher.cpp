@@ -157,7 +157,7 @@ void TfrmReminders::openSelected() {
     // The open scheduler edits it, so that its views show the change; without one, an editor
     // of its own.
     if (TfrmScheduler* s = TfrmScheduler::current()) {
-        s->showView(s->view()->kind(), event->start.date());
+        s->showView(s->view()->kind(), remindedStart(*event).date());
         s->showEventEditor(*event);
     } else {
         SchedulerModel model(m_db);
