@@ -447,10 +447,11 @@ QString ICalendarFile::productId() {
 }
 
 ICalendarFile::Contents ICalendarFile::parse(const QByteArray& data) {
-    const std::vector<Line> lines = unfold(data);
+    std::vector<Line> lines = unfold(data);
     const std::vector<int> eventLines = checkStructure(lines);
 
     const QByteArray utf8 = forLibrary(lines);
+    std::vector<Line>().swap(lines); // a large calendar's lines, no longer needed
     Component root(ical().icalparser_parse_string(utf8.constData()));
     const std::vector<icalcomponent*> cals = calendars(root.get());
     if (cals.empty())
