@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include "../print/PdfWords.h"
+#include "data/DbError.h"
 #include "data/RecordTable.h"
 #include "scheduler/EventStore.h"
 #include "scheduler/Physicians.h"
