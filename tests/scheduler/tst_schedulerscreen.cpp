@@ -83,6 +83,14 @@ void shoot(QWidget* w, const QString& name) {
         w->grab().save(dir + QLatin1Char('/') + name);
 }
 
+// The date navigator and the sticky note, shown (they start hidden in a new database).
+void showNavigator(TfrmScheduler* s) {
+    for (const char* name : {"actDateNavigator", "actControlBox"})
+        if (!s->menuAction(QLatin1String(name))->isChecked())
+            s->menuAction(QLatin1String(name))->trigger();
+    QCoreApplication::processEvents();
+}
+
 bool ticked(TfrmScheduler* s, const char* name) {
     return s->menuAction(QLatin1String(name))->isChecked();
 }
@@ -563,6 +571,7 @@ private Q_SLOTS:
     // the rows it has room for.
     void navigatorFitsSmallScreen() {
         OpenScheduler s;
+        showNavigator(s.s);
         s->layoutStep(0, 1, 3);
         QCOMPARE(s->navigator()->rows(), 3);
         QVERIFY2(s->minimumSizeHint().height() < 560,
@@ -602,6 +611,7 @@ private Q_SLOTS:
                 store.insert(e);
             }
         OpenScheduler s;
+        showNavigator(s.s);
         s->layoutStep(0, 1, 3);
         // The window's frame, a menu bar and a status bar take about 80 pixels of the screen.
         const int room = screen.height() - 80;
