@@ -60,7 +60,7 @@ public:
     // The physician the resources name, the same way (an optional of "none or this one").
     std::optional<std::optional<int>> physicianOf(const QStringList& resources) const {
         if (resources.isEmpty())
-            return std::optional<int>();
+            return std::optional<std::optional<int>>(std::in_place, std::nullopt);
         for (const QString& r : candidates(resources))
             for (const Physician& p : m_physicians)
                 if (same(r, p.name))
@@ -320,11 +320,17 @@ Result importFrom(EventStore& store, const QString& path, const Progress& progre
         if (i.recurrenceId.isValid())
             changed[i.uid].push_back(&i);
 
+    store.ensureLookupIndexes();
     Result r;
     Transaction t(store.db());
     const Names names(store.db());
     r.eventsBefore = store.eventCount();
     QHash<QString, bool> done;
+    const QHash<QString, qint64> pairedIds = store.idsBySyncId();
+    const auto pairedWith = [&](const QString& uid) -> std::optional<SchedulerEvent> {
+        const auto it = pairedIds.constFind(uid);
+        return it == pairedIds.cend() ? std::nullopt : store.byId(*it);
+    };
     // Every item of the file counts once: a changed occurrence is taken with its series (or
     // after them all, when the file leaves its series out).
     const int total = int(contents.items.size());
@@ -338,7 +344,7 @@ Result importFrom(EventStore& store, const QString& path, const Progress& progre
         if (item.recurrenceId.isValid() || done.contains(item.uid))
             continue;
         done.insert(item.uid, true);
-        std::optional<SchedulerEvent> paired = store.bySyncId(item.uid);
+        std::optional<SchedulerEvent> paired = pairedWith(item.uid);
         SchedulerEvent e;
         if (paired)
             e = *paired;
@@ -361,7 +367,7 @@ Result importFrom(EventStore& store, const QString& path, const Progress& progre
     for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
         if (done.contains(it.key()))
             continue;
-        const std::optional<SchedulerEvent> series = store.bySyncId(it.key());
+        const std::optional<SchedulerEvent> series = pairedWith(it.key());
         if (!series || series->type != SchedulerEvent::Pattern) {
             r.skipped += int(it.value().size());
             continue;

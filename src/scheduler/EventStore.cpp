@@ -203,6 +203,22 @@ std::optional<SchedulerEvent> EventStore::bySyncId(const QString& syncId) const 
     return fromRow(rows.front());
 }
 
+QHash<QString, qint64> EventStore::idsBySyncId() const {
+    QHash<QString, qint64> out;
+    for (const Row& r : m_db.select(QStringLiteral("SELECT ID, SyncIDField FROM Events WHERE "
+                                                   "SyncIDField IS NOT NULL AND ParentID IS NULL "
+                                                   "ORDER BY ID")))
+        out.insert(r.text(QStringLiteral("SyncIDField")),
+                   r.value(QStringLiteral("ID")).toLongLong());
+    return out;
+}
+
+void EventStore::ensureLookupIndexes() {
+    m_db.exec(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS Events_Parent ON Events (ParentID, RecurrenceIndex)"));
+    m_db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS Events_SyncID ON Events (SyncIDField)"));
+}
+
 std::optional<SchedulerEvent> EventStore::occurrenceRow(qint64 seriesId, int index) const {
     const auto rows = m_db.select(
         QStringLiteral("SELECT %1 FROM Events WHERE ParentID = :p AND RecurrenceIndex = :i")
@@ -223,6 +239,11 @@ void EventStore::write(const SchedulerEvent& e, bool inserting, qint64* newId) {
         const QString problem = Recurrence::check(e.recurrence);
         if (!problem.isEmpty())
             throw Error(problem);
+        // "Every February 30" would be stored and shown on no day.
+        if (e.start.isValid() && !Recurrence::occurrenceStart(e.recurrence, e.start, 0).isValid())
+            throw Error(QStringLiteral("The recurrence pattern \"%1\" gives no date for the "
+                                       "appointment.")
+                            .arg(e.recurrence.trimmed()));
     }
     if (!e.start.isValid())
         throw Error(QStringLiteral("The event has no start."));
@@ -279,9 +300,21 @@ void EventStore::write(const SchedulerEvent& e, bool inserting, qint64* newId) {
     }
 }
 
+QDateTime EventStore::firstReminder(const SchedulerEvent& event, const QDateTime& now) {
+    const qint64 lead = 60LL * event.reminderMinutes;
+    if (event.type != SchedulerEvent::Pattern)
+        return event.start.addSecs(-lead);
+    if (event.start > now)
+        return event.start.addSecs(-lead);
+    for (const auto& o : Recurrence::between(event.recurrence, event.start, 0, now,
+                                             QDateTime(QDate(9999, 12, 31), QTime(0, 0)), 1))
+        return o.start.addSecs(-lead);
+    return {};
+}
+
 qint64 EventStore::insert(SchedulerEvent& event) {
     if (event.hasReminder() && !event.reminderDate.isValid())
-        event.reminderDate = event.start.addSecs(-60LL * event.reminderMinutes);
+        event.reminderDate = firstReminder(event, QDateTime::currentDateTime());
     qint64 id = 0;
     write(event, true, &id);
     event.id = id;
@@ -301,7 +334,7 @@ void EventStore::update(const SchedulerEvent& event) {
     SchedulerEvent e = event;
     if (e.hasReminder() && (!e.reminderDate.isValid() || old->start != e.start ||
                             old->reminderMinutes != e.reminderMinutes))
-        e.reminderDate = e.start.addSecs(-60LL * e.reminderMinutes);
+        e.reminderDate = firstReminder(e, QDateTime::currentDateTime());
     write(e, false, nullptr);
     t.commit();
 }

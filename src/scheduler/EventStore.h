@@ -2,6 +2,7 @@
 
 #include "scheduler/SchedulerEvent.h"
 
+#include <QHash>
 #include <optional>
 #include <vector>
 
@@ -38,6 +39,14 @@ public:
     std::vector<SchedulerEvent> allStored() const;
     // The whole event or series paired with a calendar item by its pairing key.
     std::optional<SchedulerEvent> bySyncId(const QString& syncId) const;
+    // The keys of the whole events and series that have a pairing key, by that key (the first
+    // stored one where two share it). Read once for a whole exchange: a look-up per item
+    // searched the table each time.
+    QHash<QString, qint64> idsBySyncId() const;
+    // Indexes the look-ups of an exchange need: the changed occurrences of a series and the
+    // pairing key. Without them each look-up read the whole table, and importing a calendar
+    // with many series took quadratic time. Made where missing (databases made before them).
+    void ensureLookupIndexes();
     // The changed or removed occurrence of a series with this index, when there is one.
     std::optional<SchedulerEvent> occurrenceRow(qint64 seriesId, int index) const;
     // Records the pairing key alone (nothing else of the row changes).
@@ -65,6 +74,10 @@ public:
     void snoozeReminder(const SchedulerEvent& event, const QDateTime& due);
 
     static SchedulerEvent fromRow(const class Row& row);
+    // When a new reminder of the event is first due: for a series, that of its next occurrence
+    // still to come after `now` (none when it has ended), not of its first one, which may lie
+    // years back; for a single event, its start less the reminder's minutes.
+    static QDateTime firstReminder(const SchedulerEvent& event, const QDateTime& now);
 
 private:
     void write(const SchedulerEvent& e, bool inserting, qint64* newId);

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
+#include <unordered_map>
 
 namespace z6 {
 
@@ -37,19 +39,64 @@ struct Line {
     int number;
 };
 
-std::vector<Line> unfold(const QString& text) {
-    std::vector<Line> out;
-    const QStringList raw = text.split(QLatin1Char('\n'));
-    for (int i = 0; i < raw.size(); ++i) {
-        QString l = raw[i];
-        if (l.endsWith(QLatin1Char('\r')))
+// Text properties that some programs write with nothing after the colon (Google writes an
+// empty DESCRIPTION and LOCATION on every event without them). RFC 5545 allows an empty text;
+// libical refuses the property, so such a line is left out, which reads the same.
+bool emptyTextProperty(const QByteArray& line) {
+    if (!line.endsWith(':'))
+        return false;
+    const int end = line.indexOf(':');
+    if (end != line.size() - 1)
+        return false; // a colon inside a parameter: not a bare empty value
+    const int semi = line.indexOf(';');
+    const QByteArray name = line.left(semi < 0 || semi > end ? end : semi).trimmed().toUpper();
+    static const char* const texts[] = {"SUMMARY",    "DESCRIPTION", "LOCATION", "COMMENT",
+                                        "CATEGORIES", "RESOURCES",   "CONTACT"};
+    for (const char* t : texts)
+        if (name == t)
+            return true;
+    return name.startsWith("X-");
+}
+
+// The file split into logical lines. Folds are joined byte by byte before the text is
+// decoded, so that a UTF-8 character a writer split over a fold comes out whole.
+std::vector<Line> unfold(const QByteArray& data) {
+    QByteArray bytes = data;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    std::vector<std::pair<QByteArray, int>> raw;
+    int number = 0;
+    qsizetype pos = 0;
+    while (pos <= bytes.size()) {
+        qsizetype nl = bytes.indexOf('\n', pos);
+        if (nl < 0)
+            nl = bytes.size();
+        QByteArray l = bytes.mid(pos, nl - pos);
+        pos = nl + 1;
+        ++number;
+        if (l.endsWith('\r'))
             l.chop(1);
-        if (!out.empty() && !l.isEmpty() &&
-            (l[0] == QLatin1Char(' ') || l[0] == QLatin1Char('\t'))) {
-            out.back().text += l.mid(1);
+        if (!raw.empty() && !l.isEmpty() && (l[0] == ' ' || l[0] == '\t'))
+            raw.back().first.append(l.constData() + 1, l.size() - 1);
+        else
+            raw.emplace_back(std::move(l), number);
+    }
+    std::vector<Line> out;
+    out.reserve(raw.size());
+    for (const auto& [l, n] : raw)
+        out.push_back({QString::fromUtf8(l), n});
+    return out;
+}
+
+// The text libical is given: the logical lines, unfolded, without empty text properties.
+QByteArray forLibrary(const std::vector<Line>& lines) {
+    QByteArray out;
+    for (const Line& l : lines) {
+        const QByteArray b = l.text.toUtf8();
+        if (b.isEmpty() || emptyTextProperty(b))
             continue;
-        }
-        out.push_back({l, i + 1});
+        out += b;
+        out += "\r\n";
     }
     return out;
 }
@@ -110,13 +157,6 @@ std::vector<int> checkStructure(const std::vector<Line>& lines) {
     return events;
 }
 
-QString decode(const QByteArray& data) {
-    QByteArray bytes = data;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    return QString::fromUtf8(bytes);
-}
-
 // A VEVENT's UID as this program keeps it: trimmed and without control characters, which the
 // library leaves out when it writes the UID back; kept with them, the pairing key would not
 // match the item written and the next exchange would take the item for a new one.
@@ -142,11 +182,26 @@ std::vector<icalcomponent*> calendars(icalcomponent* root) {
     return out;
 }
 
+// A parser error as a user reads it: libical adds what it did about it ("Removing entire
+// property: ..."), which says nothing to a user and repeats the line.
+QString errorText(icalproperty* p) {
+    QString e = fromUtf8(ical().icalproperty_get_xlicerror(p));
+    for (const char* tail : {" Removing entire property", " Treating as X-LIC-ERROR"}) {
+        const int at = e.indexOf(QLatin1String(tail));
+        if (at > 0)
+            e.truncate(at);
+    }
+    e = e.trimmed();
+    if (e.endsWith(QLatin1Char(':')))
+        e.chop(1);
+    return e;
+}
+
 // First parser error (X-LIC-ERROR) in a component or below.
 QString firstError(icalcomponent* c) {
     for (icalproperty* p = ical().icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); p;
          p = ical().icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY))
-        return fromUtf8(ical().icalproperty_get_xlicerror(p));
+        return errorText(p);
     for (icalcomponent* k = ical().icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); k;
          k = ical().icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT)) {
         const QString e = firstError(k);
@@ -229,13 +284,54 @@ icalproperty* xProperty(icalcomponent* c, const char* name) {
     return nullptr;
 }
 
-// An RRULE with its UNTIL turned into local time, as the scheduler keeps patterns.
-QString localRule(icalrecurrencetype r) {
+// The zone a series is kept in (see Recurrence): the one its start is given in, when that is
+// not the local one. Its weekdays and times are that zone's; turned into local time they
+// would fall on other days, or at other hours once the zones' daylight-saving dates differ.
+// Empty for a local or floating start, an all-day series, or a zone not known by name (whose
+// series is then taken over in local time).
+QByteArray seriesZone(icalproperty* dtstart, icaltimetype t) {
+    if (t.is_date)
+        return {};
+    QByteArray id;
+    if (ical().icaltime_is_utc(t)) {
+        id = "UTC";
+    } else {
+        id = tzidOf(dtstart).trimmed().toUtf8();
+        if (id.isEmpty())
+            return {};
+    }
+    QTimeZone zone(id);
+    if (!zone.isValid()) {
+        // Outlook names its zones the Windows way ("W. Europe Standard Time").
+        id = QTimeZone::windowsIdToDefaultIanaId(id);
+        if (id.isEmpty())
+            return {};
+        zone = QTimeZone(id);
+        if (!zone.isValid())
+            return {};
+    }
+    if (id == QTimeZone::systemTimeZoneId() || zone == QTimeZone::systemTimeZone())
+        return {};
+    return id;
+}
+
+// An RRULE with its UNTIL turned into the series' zone (local time when it has none), as the
+// scheduler keeps patterns.
+QString localRule(icalrecurrencetype r, const QByteArray& zone) {
+    // UNTIL as a date (an all-day series) takes in that whole day: the scheduler walks every
+    // series in date-times.
+    if (!ical().icaltime_is_null_time(r.until) && r.until.is_date) {
+        r.until.is_date = 0;
+        r.until.hour = 23;
+        r.until.minute = 59;
+        r.until.second = 59;
+    }
     if (!ical().icaltime_is_null_time(r.until) && !r.until.is_date &&
         ical().icaltime_is_utc(r.until)) {
         const QDateTime utc(QDate(r.until.year, r.until.month, r.until.day),
                             QTime(r.until.hour, r.until.minute, r.until.second), QTimeZone::utc());
-        const QDateTime local = utc.toLocalTime();
+        const QDateTime local =
+            zone.isEmpty() ? utc.toLocalTime() : utc.toTimeZone(QTimeZone(zone));
         icaltimetype u = ical().icaltime_null_time();
         u.year = local.date().year();
         u.month = local.date().month();
@@ -248,7 +344,7 @@ QString localRule(icalrecurrencetype r) {
     char* text = ical().icalrecurrencetype_as_string_r(&r);
     const QString out = fromUtf8(text);
     ical().icalmemory_free_buffer(text);
-    return out;
+    return Recurrence::withZone(out, zone);
 }
 
 CalendarItem readEvent(icalcomponent* calendar, icalcomponent* ev, int line) {
@@ -301,7 +397,7 @@ CalendarItem readEvent(icalcomponent* calendar, icalcomponent* ev, int line) {
         item.resources << fromUtf8(ical().icalproperty_get_resources(p));
 
     if (icalproperty* rr = ical().icalcomponent_get_first_property(ev, ICAL_RRULE_PROPERTY)) {
-        item.rrule = localRule(ical().icalproperty_get_rrule(rr));
+        item.rrule = localRule(ical().icalproperty_get_rrule(rr), seriesZone(dtstart, st));
         const QString problem = Recurrence::check(item.rrule);
         if (!problem.isEmpty())
             throw Error(QStringLiteral("The VEVENT on line %1: %2").arg(line).arg(problem));
@@ -321,6 +417,10 @@ CalendarItem readEvent(icalcomponent* calendar, icalcomponent* ev, int line) {
         icalproperty* trig = ical().icalcomponent_get_first_property(a, ICAL_TRIGGER_PROPERTY);
         if (!trig)
             continue;
+        // Apple marks "no alarm" with an alarm that does nothing (and a trigger in 1976).
+        if (icalproperty* act = ical().icalcomponent_get_first_property(a, ICAL_ACTION_PROPERTY))
+            if (qstricmp(ical().icalproperty_get_value_as_string(act), "NONE") == 0)
+                continue;
         const icaltriggertype tr = ical().icalproperty_get_trigger(trig);
         qint64 before = 0;
         if (!ical().icaltime_is_null_time(tr.time)) {
@@ -347,17 +447,18 @@ QString ICalendarFile::productId() {
 }
 
 ICalendarFile::Contents ICalendarFile::parse(const QByteArray& data) {
-    const QString text = decode(data);
-    const std::vector<Line> lines = unfold(text);
+    std::vector<Line> lines = unfold(data);
     const std::vector<int> eventLines = checkStructure(lines);
 
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = forLibrary(lines);
+    std::vector<Line>().swap(lines); // a large calendar's lines, no longer needed
     Component root(ical().icalparser_parse_string(utf8.constData()));
     const std::vector<icalcomponent*> cals = calendars(root.get());
     if (cals.empty())
         throw Error(QStringLiteral("This is not an iCalendar file: libical found no calendar "
                                    "in it."));
     Contents out;
+    std::unordered_map<QString, int> wholeLines; // UID of each whole event -> its line
     size_t n = 0;
     for (icalcomponent* cal : cals) {
         if (out.productId.isEmpty())
@@ -368,7 +469,7 @@ ICalendarFile::Contents ICalendarFile::parse(const QByteArray& data) {
             for (icalproperty* p =
                      ical().icalcomponent_get_first_property(cal, ICAL_XLICERROR_PROPERTY);
                  p; p = ical().icalcomponent_get_next_property(cal, ICAL_XLICERROR_PROPERTY))
-                return fromUtf8(ical().icalproperty_get_xlicerror(p));
+                return errorText(p);
             return QString();
         }();
         if (!calError.isEmpty())
@@ -383,6 +484,19 @@ ICalendarFile::Contents ICalendarFile::parse(const QByteArray& data) {
                 throw Error(
                     QStringLiteral("The VEVENT on line %1 cannot be read: %2").arg(line).arg(err));
             out.items.push_back(readEvent(cal, ev, line));
+            // Two whole events under one UID: one of them would be lost on reading (the
+            // second taken for the first) and on writing back.
+            const CalendarItem& item = out.items.back();
+            if (!item.recurrenceId.isValid()) {
+                const auto [it, added] = wholeLines.try_emplace(item.uid, line);
+                if (!added)
+                    throw Error(QStringLiteral("The VEVENTs on lines %1 and %2 have the same UID "
+                                               "(\"%3\"); a calendar program gives each event "
+                                               "its own. The file is not imported.")
+                                    .arg(it->second)
+                                    .arg(line)
+                                    .arg(item.uid));
+            }
         }
     }
     return out;
@@ -432,6 +546,33 @@ QStringList ICalendarFile::validate(const QByteArray& data) {
 struct CalendarDocument::Impl {
     Component root;
     icalcomponent* calendar = nullptr;
+    // The VEVENTs of each UID, found once: looking each item up by walking the whole calendar
+    // made writing a large calendar take quadratic time.
+    struct Entry {
+        icalcomponent* calendar = nullptr;
+        icalcomponent* master = nullptr;
+        std::vector<icalcomponent*> occurrences;
+    };
+    std::unordered_map<QString, Entry> byUid;
+    // Zones other than the local one that written series are kept in, by TZID.
+    std::map<QString, icalcomponent*> zones;
+
+    void index() {
+        for (icalcomponent* cal : calendars(root.get()))
+            for (icalcomponent* ev =
+                     ical().icalcomponent_get_first_component(cal, ICAL_VEVENT_COMPONENT);
+                 ev; ev = ical().icalcomponent_get_next_component(cal, ICAL_VEVENT_COMPONENT)) {
+                Entry& e = byUid[uidOf(ev)];
+                if (ical().icalcomponent_get_first_property(ev, ICAL_RECURRENCEID_PROPERTY)) {
+                    e.occurrences.push_back(ev);
+                    if (!e.calendar)
+                        e.calendar = cal;
+                } else if (!e.master) {
+                    e.master = ev;
+                    e.calendar = cal;
+                }
+            }
+    }
 };
 
 namespace {
@@ -451,16 +592,18 @@ icaltimetype icalFrom(const QDateTime& t, bool dateOnly) {
     return r;
 }
 
-// The local zone as the file names it, and its VTIMEZONE (null when libical has no
-// description of it: times are then written in UTC).
-struct LocalZone {
+// A zone times are written in as the file names it, and its VTIMEZONE (null when libical has
+// no description of it: times are then written in UTC).
+struct WriteZone {
     QString tzid;
     icalcomponent* vtimezone = nullptr; // owned by libical's zone
+    QTimeZone zone;                     // invalid for the local zone
 };
 
-LocalZone localZone() {
-    LocalZone z;
-    const QByteArray id = QTimeZone::systemTimeZoneId();
+// The zone of that name; the local zone for an empty one.
+WriteZone writeZone(const QByteArray& name = {}) {
+    WriteZone z;
+    const QByteArray id = name.isEmpty() ? QTimeZone::systemTimeZoneId() : name;
     if (id.isEmpty() || id == "UTC")
         return z;
     icaltimezone* zone = ical().icaltimezone_get_builtin_timezone(id.constData());
@@ -470,12 +613,14 @@ LocalZone localZone() {
     if (!z.vtimezone)
         return z;
     z.tzid = QString::fromUtf8(id);
+    if (!name.isEmpty())
+        z.zone = QTimeZone(id);
     return z;
 }
 
-// A date-time property in local time with the zone's TZID, or in UTC without one.
+// A date-time property in the zone with its TZID, or in UTC without one; t is a local time.
 icalproperty* timeProperty(icalproperty* p, const QDateTime& t, bool dateOnly,
-                           const LocalZone& zone, void (*set)(icalproperty*, icaltimetype)) {
+                           const WriteZone& zone, void (*set)(icalproperty*, icaltimetype)) {
     if (dateOnly) {
         set(p, icalFrom(t, true));
     } else if (zone.tzid.isEmpty()) {
@@ -484,7 +629,9 @@ icalproperty* timeProperty(icalproperty* p, const QDateTime& t, bool dateOnly,
         u.zone = ical().icaltimezone_get_utc_timezone();
         set(p, u);
     } else {
-        set(p, icalFrom(t, false));
+        const QDateTime wall =
+            zone.zone.isValid() ? QDateTime(t.date(), t.time()).toTimeZone(zone.zone) : t;
+        set(p, icalFrom(wall, false));
         ical().icalproperty_add_parameter(
             p, ical().icalparameter_new_tzid(zone.tzid.toUtf8().constData()));
     }
@@ -492,7 +639,7 @@ icalproperty* timeProperty(icalproperty* p, const QDateTime& t, bool dateOnly,
 }
 
 icalproperty* newTime(icalproperty_kind kind, const QDateTime& t, bool dateOnly,
-                      const LocalZone& zone) {
+                      const WriteZone& zone) {
     icalproperty* p = ical().icalproperty_new(kind);
     switch (kind) {
     case ICAL_DTSTART_PROPERTY:
@@ -531,24 +678,51 @@ void setText(icalcomponent* c, icalproperty_kind kind, const QString& text) {
     ical().icalcomponent_add_property(c, p);
 }
 
-// The RRULE with UNTIL in UTC, as RFC 5545 asks when DTSTART carries a time zone.
-icalproperty* ruleProperty(const QString& rule) {
+// The RRULE as other programs read it: without the zone this program keeps in front of it
+// (DTSTART carries it), UNTIL in UTC as RFC 5545 asks when DTSTART carries a time zone, and
+// UNTIL a date when DTSTART is one.
+icalproperty* ruleProperty(const QString& rule, bool allDay) {
     icalrecurrencetype r =
-        ical().icalrecurrencetype_from_string(rule.trimmed().toUtf8().constData());
+        ical().icalrecurrencetype_from_string(Recurrence::withoutZone(rule).toUtf8().constData());
     if (!ical().icaltime_is_null_time(r.until) && !r.until.is_date &&
         !ical().icaltime_is_utc(r.until)) {
-        const QDateTime utc = QDateTime(QDate(r.until.year, r.until.month, r.until.day),
-                                        QTime(r.until.hour, r.until.minute, r.until.second))
-                                  .toUTC();
-        icaltimetype u = icalFrom(utc, false);
-        u.zone = ical().icaltimezone_get_utc_timezone();
-        r.until = u;
+        const QDateTime wall(QDate(r.until.year, r.until.month, r.until.day),
+                             QTime(r.until.hour, r.until.minute, r.until.second));
+        if (allDay) {
+            icaltimetype u = ical().icaltime_null_time();
+            u.year = r.until.year;
+            u.month = r.until.month;
+            u.day = r.until.day;
+            u.is_date = 1;
+            r.until = u;
+        } else {
+            const QByteArray zone = Recurrence::zoneOf(rule);
+            const QDateTime utc =
+                zone.isEmpty() ? wall.toUTC()
+                               : QDateTime(wall.date(), wall.time(), QTimeZone(zone)).toUTC();
+            icaltimetype u = icalFrom(utc, false);
+            u.zone = ical().icaltimezone_get_utc_timezone();
+            r.until = u;
+        }
     }
     return ical().icalproperty_new_rrule(r);
 }
 
+// libical writes the values of CATEGORIES and RESOURCES without escaping their commas, so
+// that a reader splits them there. A comma is held as this private-use character until the
+// text is written, where it becomes the escaped comma RFC 5545 asks for (libical never folds
+// a line inside a character).
+const QChar kListComma(0xE000);
+const QByteArray kListCommaUtf8("\xEE\x80\x80");
+
+QByteArray listValue(QString value) {
+    value.remove(kListComma);
+    value.replace(QLatin1Char(','), kListComma);
+    return value.toUtf8();
+}
+
 // Fills a VEVENT with what this program writes, replacing earlier values of those properties.
-void fill(icalcomponent* ev, const CalendarItem& item, const LocalZone& zone) {
+void fill(icalcomponent* ev, const CalendarItem& item, const WriteZone& zone) {
     const QByteArray uid = item.uid.toUtf8();
     removeAll(ev, ICAL_UID_PROPERTY);
     ical().icalcomponent_add_property(ev, ical().icalproperty_new_uid(uid.constData()));
@@ -585,22 +759,23 @@ void fill(icalcomponent* ev, const CalendarItem& item, const LocalZone& zone) {
     ical().icalproperty_set_x_name(b, kBusyStatus);
     ical().icalcomponent_add_property(ev, b);
 
-    // One value a property: a comma inside a caption or a name stays part of it.
+    // One value a property, its commas escaped (see kListComma): "Insurance, follow-up" is
+    // one category, not two.
     removeAll(ev, ICAL_CATEGORIES_PROPERTY);
     for (const QString& c : item.categories)
         if (!c.trimmed().isEmpty())
             ical().icalcomponent_add_property(
-                ev, ical().icalproperty_new_categories(c.toUtf8().constData()));
+                ev, ical().icalproperty_new_categories(listValue(c).constData()));
     removeAll(ev, ICAL_RESOURCES_PROPERTY);
     for (const QString& r : item.resources)
         if (!r.trimmed().isEmpty())
             ical().icalcomponent_add_property(
-                ev, ical().icalproperty_new_resources(r.toUtf8().constData()));
+                ev, ical().icalproperty_new_resources(listValue(r).constData()));
 
     removeAll(ev, ICAL_RRULE_PROPERTY);
     removeAll(ev, ICAL_EXDATE_PROPERTY);
     if (!item.rrule.trimmed().isEmpty()) {
-        ical().icalcomponent_add_property(ev, ruleProperty(item.rrule));
+        ical().icalcomponent_add_property(ev, ruleProperty(item.rrule, item.allDay));
         for (const QDateTime& x : item.exdates)
             ical().icalcomponent_add_property(ev,
                                               newTime(ICAL_EXDATE_PROPERTY, x, item.allDay, zone));
@@ -636,7 +811,7 @@ CalendarDocument::CalendarDocument() : d(new Impl) {
 }
 
 CalendarDocument::CalendarDocument(const QByteArray& data) : d(new Impl) {
-    const QByteArray utf8 = decode(data).toUtf8();
+    const QByteArray utf8 = forLibrary(unfold(data));
     d->root.reset(ical().icalparser_parse_string(utf8.constData()));
     const std::vector<icalcomponent*> cals = calendars(d->root.get());
     if (cals.empty()) {
@@ -645,6 +820,7 @@ CalendarDocument::CalendarDocument(const QByteArray& data) : d(new Impl) {
     } else {
         d->calendar = cals.front();
     }
+    d->index();
 }
 
 CalendarDocument::~CalendarDocument() {
@@ -652,53 +828,62 @@ CalendarDocument::~CalendarDocument() {
 }
 
 bool CalendarDocument::contains(const QString& uid) const {
-    for (icalcomponent* cal : calendars(d->root.get()))
-        for (icalcomponent* ev =
-                 ical().icalcomponent_get_first_component(cal, ICAL_VEVENT_COMPONENT);
-             ev; ev = ical().icalcomponent_get_next_component(cal, ICAL_VEVENT_COMPONENT))
-            if (uidOf(ev) == uid)
-                return true;
-    return false;
+    return d->byUid.count(uid) > 0;
 }
 
 void CalendarDocument::put(const CalendarItem& item,
                            const std::vector<CalendarItem>& changedOccurrences) {
-    const LocalZone zone = localZone();
-    icalcomponent* master = nullptr;
-    icalcomponent* masterCal = d->calendar;
-    for (icalcomponent* cal : calendars(d->root.get())) {
-        std::vector<icalcomponent*> gone;
-        for (icalcomponent* ev =
-                 ical().icalcomponent_get_first_component(cal, ICAL_VEVENT_COMPONENT);
-             ev; ev = ical().icalcomponent_get_next_component(cal, ICAL_VEVENT_COMPONENT)) {
-            if (uidOf(ev) != item.uid)
-                continue;
-            if (ical().icalcomponent_get_first_property(ev, ICAL_RECURRENCEID_PROPERTY))
-                gone.push_back(ev);
-            else if (!master) {
-                master = ev;
-                masterCal = cal;
-            }
-        }
-        for (icalcomponent* ev : gone) {
-            ical().icalcomponent_remove_component(cal, ev);
-            ical().icalcomponent_free(ev);
-        }
+    const QByteArray zoneName = Recurrence::zoneOf(item.rrule);
+    const WriteZone zone = writeZone(zoneName);
+    if (!zoneName.isEmpty() && zone.vtimezone)
+        d->zones.emplace(zone.tzid, zone.vtimezone);
+    Impl::Entry& entry = d->byUid[item.uid];
+    if (!entry.calendar)
+        entry.calendar = d->calendar;
+    if (!entry.master) {
+        entry.master = ical().icalcomponent_new(ICAL_VEVENT_COMPONENT);
+        ical().icalcomponent_add_component(entry.calendar, entry.master);
     }
-    if (!master) {
-        master = ical().icalcomponent_new(ICAL_VEVENT_COMPONENT);
-        ical().icalcomponent_add_component(masterCal, master);
+    fill(entry.master, item, zone);
+
+    // A changed occurrence already in the file is written over in place (what this program
+    // does not write of it stays); those the scheduler no longer has go.
+    std::vector<std::pair<QDateTime, icalcomponent*>> before;
+    for (icalcomponent* ev : entry.occurrences) {
+        icalproperty* rid = ical().icalcomponent_get_first_property(ev, ICAL_RECURRENCEID_PROPERTY);
+        QDateTime at;
+        try {
+            if (rid)
+                at = localTime(entry.calendar, rid, ical().icalproperty_get_recurrenceid(rid), 0,
+                               "RECURRENCE-ID");
+        } catch (const Error&) {
+        }
+        before.emplace_back(at, ev);
     }
-    fill(master, item, zone);
+    std::vector<icalcomponent*> after;
     for (const CalendarItem& o : changedOccurrences) {
-        icalcomponent* ev = ical().icalcomponent_new(ICAL_VEVENT_COMPONENT);
-        fill(ev, o, zone);
-        ical().icalcomponent_add_component(masterCal, ev);
+        icalcomponent* ev = nullptr;
+        for (auto& [at, c] : before)
+            if (c && at == o.recurrenceId) {
+                ev = std::exchange(c, nullptr);
+                break;
+            }
+        if (!ev) {
+            ev = ical().icalcomponent_new(ICAL_VEVENT_COMPONENT);
+            ical().icalcomponent_add_component(entry.calendar, ev);
+        }
+        fill(ev, o, zone); // its times in the series' zone
+        after.push_back(ev);
     }
+    for (const auto& [at, c] : before)
+        if (c) {
+            ical().icalcomponent_remove_component(entry.calendar, c);
+            ical().icalcomponent_free(c);
+        }
+    entry.occurrences = std::move(after);
 }
 
 QByteArray CalendarDocument::text() {
-    const LocalZone zone = localZone();
     for (icalcomponent* cal : calendars(d->root.get())) {
         removeAll(cal, ICAL_PRODID_PROPERTY);
         removeAll(cal, ICAL_VERSION_PROPERTY);
@@ -706,47 +891,43 @@ QByteArray CalendarDocument::text() {
             cal, ical().icalproperty_new_prodid(ICalendarFile::productId().toUtf8().constData()));
         ical().icalcomponent_add_property(cal, ical().icalproperty_new_version("2.0"));
     }
-    if (zone.vtimezone) {
-        // One description of the local zone, the current one.
-        std::vector<icalcomponent*> gone;
-        for (icalcomponent* tz =
-                 ical().icalcomponent_get_first_component(d->calendar, ICAL_VTIMEZONE_COMPONENT);
-             tz;
-             tz = ical().icalcomponent_get_next_component(d->calendar, ICAL_VTIMEZONE_COMPONENT)) {
-            icalproperty* id = ical().icalcomponent_get_first_property(tz, ICAL_TZID_PROPERTY);
-            if (id && zone.tzid == fromUtf8(ical().icalproperty_get_tzid(id)))
-                gone.push_back(tz);
-        }
-        for (icalcomponent* tz : gone) {
-            ical().icalcomponent_remove_component(d->calendar, tz);
-            ical().icalcomponent_free(tz);
-        }
-        icalcomponent* tz = ical().icalcomponent_new_clone(zone.vtimezone);
-        removeAll(tz, ICAL_TZID_PROPERTY);
-        ical().icalcomponent_add_property(
-            tz, ical().icalproperty_new_tzid(zone.tzid.toUtf8().constData()));
-        // Time zones first, as readers that go through the file once expect.
-        icalcomponent* first =
-            ical().icalcomponent_get_first_component(d->calendar, ICAL_ANY_COMPONENT);
-        if (first) {
-            // libical appends only; move the other components behind the zone.
-            std::vector<icalcomponent*> rest;
-            for (icalcomponent* c = first; c;
-                 c = ical().icalcomponent_get_next_component(d->calendar, ICAL_ANY_COMPONENT))
-                rest.push_back(c);
-            for (icalcomponent* c : rest)
-                ical().icalcomponent_remove_component(d->calendar, c);
+    // One description of each zone the times are written in, the current one.
+    std::map<QString, icalcomponent*> zones = d->zones;
+    const WriteZone local = writeZone();
+    if (local.vtimezone)
+        zones.emplace(local.tzid, local.vtimezone);
+    if (!zones.empty()) {
+        std::vector<icalcomponent*> rest;
+        for (icalcomponent* c =
+                 ical().icalcomponent_get_first_component(d->calendar, ICAL_ANY_COMPONENT);
+             c; c = ical().icalcomponent_get_next_component(d->calendar, ICAL_ANY_COMPONENT))
+            rest.push_back(c);
+        // libical appends only: every component is taken out and put back behind the zones,
+        // which come first, as readers that go through the file once expect.
+        for (icalcomponent* c : rest)
+            ical().icalcomponent_remove_component(d->calendar, c);
+        for (const auto& [tzid, vtimezone] : zones) {
+            icalcomponent* tz = ical().icalcomponent_new_clone(vtimezone);
+            removeAll(tz, ICAL_TZID_PROPERTY);
+            ical().icalcomponent_add_property(
+                tz, ical().icalproperty_new_tzid(tzid.toUtf8().constData()));
             ical().icalcomponent_add_component(d->calendar, tz);
-            for (icalcomponent* c : rest)
-                ical().icalcomponent_add_component(d->calendar, c);
-        } else {
-            ical().icalcomponent_add_component(d->calendar, tz);
+        }
+        for (icalcomponent* c : rest) {
+            if (ical().icalcomponent_isa(c) == ICAL_VTIMEZONE_COMPONENT) {
+                icalproperty* id = ical().icalcomponent_get_first_property(c, ICAL_TZID_PROPERTY);
+                if (id && zones.count(fromUtf8(ical().icalproperty_get_tzid(id)))) {
+                    ical().icalcomponent_free(c);
+                    continue;
+                }
+            }
+            ical().icalcomponent_add_component(d->calendar, c);
         }
     }
     QByteArray out;
     for (icalcomponent* cal : calendars(d->root.get())) {
         char* text = ical().icalcomponent_as_ical_string_r(cal);
-        out += text;
+        out += QByteArray(text).replace(kListCommaUtf8, "\\,");
         ical().icalmemory_free_buffer(text);
     }
     return out;

@@ -8,6 +8,19 @@ namespace z6::Recurrence {
 
 // Recurrence patterns are iCalendar RRULE texts ("FREQ=WEEKLY;INTERVAL=1;BYDAY=MO,WE;COUNT=10"),
 // worked out by libical. Times are the practice's local wall-clock times.
+//
+// A series made in another time zone keeps that zone in front of its rule
+// ("TZID=Europe/Berlin;FREQ=WEEKLY;BYDAY=MO"): its days and times are those of that zone (its
+// UNTIL too), so every occurrence falls at the instant its maker meant, whatever the two zones'
+// offsets and daylight-saving dates. The series' start and the occurrences handed out are
+// still local times.
+
+// The zone a rule is kept in; empty for local time.
+QByteArray zoneOf(const QString& rule);
+// The rule without its zone, as libical and other programs read it.
+QString withoutZone(const QString& rule);
+// The rule kept in a zone (none when zone is empty).
+QString withZone(const QString& rule, const QByteArray& zone);
 
 struct Occurrence {
     int index; // number of the occurrence within its series, from 0
@@ -29,6 +42,9 @@ QDateTime occurrenceStart(const QString& rule, const QDateTime& seriesStart, int
 
 // Start of the last occurrence; invalid when the series never ends (no COUNT or UNTIL).
 QDateTime lastStart(const QString& rule, const QDateTime& seriesStart);
+
+// The two patterns give the same occurrences for a series starting then (and the same zone).
+bool sameOccurrences(const QString& a, const QString& b, const QDateTime& seriesStart);
 
 // A short English description of the pattern for the editor ("Weekly on Mon, Wed; 10 times").
 QString describe(const QString& rule);

@@ -4,8 +4,10 @@
 #include "TestSupport.h"
 
 #include "../print/PdfWords.h"
+#include "data/DbError.h"
 #include "data/RecordTable.h"
 #include "scheduler/EventStore.h"
+#include "scheduler/Physicians.h"
 #include "scheduler/SchedulerModel.h"
 #include "scheduler/SchedulerSettings.h"
 #include "scheduler/ui/DateNavigator.h"
@@ -13,6 +15,7 @@
 #include "scheduler/ui/SchedulerPrinting.h"
 #include "scheduler/ui/SchedulerView.h"
 #include "scheduler/ui/TdlgEventEditor.h"
+#include "scheduler/ui/TdlgPhysiciansLayout.h"
 #include "scheduler/ui/TdlgRecurrence.h"
 #include "scheduler/ui/TfrmEditLabels.h"
 #include "scheduler/ui/TfrmPhysicians.h"
@@ -24,12 +27,18 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProgressBar>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QTimer>
@@ -72,6 +81,14 @@ void shoot(QWidget* w, const QString& name) {
     const QString dir = qEnvironmentVariable("ZENTRIX6_SCREENSHOT_DIR");
     if (!dir.isEmpty())
         w->grab().save(dir + QLatin1Char('/') + name);
+}
+
+// The date navigator and the sticky note, shown (they start hidden in a new database).
+void showNavigator(TfrmScheduler* s) {
+    for (const char* name : {"actDateNavigator", "actControlBox"})
+        if (!s->menuAction(QLatin1String(name))->isChecked())
+            s->menuAction(QLatin1String(name))->trigger();
+    QCoreApplication::processEvents();
 }
 
 bool ticked(TfrmScheduler* s, const char* name) {
@@ -393,6 +410,263 @@ private Q_SLOTS:
         QCOMPARE(rec.buildRule(), QStringLiteral("FREQ=WEEKLY;INTERVAL=2;BYDAY=TU,TH;COUNT=6"));
         TdlgRecurrence fresh(QString(), QDate(2026, 3, 4));
         QCOMPARE(fresh.buildRule(), QStringLiteral("FREQ=WEEKLY;INTERVAL=1;BYDAY=WE"));
+    }
+
+    // A pattern the recurrence editor cannot show is kept as it is (and says so); one it
+    // shows, opened and left alone, stays as written: a changed pattern would drop the
+    // series' changed occurrences.
+    void recurrenceKeptWhenUnchanged_data() {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<bool>("keptWhole");
+        QTest::newRow("2nd Tuesday") << "FREQ=MONTHLY;BYDAY=2TU;COUNT=6" << true;
+        QTest::newRow("last Friday") << "FREQ=MONTHLY;BYDAY=-1FR" << true;
+        QTest::newRow("other zone") << "TZID=Europe/Berlin;FREQ=WEEKLY;BYDAY=MO" << true;
+        QTest::newRow("two month days") << "FREQ=MONTHLY;BYMONTHDAY=1,15" << true;
+        QTest::newRow("weekly, written short") << "FREQ=WEEKLY;BYDAY=TU;COUNT=8" << false;
+        QTest::newRow("monthly without day") << "FREQ=MONTHLY;UNTIL=20261231T235959" << false;
+    }
+    void recurrenceKeptWhenUnchanged() {
+        QFETCH(QString, rule);
+        QFETCH(bool, keptWhole);
+        TdlgRecurrence dlg(rule, QDate(2026, 3, 10)); // a Tuesday, the 2nd of its month
+        QCOMPARE(dlg.keptWhole(), keptWhole);
+        auto* note = dlg.findChild<QLabel*>(QStringLiteral("lblPatternKept"));
+        QCOMPARE(note != nullptr, keptWhole);
+        if (note && rule.contains(QStringLiteral("2TU")))
+            QVERIFY2(note->text().contains(QStringLiteral("2nd Tue")), qPrintable(note->text()));
+        if (keptWhole)
+            shoot(&dlg, QStringLiteral("scheduler-recurrence-kept.png"));
+        QCOMPARE(dlg.rule(), rule);
+    }
+
+    // A yearly pattern on a day its month does not have is refused with the reason.
+    void recurrenceOnMissingDay() {
+        test::ScriptedPrompts prompts;
+        TdlgRecurrence dlg(QString(), QDate(2026, 1, 5));
+        const auto radios = dlg.findChildren<QRadioButton*>();
+        for (QRadioButton* r : radios)
+            if (r->text() == QLatin1String("&Yearly"))
+                r->click();
+        auto* month = dlg.findChild<QComboBox*>();
+        month->setCurrentIndex(1); // February
+        const auto spins = dlg.findChildren<QSpinBox*>();
+        for (QSpinBox* sb : spins)
+            if (sb->parentWidget() == month->parentWidget())
+                sb->setValue(30);
+        QVERIFY2(dlg.buildRule().contains(QStringLiteral("BYMONTH=2;BYMONTHDAY=30")),
+                 qPrintable(dlg.buildRule()));
+        dlg.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        QCOMPARE(prompts.told, QStringList{QStringLiteral("February has no day 30.")});
+        QVERIFY(dlg.result() != QDialog::Accepted);
+        // Nor does the store take such a series from anywhere else.
+        EventStore store(tmp->db());
+        SchedulerEvent e;
+        e.start = QDateTime(QDate(2026, 1, 5), QTime(9, 0));
+        e.finish = e.start.addSecs(1800);
+        e.type = SchedulerEvent::Pattern;
+        e.recurrence = QStringLiteral("FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30");
+        QVERIFY_THROWS_EXCEPTION(Error, store.insert(e));
+        QCOMPARE(store.count(), 0);
+    }
+
+    // The physicians list shows the work days of the physician it opens on, and a day ticked
+    // is added to them.
+    void physicianWorkDays() {
+        for (const char* name : {"Dr. Ames", "Dr. Baker"})
+            RecordTable(tmp->db(), QStringLiteral("Physicians"))
+                .insert({{QStringLiteral("Name"), QLatin1String(name)},
+                         {QStringLiteral("WorkDays"),
+                          QStringLiteral("Monday,Tuesday,Wednesday,Thursday,Friday")}});
+        TfrmPhysicians list;
+        list.prepare();
+        list.show();
+        QCoreApplication::processEvents();
+        QCOMPARE(list.nameBox()->text(), QStringLiteral("Dr. Ames"));
+        for (int d = 0; d < 7; ++d)
+            QCOMPARE(list.workDaysBox()->item(d)->checkState(),
+                     d < 5 ? Qt::Checked : Qt::Unchecked);
+        list.workDaysBox()->item(5)->setCheckState(Qt::Checked);
+        list.saveRecord();
+        QCOMPARE(Physicians::all(tmp->db()).front().workDays,
+                 QStringLiteral("Monday,Tuesday,Wednesday,Thursday,Friday,Saturday"));
+    }
+
+    // "Physicians Layout editor..." opens the layout editor (not the physicians list); its
+    // order and ticks decide which physicians the views show, in which order.
+    void physiciansLayout() {
+        for (const char* name : {"Dr. Ames", "Dr. Baker", "Dr. Cole"})
+            addPhysician(tmp->db(), QLatin1String(name));
+        OpenScheduler s;
+        s->model()->reloadPhysicians();
+        QString opened;
+        QTimer poll;
+        QElapsedTimer waited;
+        waited.start();
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, s.s, [&] {
+            if (auto* dlg =
+                    qobject_cast<TdlgPhysiciansLayout*>(QApplication::activeModalWidget())) {
+                opened = dlg->list()->item(2)->text();
+                dlg->list()->setCurrentRow(2);
+                dlg->move(-1);                                      // Cole before Baker
+                dlg->list()->item(0)->setCheckState(Qt::Unchecked); // Ames hidden
+                dlg->accept();
+                poll.stop();
+            } else if (waited.elapsed() > 5000) {
+                poll.stop();
+                if (QWidget* w = QApplication::activeModalWidget())
+                    w->close();
+            }
+        });
+        poll.start();
+        s->menuAction(QStringLiteral("actPhysiciansLayout"))->trigger();
+        poll.stop();
+        QCOMPARE(opened, QStringLiteral("Dr. Cole"));
+        QStringList shown;
+        for (int id : s->view()->laidOutPhysicians())
+            for (const Physician& p : s->model()->physicians())
+                if (p.resourceId == id)
+                    shown << p.name;
+        QCOMPARE(shown, (QStringList{QStringLiteral("Dr. Cole"), QStringLiteral("Dr. Baker")}));
+        s->menuAction(QStringLiteral("actGroupPhysicians"))->trigger();
+        s->menuAction(QStringLiteral("actPerPage1"))->trigger();
+        QCOMPARE(s->view()->physicianPageCount(), 2); // the hidden one has no page
+    }
+
+    // Open Item in the reminders window opens the appointment in the event editor.
+    void reminderOpensItem() {
+        EventStore store(tmp->db());
+        SchedulerEvent e;
+        e.caption = QStringLiteral("Call lab");
+        e.start = QDateTime::currentDateTime().addSecs(600);
+        e.finish = e.start.addSecs(900);
+        e.setReminder(true);
+        store.insert(e);
+        TfrmReminders window(tmp->db());
+        window.setReminders(store.dueReminders(QDateTime::currentDateTime()));
+        QCOMPARE(window.count(), 1);
+        QString opened;
+        QTimer poll;
+        QElapsedTimer waited;
+        waited.start();
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, &window, [&] {
+            if (auto* dlg = qobject_cast<TdlgEventEditor*>(QApplication::activeModalWidget())) {
+                opened = dlg->subjectBox()->text();
+                dlg->reject();
+                poll.stop();
+            } else if (waited.elapsed() > 5000) {
+                poll.stop(); // no editor came: the test fails below
+                if (QWidget* w = QApplication::activeModalWidget())
+                    w->close();
+            }
+        });
+        poll.start();
+        window.openSelected();
+        poll.stop();
+        QCOMPARE(opened, QStringLiteral("Call lab"));
+    }
+
+    // Three rows of months in the navigator still fit a 768-pixel screen: the navigator shows
+    // the rows it has room for.
+    void navigatorFitsSmallScreen() {
+        OpenScheduler s;
+        showNavigator(s.s);
+        s->layoutStep(0, 1, 3);
+        QCOMPARE(s->navigator()->rows(), 3);
+        QVERIFY2(s->minimumSizeHint().height() < 560,
+                 qPrintable(QString::number(s->minimumSizeHint().height())));
+        s->resize(1024, 560);
+        QCoreApplication::processEvents();
+        QVERIFY(s->navigator()->shownRows() < 3);
+        QVERIFY(s->navigator()->geometry().bottom() <= s->navigator()->parentWidget()->height());
+        s->resize(1366, 1000);
+        QCoreApplication::processEvents();
+        QCOMPARE(s->navigator()->shownRows(), 3);
+    }
+
+    // Every view at the two common laptop screens with the navigator on three rows: the
+    // scheduler fits the screen below a menu bar and above a status bar. Pictures for
+    // looking at are written when ZENTRIX6_SCREENSHOT_DIR names a folder.
+    void viewsOnSmallScreens_data() {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("1366x768") << QSize(1366, 768);
+        QTest::newRow("1024x768") << QSize(1024, 768);
+    }
+    void viewsOnSmallScreens() {
+        QFETCH(QSize, screen);
+        addPhysician(tmp->db(), QStringLiteral("Dr. Ames"));
+        EventStore store(tmp->db());
+        const QDate monday(2026, 12, 7);
+        const char* const captions[] = {"Follow-up: DOE, JANE", "New patient: SMITH, JOHN",
+                                        "Physical therapy, group", "Insurance call: Aetna",
+                                        "Lab results review"};
+        for (int d = 0; d < 5; ++d)
+            for (int i = 0; i < 5; ++i) {
+                SchedulerEvent e;
+                e.caption = QLatin1String(captions[(d + i) % 5]);
+                e.start = QDateTime(monday.addDays(d), QTime(8 + 2 * i, 15 * (d % 3)));
+                e.finish = e.start.addSecs(45 * 60);
+                e.label = (d + i) % 10;
+                store.insert(e);
+            }
+        OpenScheduler s;
+        showNavigator(s.s);
+        s->layoutStep(0, 1, 3);
+        // The window's frame, a menu bar and a status bar take about 80 pixels of the screen.
+        const int room = screen.height() - 80;
+        QVERIFY2(s->minimumSizeHint().height() <= room,
+                 qPrintable(QString::number(s->minimumSizeHint().height())));
+        s->resize(screen.width(), room);
+        for (K kind : {K::Day, K::WorkWeek, K::Week, K::Month, K::Year, K::TimeGrid}) {
+            s->showView(kind, monday.addDays(2));
+            QCoreApplication::processEvents();
+            QCOMPARE(s->height(), room);
+            QVERIFY(s->view()->geometry().bottom() < room);
+            shoot(s.s, QStringLiteral("scheduler-%1-%2x%3.png")
+                           .arg(SchedulerView::kindName(kind))
+                           .arg(screen.width())
+                           .arg(screen.height()));
+        }
+    }
+
+    // With no printer installed, Print offers a PDF of the view; the footer stands on the
+    // page, above its bottom margin.
+    void printToPdfWithoutPrinter() {
+        if (!QPrinterInfo::availablePrinters().isEmpty())
+            QSKIP("a printer is installed here");
+        EventStore store(tmp->db());
+        SchedulerEvent e;
+        e.caption = QStringLiteral("Pre-op visit");
+        e.start = QDateTime(QDate(2026, 3, 3), QTime(10, 0));
+        e.finish = QDateTime(QDate(2026, 3, 3), QTime(11, 0));
+        store.insert(e);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("schedule.pdf"));
+        TfrmScheduler::setFileChooser(
+            [&](QWidget*, const QString&, const QString&, const QString&) { return pdf; });
+        test::ScriptedPrompts prompts;
+        prompts.answers.push_back(QMessageBox::Yes);
+        OpenScheduler s;
+        s->showView(K::Week, QDate(2026, 3, 3));
+        s->findChild<QToolButton*>(QStringLiteral("btnPrint"))->click();
+        TfrmScheduler::setFileChooser({});
+        QCOMPARE(prompts.asked.size(), 1);
+        QVERIFY2(prompts.asked[0].contains(QStringLiteral("No printer is installed")),
+                 qPrintable(prompts.asked[0]));
+        QVERIFY2(prompts.told.isEmpty(), qPrintable(prompts.told.join(QLatin1Char('\n'))));
+        QStringList words;
+        double footerBottom = 0;
+        for (const auto& w : test::pdfWords(pdf)) {
+            words << w.text;
+            if (w.text == QLatin1String("Printed"))
+                footerBottom = w.yMax;
+        }
+        const QString text = words.join(QLatin1Char(' '));
+        QVERIFY2(text.contains(QStringLiteral("Pre-op visit")), qPrintable(text));
+        // Letter is 792 points high; the bottom margin is 0.2 inch (14.4 points).
+        QVERIFY2(footerBottom > 700 && footerBottom <= 792 - 14.4 + 0.5,
+                 qPrintable(QString::number(footerBottom)));
     }
 
     // The printed page carries the title and the events of the view shown.

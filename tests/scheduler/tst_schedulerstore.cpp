@@ -236,17 +236,19 @@ private Q_SLOTS:
         store.dismissReminder(due.front(), at(2026, 3, 2, 8, 46));
         QVERIFY(store.dueReminders(at(2026, 3, 3)).empty());
 
-        SchedulerEvent s = plain(QStringLiteral("Weekly"), at(2026, 3, 2, 9, 0), 30);
+        // A series still to come (a series' first reminder is that of its next occurrence).
+        const QDateTime first(QDate::currentDate().addDays(14), QTime(9, 0));
+        SchedulerEvent s = plain(QStringLiteral("Weekly"), first, 30);
         s.type = SchedulerEvent::Pattern;
         s.recurrence = QStringLiteral("FREQ=WEEKLY;COUNT=3");
         s.setReminder(true);
         s.reminderMinutes = 60;
         store.insert(s);
-        QCOMPARE(int(store.dueReminders(at(2026, 3, 2, 8, 0)).size()), 1);
-        store.dismissReminder(*store.byId(s.id), at(2026, 3, 2, 8, 5));
-        // The next one is due an hour before the next Monday.
-        QVERIFY(store.dueReminders(at(2026, 3, 9, 7, 59)).empty());
-        QCOMPARE(int(store.dueReminders(at(2026, 3, 9, 8, 0)).size()), 1);
+        QCOMPARE(int(store.dueReminders(first.addSecs(-3600)).size()), 1);
+        store.dismissReminder(*store.byId(s.id), first.addSecs(-3300));
+        // The next one is due an hour before the next week's occurrence.
+        QVERIFY(store.dueReminders(first.addDays(7).addSecs(-3601)).empty());
+        QCOMPARE(int(store.dueReminders(first.addDays(7).addSecs(-3600)).size()), 1);
     }
 
     void patterns_data() {

@@ -31,7 +31,14 @@ QSize DateNavigator::sizeHint() const {
 }
 
 QSize DateNavigator::minimumSizeHint() const {
-    return sizeHint();
+    // One row of months at least: the rows asked for shrink to those the screen has room for
+    // (three rows are taller than a 768-pixel screen leaves the scheduler).
+    const QSize m = monthSize();
+    return {m.width() * m_cols, m.height()};
+}
+
+int DateNavigator::shownRows() const {
+    return std::clamp(height() / monthSize().height(), 1, m_rows);
 }
 
 void DateNavigator::setColumns(int columns) {
@@ -56,7 +63,7 @@ void DateNavigator::setFirstMonth(const QDate& month) {
 void DateNavigator::setSelection(const QDate& first, const QDate& last) {
     m_selFirst = first;
     m_selLast = last;
-    const int months = m_cols * m_rows;
+    const int months = m_cols * shownRows();
     const QDate lastMonth = m_first.addMonths(months - 1);
     if (first.isValid() &&
         (first < m_first || first > lastMonth.addDays(lastMonth.daysInMonth() - 1)))
@@ -76,7 +83,7 @@ QDate DateNavigator::firstCellOf(const QDate& month) const {
 }
 
 QDate DateNavigator::dateAt(const QPoint& pos) const {
-    for (int i = 0; i < m_cols * m_rows; ++i) {
+    for (int i = 0; i < m_cols * shownRows(); ++i) {
         const QRect r = monthRect(i);
         if (!r.contains(pos))
             continue;
@@ -96,7 +103,7 @@ void DateNavigator::paintEvent(QPaintEvent*) {
     const QDate today = QDate::currentDate();
     QFont bold = font();
     bold.setBold(true);
-    const int count = m_cols * m_rows;
+    const int count = m_cols * shownRows();
     for (int i = 0; i < count; ++i) {
         const QRect r = monthRect(i);
         const QDate month = m_first.addMonths(i);

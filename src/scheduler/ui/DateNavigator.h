@@ -15,6 +15,8 @@ public:
 
     int columns() const { return m_cols; }
     int rows() const { return m_rows; }
+    // The rows the navigator's height has room for (at most rows()).
+    int shownRows() const;
     // At least one of each; the "Col :" box offers up to 7.
     void setColumns(int columns);
     void setRows(int rows);

@@ -3,6 +3,10 @@
 #include "data/DbError.h"
 #include "data/MainDB.h"
 #include "scheduler/EventStore.h"
+#include "scheduler/SchedulerModel.h"
+#include "scheduler/ui/TdlgEventEditor.h"
+#include "scheduler/ui/TfrmScheduler.h"
+#include "screens/Prompts.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -23,8 +27,15 @@ QPointer<ReminderWatcher>& watcher() {
     return w;
 }
 
+// The start the reminder is for: a series reminds of one of its occurrences, not its first.
+QDateTime remindedStart(const SchedulerEvent& e) {
+    if (e.type == SchedulerEvent::Pattern && e.reminderDate.isValid())
+        return e.reminderDate.addSecs(60LL * e.reminderMinutes);
+    return e.start;
+}
+
 QString dueText(const SchedulerEvent& e, const QDateTime& now) {
-    const qint64 minutes = now.secsTo(e.start) / 60;
+    const qint64 minutes = now.secsTo(remindedStart(e)) / 60;
     if (minutes < 0)
         return QStringLiteral("Overdue");
     if (minutes < 60)
@@ -46,7 +57,11 @@ TfrmReminders::TfrmReminders(MainDB& db, QWidget* parent) : QDialog(parent), m_d
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setHeaderLabels(
         {QStringLiteral("Subject"), QStringLiteral("Start"), QStringLiteral("Due in")});
+    // Subject takes the room; Start and "Due in" only what their texts need.
+    m_list->header()->setStretchLastSection(false);
     m_list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    m_list->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     top->addWidget(m_list, 1);
     auto* row = new QHBoxLayout;
     auto* dismissAllButton = new QPushButton(QStringLiteral("Dismiss &All"), this);
@@ -73,10 +88,7 @@ TfrmReminders::TfrmReminders(MainDB& db, QWidget* parent) : QDialog(parent), m_d
     connect(dismissAllButton, &QPushButton::clicked, this, &TfrmReminders::dismissAll);
     connect(dismiss, &QPushButton::clicked, this, &TfrmReminders::dismissSelected);
     connect(snooze, &QPushButton::clicked, this, &TfrmReminders::snoozeSelected);
-    connect(open, &QPushButton::clicked, this, [this] {
-        for (const SchedulerEvent& e : selected())
-            Q_EMIT openRequested(e);
-    });
+    connect(open, &QPushButton::clicked, this, &TfrmReminders::openSelected);
     resize(480, 260);
 }
 
@@ -87,11 +99,11 @@ void TfrmReminders::setReminders(const std::vector<SchedulerEvent>& due) {
     const QDateTime now = QDateTime::currentDateTime();
     for (const SchedulerEvent& e : due) {
         auto* item = new QTreeWidgetItem(
-            m_list, {e.caption, us.toString(e.start, QStringLiteral("ddd MM/dd/yyyy h:mm AP")),
-                     dueText(e, now)});
+            m_list,
+            {e.caption, us.toString(remindedStart(e), QStringLiteral("ddd MM/dd/yyyy h:mm AP")),
+             dueText(e, now)});
         Q_UNUSED(item);
     }
-    m_list->resizeColumnToContents(1);
     if (m_list->topLevelItemCount() > 0)
         m_list->setCurrentItem(m_list->topLevelItem(0));
     setWindowTitle(QStringLiteral("%1 Reminder%2").arg(due.size()).arg(due.size() == 1 ? "" : "s"));
@@ -122,6 +134,50 @@ void TfrmReminders::dismissSelected() {
     Q_EMIT changed();
     if (count() == 0)
         hide();
+}
+
+void TfrmReminders::openSelected() {
+    const std::vector<SchedulerEvent> chosen = selected();
+    if (chosen.empty())
+        return;
+    // The event as it is stored now (the list may be half a minute old).
+    std::optional<SchedulerEvent> event;
+    try {
+        event = EventStore(m_db).byId(chosen.front().id);
+    } catch (const Error& e) {
+        Prompts::error(this, e.message());
+        return;
+    }
+    if (!event) {
+        Prompts::error(this, QStringLiteral("The appointment no longer exists."));
+        setReminders(EventStore(m_db).dueReminders(QDateTime::currentDateTime()));
+        return;
+    }
+    Q_EMIT openRequested(*event);
+    // The open scheduler edits it, so that its views show the change; without one, an editor
+    // of its own.
+    if (TfrmScheduler* s = TfrmScheduler::current()) {
+        s->showView(s->view()->kind(), remindedStart(*event).date());
+        s->showEventEditor(*event);
+    } else {
+        SchedulerModel model(m_db);
+        TdlgEventEditor dlg(&model, *event, this);
+        if (dlg.exec() == QDialog::Accepted) {
+            try {
+                if (dlg.deleteChosen())
+                    model.deleteEvent(*event, event->type == SchedulerEvent::Pattern);
+                else
+                    model.saveEvent(dlg.event());
+            } catch (const Error& e) {
+                Prompts::error(this, e.message());
+            }
+        }
+    }
+    try {
+        setReminders(EventStore(m_db).dueReminders(QDateTime::currentDateTime()));
+    } catch (const Error&) {
+    }
+    Q_EMIT changed();
 }
 
 void TfrmReminders::dismissAll() {

@@ -28,6 +28,8 @@ public:
 
     void dismissSelected();
     void dismissAll();
+    // Open Item: the first chosen appointment in the event editor.
+    void openSelected();
     void snoozeSelected();
 
 Q_SIGNALS:

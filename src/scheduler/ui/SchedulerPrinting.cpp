@@ -1,12 +1,17 @@
 #include "scheduler/ui/SchedulerPrinting.h"
 
+#include "common/OutputFile.h"
+#include "data/DbError.h"
+
 #include "scheduler/ui/SchedulerView.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -18,7 +23,6 @@ namespace {
 bool g_antiAliasing = true;
 // The header and footer sit this far inside the page's top and bottom edges (inches).
 constexpr qreal kHeaderInch = 0.1;
-constexpr qreal kFooterInch = 0.2;
 } // namespace
 
 SchedulerPrinting::SchedulerPrinting(SchedulerView* view)
@@ -63,9 +67,8 @@ void SchedulerPrinting::paintPage(QPainter& p, const QRect& page, qreal unitsPer
     small.setPointSizeF(9);
     p.setFont(small);
     p.drawText(titleRect, Qt::AlignRight | Qt::AlignTop, m_view->periodCaption());
-    const QRect footRect(page.left(),
-                         page.bottom() - footer - int(kFooterInch * unitsPerInch) + footer,
-                         page.width(), footer);
+    // The footer ends where the page's printable area ends (its bottom margin is below it).
+    const QRect footRect(page.left(), page.bottom() - footer, page.width(), footer);
     const QLocale us(QLocale::English, QLocale::UnitedStates);
     p.drawText(footRect, Qt::AlignRight | Qt::AlignBottom,
                QStringLiteral("Printed ") +
@@ -91,6 +94,25 @@ void SchedulerPrinting::paint(QPrinter* printer) {
         return;
     const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
     paintPage(p, QRect(QPoint(0, 0), page.size()), printer->resolution());
+}
+
+void SchedulerPrinting::writePdf(const QString& path) {
+    OutputFile out(path, OutputFile::Existing::Replace);
+    out.open();
+    {
+        QPdfWriter pdf(&out.device());
+        pdf.setResolution(1200);
+        pdf.setPageLayout(m_layout);
+        pdf.setTitle(title());
+        QPainter p(&pdf);
+        if (!p.isActive())
+            throw Error(QStringLiteral("The PDF file %1 cannot be written.")
+                            .arg(QDir::toNativeSeparators(path)));
+        const QRect page = pdf.pageLayout().paintRectPixels(pdf.resolution());
+        paintPage(p, QRect(QPoint(0, 0), page.size()), pdf.resolution());
+    }
+    out.check();
+    out.commit();
 }
 
 void SchedulerPrinting::preview(QWidget* parent) {

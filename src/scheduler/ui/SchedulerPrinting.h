@@ -29,6 +29,8 @@ public:
     void pageSetup(QWidget* parent);
     void preview(QWidget* parent);
     void print(QWidget* parent);
+    // The page as a PDF file (where no printer is installed); throws z6::Error.
+    void writePdf(const QString& path);
     // Draws the page onto a printer or PDF writer already set up (also for tests).
     void paint(QPrinter* printer);
     void paintPage(QPainter& painter, const QRect& page, qreal unitsPerInch);

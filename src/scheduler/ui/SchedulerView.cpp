@@ -183,8 +183,32 @@ QDateTime SchedulerView::rangeEnd() const {
 
 // --- physicians ----------------------------------------------------------------------------
 
+void SchedulerView::setPhysicianLayout(const PhysicianLayout& layout) {
+    m_physicianLayout = layout;
+    m_page = std::clamp(m_page, 0, physicianPageCount() - 1);
+    relayout();
+    Q_EMIT periodChanged();
+}
+
+QList<int> SchedulerView::laidOutPhysicians() const {
+    QList<int> out;
+    const auto& all = m_model->physicians();
+    const auto known = [&all](int id) {
+        return std::any_of(all.begin(), all.end(),
+                           [id](const Physician& p) { return p.resourceId == id; });
+    };
+    for (int id : m_physicianLayout.order)
+        if (known(id) && !out.contains(id) && !m_physicianLayout.hidden.contains(id))
+            out << id;
+    for (const Physician& p : all)
+        if (!out.contains(p.resourceId) && !m_physicianLayout.order.contains(p.resourceId) &&
+            !m_physicianLayout.hidden.contains(p.resourceId))
+            out << p.resourceId;
+    return out;
+}
+
 int SchedulerView::physicianPageCount() const {
-    const int n = int(m_model->physicians().size());
+    const int n = int(laidOutPhysicians().size());
     if (m_options.groupBy == 0 || n == 0 || m_options.physiciansPerPage <= 0)
         return 1;
     return (n + m_options.physiciansPerPage - 1) / m_options.physiciansPerPage;
@@ -200,7 +224,7 @@ void SchedulerView::setPhysicianPage(int page) {
 }
 
 QList<int> SchedulerView::shownResources() const {
-    const auto& all = m_model->physicians();
+    const QList<int> all = laidOutPhysicians();
     if (m_options.groupBy == 0 || all.empty())
         return {-1};
     QList<int> out;
@@ -208,7 +232,7 @@ QList<int> SchedulerView::shownResources() const {
     const int first = per > 0 ? m_page * per : 0;
     const int last = per > 0 ? std::min(int(all.size()), first + per) : int(all.size());
     for (int i = first; i < last; ++i)
-        out << all[i].resourceId;
+        out << all[i];
     if (out.isEmpty())
         out << -1;
     return out;

@@ -72,6 +72,18 @@ public:
     std::pair<QDate, QDate> visibleDates() const;
     QString periodCaption() const;
 
+    // The physicians' layout: their order in the view (those not named follow in the list's
+    // order) and those hidden. For the session: the view keeps it until changed.
+    struct PhysicianLayout {
+        QList<int> order; // resource ids
+        QList<int> hidden;
+    };
+    void setPhysicianLayout(const PhysicianLayout& layout);
+    const PhysicianLayout& physicianLayout() const { return m_physicianLayout; }
+    // The physicians' resource ids as the view shows them: in the layout's order, hidden
+    // ones left out.
+    QList<int> laidOutPhysicians() const;
+
     // Physicians' page when they are shown a few at a time.
     int physicianPage() const { return m_page; }
     int physicianPageCount() const;
@@ -187,6 +199,7 @@ private:
     Options m_options;
     QList<QDate> m_days;
     int m_page = 0;
+    PhysicianLayout m_physicianLayout;
     std::vector<SchedulerEvent> m_events;
     Layout m_layout;
     // Selection: the event's id and occurrence number.

@@ -1,6 +1,7 @@
 #include "scheduler/ui/TdlgRecurrence.h"
 
 #include "scheduler/Recurrence.h"
+#include "screens/Prompts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -9,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
@@ -28,10 +30,68 @@ QSpinBox* spin(int lo, int hi, QWidget* parent) {
     s->setRange(lo, hi);
     return s;
 }
+
+QHash<QString, QString> partsOf(const QString& rule) {
+    QHash<QString, QString> parts;
+    for (const QString& p : rule.trimmed().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const int eq = p.indexOf(QLatin1Char('='));
+        parts.insert(eq > 0 ? p.left(eq).trimmed().toUpper() : p.trimmed().toUpper(),
+                     eq > 0 ? p.mid(eq + 1).trimmed().toUpper() : QString());
+    }
+    return parts;
+}
+
+bool plainNumber(const QString& v, int lo, int hi) {
+    bool ok = false;
+    const int n = v.toInt(&ok);
+    return ok && n >= lo && n <= hi;
+}
 } // namespace
 
+bool TdlgRecurrence::canShow(const QString& rule) {
+    if (rule.trimmed().isEmpty())
+        return true;
+    if (!Recurrence::zoneOf(rule).isEmpty())
+        return false;
+    const QHash<QString, QString> parts = partsOf(rule);
+    static const QStringList known{QStringLiteral("FREQ"),    QStringLiteral("INTERVAL"),
+                                   QStringLiteral("BYDAY"),   QStringLiteral("BYMONTHDAY"),
+                                   QStringLiteral("BYMONTH"), QStringLiteral("COUNT"),
+                                   QStringLiteral("UNTIL"),   QStringLiteral("WKST")};
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it)
+        if (!known.contains(it.key()))
+            return false;
+    if (parts.contains(QStringLiteral("WKST")) && parts.value(QStringLiteral("WKST")) != "MO")
+        return false;
+    const QString freq = parts.value(QStringLiteral("FREQ"));
+    const bool byDay = parts.contains(QStringLiteral("BYDAY"));
+    const bool byMonthDay = parts.contains(QStringLiteral("BYMONTHDAY"));
+    const bool byMonth = parts.contains(QStringLiteral("BYMONTH"));
+    if (byMonthDay && !plainNumber(parts.value(QStringLiteral("BYMONTHDAY")), 1, 31))
+        return false; // several days, or counted from the month's end
+    if (byMonth && !plainNumber(parts.value(QStringLiteral("BYMONTH")), 1, 12))
+        return false;
+    if (freq == QLatin1String("DAILY"))
+        return !byDay && !byMonthDay && !byMonth;
+    if (freq == QLatin1String("WEEKLY")) {
+        if (byMonthDay || byMonth)
+            return false;
+        // Plain weekdays only: "MO,WE", not "2TU".
+        for (const QString& d :
+             parts.value(QStringLiteral("BYDAY")).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            if (d.size() != 2 || !d[0].isLetter())
+                return false;
+        return true;
+    }
+    if (freq == QLatin1String("MONTHLY"))
+        return !byDay && !byMonth;
+    if (freq == QLatin1String("YEARLY"))
+        return !byDay && parts.value(QStringLiteral("INTERVAL"), QStringLiteral("1")) == "1";
+    return false;
+}
+
 TdlgRecurrence::TdlgRecurrence(const QString& rule, const QDate& start, QWidget* parent)
-    : QDialog(parent), m_start(start) {
+    : QDialog(parent), m_original(rule.trimmed()), m_start(start) {
     setWindowTitle(QStringLiteral("Appointment Recurrence"));
     setObjectName(QStringLiteral("TdlgRecurrence"));
     const QLocale us(QLocale::English, QLocale::UnitedStates);
@@ -153,14 +213,9 @@ TdlgRecurrence::TdlgRecurrence(const QString& rule, const QDate& start, QWidget*
         buttons->addButton(QStringLiteral("&Remove Recurrence"), QDialogButtonBox::DestructiveRole);
     remove->setEnabled(!rule.trimmed().isEmpty());
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        const QString problem = Recurrence::check(buildRule());
-        if (!problem.isEmpty()) {
-            QMessageBox::warning(this, windowTitle(), problem);
-            return;
-        }
-        if (m_end->checkedId() == 2 && m_until->date() < m_start) {
-            QMessageBox::warning(this, windowTitle(),
-                                 QStringLiteral("The end date is before the start."));
+        const QString why = problem();
+        if (!why.isEmpty()) {
+            Prompts::current().tell(this, windowTitle(), why, QMessageBox::Warning);
             return;
         }
         accept();
@@ -172,6 +227,43 @@ TdlgRecurrence::TdlgRecurrence(const QString& rule, const QDate& start, QWidget*
     });
     top->addWidget(buttons);
     load(rule);
+    if (!canShow(rule)) {
+        // Shown in these controls the pattern would turn into another one, and OK would store
+        // that and drop the series' changed occurrences.
+        m_keptWhole = true;
+        auto* note = new QLabel(
+            QStringLiteral("This series' pattern (%1) cannot be shown in this window. It is "
+                           "kept as it is; Remove Recurrence ends it.")
+                .arg(Recurrence::describe(rule)),
+            this);
+        note->setObjectName(QStringLiteral("lblPatternKept"));
+        note->setWordWrap(true);
+        top->insertWidget(0, note);
+        patternBox->setEnabled(false);
+        rangeBox->setEnabled(false);
+    }
+}
+
+QString TdlgRecurrence::problem() const {
+    if (m_keptWhole)
+        return {};
+    const QString rule = buildRule();
+    const QString bad = Recurrence::check(rule);
+    if (!bad.isEmpty())
+        return bad;
+    if (m_end->checkedId() == 2 && m_until->date() < m_start)
+        return QStringLiteral("The end date is before the start.");
+    if (m_freq->checkedId() == 3) {
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        const int month = m_yearMonth->currentIndex() + 1;
+        if (!QDate(2024, month, m_yearDay->value()).isValid()) // a leap year: February 29 is
+            return QStringLiteral("%1 has no day %2.")
+                .arg(us.monthName(month))
+                .arg(m_yearDay->value());
+    }
+    if (!Recurrence::occurrenceStart(rule, QDateTime(m_start, QTime(0, 0)), 0).isValid())
+        return QStringLiteral("The pattern gives no date for the appointment.");
+    return {};
 }
 
 void TdlgRecurrence::load(const QString& rule) {
@@ -188,12 +280,7 @@ void TdlgRecurrence::load(const QString& rule) {
     m_end->button(0)->setChecked(true);
     if (rule.trimmed().isEmpty())
         return;
-    QHash<QString, QString> parts;
-    for (const QString& p : rule.trimmed().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const int eq = p.indexOf(QLatin1Char('='));
-        if (eq > 0)
-            parts.insert(p.left(eq).trimmed().toUpper(), p.mid(eq + 1).trimmed().toUpper());
-    }
+    const QHash<QString, QString> parts = partsOf(rule);
     const int interval =
         std::max(1, parts.value(QStringLiteral("INTERVAL"), QStringLiteral("1")).toInt());
     const QString freq = parts.value(QStringLiteral("FREQ"));
@@ -281,7 +368,17 @@ QString TdlgRecurrence::buildRule() const {
 }
 
 QString TdlgRecurrence::rule() const {
-    return m_removed ? QString() : buildRule();
+    if (m_removed)
+        return {};
+    if (m_keptWhole)
+        return m_original;
+    // The same pattern written another way stays as it was: a changed pattern drops the
+    // series' changed occurrences.
+    const QString built = buildRule();
+    if (!m_original.isEmpty() &&
+        Recurrence::sameOccurrences(m_original, built, QDateTime(m_start, QTime(0, 0))))
+        return m_original;
+    return built;
 }
 
 } // namespace z6

@@ -25,9 +25,19 @@ public:
 
     // The pattern the dialog's controls stand for (also used by tests).
     QString buildRule() const;
+    // The pattern is one the controls cannot show ("the 2nd Tuesday", a zone of its own): it
+    // is kept as it was, or removed, but never rewritten.
+    bool keptWhole() const { return m_keptWhole; }
+    // Whether the controls can show the pattern exactly.
+    static bool canShow(const QString& rule);
 
 private:
     void load(const QString& rule);
+    // Why the controls' pattern cannot be taken; empty when it can.
+    QString problem() const;
+
+    QString m_original;
+    bool m_keptWhole = false;
 
     QDate m_start;
     bool m_removed = false;

@@ -150,6 +150,8 @@ TfrmPhysicians::TfrmPhysicians(QWidget* parent)
         editor()->setValue(QStringLiteral("WorkDays"), ticked.join(QLatin1Char(',')));
     });
     connect(ed, &RecordEditor::shown, this, &TfrmPhysicians::showDays);
+    // The list showed its first physician while it was being opened, before the line above.
+    showDays();
 
     auto* changedBy = new QLineEdit(detailPane());
     changedBy->setObjectName(QStringLiteral("edtChangeUser"));

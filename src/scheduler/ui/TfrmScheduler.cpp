@@ -7,6 +7,7 @@
 #include "scheduler/ui/ReminderWatcher.h"
 #include "scheduler/ui/SchedulerPrinting.h"
 #include "scheduler/ui/TdlgEventEditor.h"
+#include "scheduler/ui/TdlgPhysiciansLayout.h"
 #include "scheduler/ui/TfrmEditLabels.h"
 #include "scheduler/ui/TfrmSchedulerOptions.h"
 #include "screens/AppHooks.h"
@@ -399,7 +400,7 @@ void TfrmScheduler::arrangeSide() {
     m_split->setStretchFactor(m_split->indexOf(m_side), 0);
     const QSize nav = m_navigator->sizeHint();
     if (across) {
-        m_side->setMinimumSize(0, nav.height());
+        m_side->setMinimumSize(0, m_navigator->minimumSizeHint().height());
         m_side->setMaximumSize(QWIDGETSIZE_MAX, navigator ? nav.height() + 4 : 160);
         m_noteBox->setMaximumWidth(QWIDGETSIZE_MAX);
     } else {
@@ -430,7 +431,7 @@ void TfrmScheduler::enablePhysicianEntries() {
 void TfrmScheduler::updatePhysicianBar() {
     const int per = m_view->options().physiciansPerPage;
     m_physicianBar->setVisible(per != 0);
-    const int n = int(m_model->physicians().size());
+    const int n = int(m_view->laidOutPhysicians().size());
     if (per > 0 && n > 0) {
         const int first = m_view->physicianPage() * per + 1;
         m_physicianLabel->setText(QStringLiteral("Physicians %1-%2 of %3")
@@ -450,6 +451,14 @@ void TfrmScheduler::openPhysicians() {
     }
     if (const FloatingLists::List* list = FloatingLists::find(FloatingLists::Kind::Physicians))
         list->create(window(), this);
+}
+
+void TfrmScheduler::editPhysiciansLayout() {
+    TdlgPhysiciansLayout dlg(m_model->physicians(), m_view->physicianLayout(), this);
+    if (dlg.exec() == QDialog::Accepted) {
+        m_view->setPhysicianLayout(dlg.layout());
+        updatePhysicianBar();
+    }
 }
 
 void TfrmScheduler::screenActivated() {

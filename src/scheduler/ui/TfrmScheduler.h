@@ -98,6 +98,11 @@ public:
     void editLabels(const QString& purpose);
     void editOptions();
     void openPhysicians();
+    // The physicians layout editor: which physicians the views show, in which order.
+    void editPhysiciansLayout();
+    // Print: to a printer, or, where none is installed, to a PDF file when the user agrees.
+    // False when nothing was printed or written.
+    bool printSchedule();
 
 protected:
     void SetToolbarActions() override;

@@ -6,6 +6,7 @@
 #include "scheduler/EventStore.h"
 #include "scheduler/SchedulerExport.h"
 #include "scheduler/SchedulerModel.h"
+#include "scheduler/ui/SchedulerPrinting.h"
 #include "scheduler/ui/TfrmScheduler.h"
 #include "screens/Prompts.h"
 #include "screens/WorkerRun.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPrinterInfo>
 
 namespace z6 {
 
@@ -67,6 +69,31 @@ WorkerRun::Result runExchange(QWidget* parent, MainDB& db, const QString& operat
 }
 
 } // namespace
+
+bool TfrmScheduler::printSchedule() {
+    if (!QPrinterInfo::availablePrinters().isEmpty()) {
+        m_printing->print(this);
+        return true;
+    }
+    if (Prompts::current().ask(this, QStringLiteral("Print"),
+                               QStringLiteral("No printer is installed. Save the schedule as a "
+                                              "PDF file instead?"),
+                               QMessageBox::Question,
+                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return false;
+    const QString path =
+        askFileName(this, QStringLiteral("Save as PDF"), QStringLiteral("Schedule.pdf"),
+                    QStringLiteral("PDF files (*.pdf)"), true, QStringLiteral("pdf"));
+    if (path.isEmpty())
+        return false;
+    try {
+        m_printing->writePdf(path);
+    } catch (const Error& e) {
+        Prompts::error(this, e.message());
+        return false;
+    }
+    return true;
+}
 
 void TfrmScheduler::setFileChooser(FileChooser chooser) {
     fileChooser() = std::move(chooser);
@@ -192,7 +219,9 @@ bool TfrmScheduler::exportShown(int format) {
         Prompts::error(this, e.message());
         return false;
     }
-    Prompts::info(this, QStringLiteral("Export Successful"));
+    // A short title: the box is as narrow as its text, and a long one would be cut.
+    Prompts::current().tell(this, QStringLiteral("Export"), QStringLiteral("Export Successful"),
+                            QMessageBox::Information);
     return true;
 }
 

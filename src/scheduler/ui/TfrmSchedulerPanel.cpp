@@ -200,7 +200,7 @@ void TfrmScheduler::buildToolPanel(QWidget* panel) {
     printLayout->addWidget(smooth, 0, 2);
     connect(setup, &QToolButton::clicked, this, [this] { m_printing->pageSetup(this); });
     connect(preview, &QToolButton::clicked, this, [this] { m_printing->preview(this); });
-    connect(printNow, &QToolButton::clicked, this, [this] { m_printing->print(this); });
+    connect(printNow, &QToolButton::clicked, this, &TfrmScheduler::printSchedule);
     connect(smooth, &QToolButton::toggled, this,
             [](bool on) { SchedulerPrinting::setAntiAliasing(on); });
     row->addWidget(print);
@@ -413,7 +413,7 @@ void TfrmScheduler::buildMenus() {
     }
     QAction* layoutEditor = addEntry(physicians, QStringLiteral("actPhysiciansLayout"),
                                      QStringLiteral("Physicians Layout editor..."));
-    connect(layoutEditor, &QAction::triggered, this, &TfrmScheduler::openPhysicians);
+    connect(layoutEditor, &QAction::triggered, this, &TfrmScheduler::editPhysiciansLayout);
     m_perPageMenu = physicians->addMenu(QStringLiteral("Physicians per page"));
     m_perPageGroup = new QActionGroup(this);
     for (int v = 0; v <= 5; ++v) {
