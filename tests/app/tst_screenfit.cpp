@@ -1,5 +1,5 @@
 // The main window on a small laptop screen (1024 by 768, or ZENTRIX6_FIT_SCREEN=WxH): with a
-// claim screen or the template screen docked it stays inside the screen, every control of the
+// claim screen, the template screen or the scheduler docked it stays inside the screen, every control of the
 // screen can be reached, the form scrolls both ways, and the navigation bar keeps its width.
 // With ZENTRIX6_SHOTS_DIR set, pictures of the window at 80, 100 and 150 per cent.
 #include "AppTestSupport.h"
@@ -123,6 +123,7 @@ private Q_SLOTS:
         QTest::newRow("claims list") << 1 << 2 << "claims";
         QTest::newRow("08/05 claim") << 0 << 1 << "claim0805";
         QTest::newRow("02/12 template") << 13 << 2 << "template0212";
+        QTest::newRow("scheduler") << 16 << 2 << "scheduler";
     }
     void windowInsideTheScreen() {
         QFETCH(int, module);

@@ -10,16 +10,19 @@
 #include "scheduler/ui/TfrmEditLabels.h"
 #include "scheduler/ui/TfrmSchedulerOptions.h"
 #include "screens/AppHooks.h"
+#include "screens/FlowLayout.h"
 #include "screens/ModuleRegistry.h"
 #include "screens/Prompts.h"
 #include "screens/Workspace.h"
 
+#include "screens/FlowLayout.h"
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
+
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -76,7 +79,8 @@ private:
 // --- tool panel ------------------------------------------------------------------------------
 
 void TfrmScheduler::buildToolPanel(QWidget* panel) {
-    auto* row = new QHBoxLayout(panel);
+    // The groups wrap onto a second row on a narrow screen instead of widening the window.
+    auto* row = new FlowLayout(panel, 6, 2);
     row->setContentsMargins(4, 2, 4, 2);
     auto* quick = new QToolButton(panel);
     quick->setObjectName(QStringLiteral("btnQuickEvent"));
@@ -92,7 +96,9 @@ void TfrmScheduler::buildToolPanel(QWidget* panel) {
     });
     row->addWidget(quick);
 
-    auto* views = new QGridLayout;
+    auto* viewBox = new QWidget(panel);
+    auto* views = new QGridLayout(viewBox);
+    views->setContentsMargins(0, 0, 0, 0);
     views->setSpacing(2);
     using K = SchedulerView::Kind;
     const std::pair<K, const char*> buttons[] = {{K::Day, "Day"},   {K::WorkWeek, "Work Week"},
@@ -100,7 +106,7 @@ void TfrmScheduler::buildToolPanel(QWidget* panel) {
                                                  {K::Year, "Year"}, {K::TimeGrid, "TimeGrid"}};
     int i = 0;
     for (const auto& [kind, text] : buttons) {
-        auto* b = new QToolButton(panel);
+        auto* b = new QToolButton(viewBox);
         b->setText(QLatin1String(text));
         b->setObjectName(QStringLiteral("btnView") + SchedulerView::kindName(kind));
         b->setCheckable(true);
@@ -111,24 +117,26 @@ void TfrmScheduler::buildToolPanel(QWidget* panel) {
         m_viewButtons.insert(int(kind), b);
         ++i;
     }
-    row->addLayout(views);
+    row->addWidget(viewBox);
 
-    auto* go = new QGridLayout;
+    auto* goBox = new QWidget(panel);
+    auto* go = new QGridLayout(goBox);
+    go->setContentsMargins(0, 0, 0, 0);
     go->setSpacing(2);
-    auto* goButton = new QToolButton(panel);
+    auto* goButton = new QToolButton(goBox);
     goButton->setObjectName(QStringLiteral("btnGoToDate"));
     goButton->setText(QStringLiteral("Go to date"));
-    m_goDate = new QDateEdit(panel);
+    m_goDate = new QDateEdit(goBox);
     m_goDate->setObjectName(QStringLiteral("dtGoToDate"));
     m_goDate->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
     m_goDate->setCalendarPopup(true);
-    auto* manage = new QToolButton(panel);
+    auto* manage = new QToolButton(goBox);
     manage->setObjectName(QStringLiteral("btnManagePhysicians"));
     manage->setText(QStringLiteral("Manage Physicians List"));
     go->addWidget(goButton, 0, 0);
     go->addWidget(m_goDate, 0, 1);
     go->addWidget(manage, 1, 0, 1, 2);
-    row->addLayout(go);
+    row->addWidget(goBox);
     connect(goButton, &QToolButton::clicked, this, [this] { goToDate(m_goDate->date()); });
     connect(manage, &QToolButton::clicked, this, &TfrmScheduler::openPhysicians);
 
@@ -226,7 +234,6 @@ void TfrmScheduler::buildToolPanel(QWidget* panel) {
         });
     }
     row->addWidget(outlook);
-    row->addStretch();
 }
 
 // --- menus ------------------------------------------------------------------------------------
