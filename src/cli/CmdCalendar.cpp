@@ -6,6 +6,8 @@
 #include "scheduler/CalendarExchange.h"
 #include "scheduler/EventStore.h"
 
+#include <QFileInfo>
+
 namespace z6::cli {
 namespace {
 
@@ -36,7 +38,8 @@ int runCalendar(Context& ctx) {
         throw Error(Usage);
     if (what == QLatin1String("import") && foreign)
         throw Error(QStringLiteral("--foreign is an option of export.\n%1").arg(Usage));
-    if (what == QLatin1String("import")) {
+    // A missing calendar file is named as such by the import itself.
+    if (what == QLatin1String("import") && QFileInfo::exists(path)) {
         InputFile::checkRegular(path, MaxInputBytes);
         InputFile::checkLines(path, MaxInputLine);
     }

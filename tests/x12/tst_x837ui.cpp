@@ -171,7 +171,7 @@ private Q_SLOTS:
         closer.stop();
         QVERIFY(suggested.endsWith(QLatin1String(".837")));
         QVERIFY(refreshed);
-        QCOMPARE(status, QStringLiteral("1 Claims"));
+        QCOMPARE(status, QStringLiteral("1 Claim"));
         QCOMPARE(findingRows, 1);
         QCOMPARE(outcome.written, QStringList{good});
         QFile file(dir.filePath(QStringLiteral("today.837")));
