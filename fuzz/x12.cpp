@@ -1,9 +1,11 @@
 // 837P claim files from outside ("Import 837P"): a file of any bytes is either read whole,
-// every claim stored as new claims, or refused with nothing stored. The reader on its own and
-// the import must agree on which files are sound.
+// every claim stored as new claims, or refused with nothing stored. The reader with the
+// mapping of its claims onto the form's boxes (which refuses a value a box cannot hold), and the
+// import, must agree on which files are sound.
 #include "FuzzSupport.h"
 
 #include "data/DbError.h"
+#include "data/SettingsRow.h"
 #include "x12/Claim837.h"
 #include "x12/Import837.h"
 #include "x12/X12Reader.h"
@@ -22,7 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
 
-    // The reader alone: a document, then its claims.
+    // The reader alone: a document, then its claims, then their boxes.
+    MainDB& db = fuzz::database();
+    const int formType = SettingsRow(db).formType();
     int claims = -1; // -1: refused
     try {
         const x12::Document doc = x12::read(bytes);
@@ -33,12 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const x12::ClaimRecord& r : records)
             if (r.segment <= 0 || r.segment > int(doc.segments.size()))
                 fuzz::fail("a claim names a segment outside the file");
+        for (const x12::ClaimRecord& r : records)
+            Import837::claimRows(r, formType);
         claims = counted;
     } catch (const Error&) {
     }
 
     // The import into the scratch database.
-    MainDB& db = fuzz::database();
     try {
         const QStringList keys = Import837::importBytes(db, bytes, QStringLiteral("fuzz.edi"));
         if (claims <= 0)
