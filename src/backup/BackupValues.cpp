@@ -1,6 +1,7 @@
 #include "backup/BackupValues.h"
 
 #include "backup/BackupFormat.h"
+#include "data/ValueRules.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -42,13 +43,7 @@ bool validTime(QByteArrayView v, qsizetype at) {
 } // namespace
 
 bool appendDisplay(QByteArray& out, QByteArrayView v) {
-    if (v.size() != 10 && v.size() != 19)
-        return false;
-    int y, m, d;
-    if (v[4] != '-' || v[7] != '-' || !digits(v, 0, 4, y) || !digits(v, 5, 2, m) ||
-        !digits(v, 8, 2, d) || !QDate::isValid(y, m, d))
-        return false;
-    if (v.size() == 19 && !validTime(v, 10))
+    if (!ValueRules::isStoredTimestamp(v))
         return false;
     out.append(v.sliced(5, 2))
         .append('/')

@@ -26,15 +26,6 @@ bool isDate(QByteArrayView v) {
            digits(v, 5, 2, m) && digits(v, 8, 2, d) && QDate::isValid(y, m, d);
 }
 
-bool isTimestamp(QByteArrayView v) {
-    if (v.size() == 10)
-        return isDate(v);
-    int h, m, s;
-    return v.size() == 19 && isDate(v) && v[10] == ' ' && v[13] == ':' && v[16] == ':' &&
-           digits(v, 11, 2, h) && digits(v, 14, 2, m) && digits(v, 17, 2, s) && h < 24 && m < 60 &&
-           s < 60;
-}
-
 bool isWholeNumber(QByteArrayView v) {
     qsizetype i = (v.startsWith('-') || v.startsWith('+')) ? 1 : 0;
     if (i == v.size() || v.size() - i > 18)
@@ -51,6 +42,15 @@ bool isClaimTable(const QString& table) {
 }
 
 } // namespace
+
+bool isStoredTimestamp(QByteArrayView v) {
+    if (v.size() == 10)
+        return isDate(v);
+    int h, m, s;
+    return v.size() == 19 && isDate(v) && v[10] == ' ' && v[13] == ':' && v[16] == ':' &&
+           digits(v, 11, 2, h) && digits(v, 14, 2, m) && digits(v, 17, 2, s) && h < 24 && m < 60 &&
+           s < 60;
+}
 
 bool isMoney(QStringView t) {
     qsizetype i = t.startsWith(u'-') ? 1 : 0;
@@ -133,7 +133,7 @@ QString check(Rule rule, QByteArrayView v) {
     case Rule::Date:
         return v.size() == 10 && isDate(v) ? QString() : QStringLiteral("is not a date");
     case Rule::Timestamp:
-        return isTimestamp(v) ? QString() : QStringLiteral("is not a date and time");
+        return isStoredTimestamp(v) ? QString() : QStringLiteral("is not a date and time");
     case Rule::Money:
         return isMoney(QString::fromUtf8(v)) ? QString() : QStringLiteral("is not an amount");
     case Rule::Flag:

@@ -30,6 +30,10 @@ Rule ruleFor(const QString& table, const QString& column, const QString& declare
 // not. An empty value passes every rule but Key.
 QString check(Rule rule, QByteArrayView value);
 
+// A date (YYYY-MM-DD) or time stamp (YYYY-MM-DD HH:MM:SS) in its stored form, of a real day and
+// moment.
+bool isStoredTimestamp(QByteArrayView value);
+
 // An amount as the amount boxes take it: optional minus, digits (thousands may be set off by
 // commas in groups of three), at most two decimals. "abc", "1,0,0" and "ten dollars" are not.
 bool isMoney(QStringView text);
