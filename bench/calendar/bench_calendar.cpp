@@ -7,6 +7,7 @@
 //
 //   bench_calendar <work-folder> [events[,events...]]   (default 10000,100000)
 
+#include "../common/ProcStatus.h"
 #include "data/DataFolder.h"
 #include "data/MainDB.h"
 #include "data/Schema.h"
@@ -23,16 +24,6 @@
 using namespace z6;
 
 namespace {
-
-long statusKb(const char* key) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLong();
-    return -1;
-}
 
 double cpuMs() {
     timespec ts;
@@ -107,7 +98,7 @@ int runOne(const QString& work, int events) {
         return 1;
     }
     std::printf("RESULT %d %.1f %.1f %.1f %ld\n", events, importMs, exportMs, againMs,
-                statusKb("VmHWM:"));
+                bench::statusKb("VmHWM:"));
     db.close();
     QDir(dir).removeRecursively();
     return 0;

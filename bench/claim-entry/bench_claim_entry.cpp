@@ -5,6 +5,7 @@
 // same claim rows through the same connection.
 //
 //   bench_claim_entry <data-folder> [claims]
+#include "../common/ProcStatus.h"
 #include "claims/ClaimEntry.h"
 #include "claims/ui/TfrmClaimForm0212.h"
 #include "data/DataFolder.h"
@@ -28,16 +29,6 @@
 using namespace z6;
 
 namespace {
-
-long statusKb(const char* field) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
-    return -1;
-}
 
 class SilentPrompts : public Prompts {
 public:
@@ -101,7 +92,7 @@ int main(int argc, char** argv) {
         keys << r.text(QStringLiteral("ID_Claim"));
     keys = keys.mid(0, count);
 
-    const long rssBefore = statusKb("VmRSS:");
+    const long rssBefore = bench::statusKb("VmRSS:");
     QElapsedTimer build;
     build.start();
     auto* screen = new TfrmClaimForm0212(db);
@@ -110,7 +101,7 @@ int main(int argc, char** argv) {
     screen->show();
     QApplication::processEvents();
     const double buildMs = double(build.nsecsElapsed()) / 1e6;
-    const long rssScreen = statusKb("VmRSS:");
+    const long rssScreen = bench::statusKb("VmRSS:");
 
     std::vector<double> openMs, saveMs;
     int failures = 0;
@@ -131,7 +122,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "save failed: %s\n", qPrintable(r.error));
         }
     }
-    const long rssAfter = statusKb("VmRSS:");
+    const long rssAfter = bench::statusKb("VmRSS:");
 
     // The same work on the controller alone, to tell its share from the screen's.
     std::vector<double> coreOpenMs, coreSaveMs;
@@ -183,7 +174,7 @@ int main(int argc, char** argv) {
     std::printf("memory: screen %ld KB (RSS %ld -> %ld KB), after %lld claims "
                 "%ld KB, peak %ld KB\n",
                 rssScreen - rssBefore, rssBefore, rssScreen, qlonglong(keys.size()), rssAfter,
-                statusKb("VmHWM:"));
+                bench::statusKb("VmHWM:"));
     delete screen;
     Prompts::install(nullptr);
     db.close();

@@ -7,6 +7,7 @@
 //
 //   bench_claims_list <data-folder>
 
+#include "../common/ProcStatus.h"
 #include "app/TfrmMain.h"
 #include "claims/ui/TfrmClaim.h"
 #include "common/Allocator.h"
@@ -29,16 +30,6 @@
 using namespace z6;
 
 namespace {
-
-long statusKb(const char* field) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
-    return -1;
-}
 
 QString literal(const QVariant& v) {
     if (v.isNull())
@@ -127,7 +118,7 @@ int main(int argc, char** argv) {
                                  "ID_Claim LIMIT 1"))
             .toString();
     const QString findText = patient.section(QLatin1Char(','), 0, 0).trimmed();
-    const long rssBefore = statusKb("VmRSS:");
+    const long rssBefore = bench::statusKb("VmRSS:");
 
     // In the program the list opens in a running main window: the font database and the style
     // are loaded by then, and the window's own text drawn (the start-up bench counts them).
@@ -196,8 +187,8 @@ int main(int argc, char** argv) {
     const int shownRows = list.model()->rowCount();
     steps.push_back({"scroll to the last row", scrollMs, statementsRun()});
     SqlListModel::setStatementObserver({});
-    const long peak = statusKb("VmHWM:");
-    const long rss = statusKb("VmRSS:");
+    const long peak = bench::statusKb("VmHWM:");
+    const long rss = bench::statusKb("VmRSS:");
 
     std::printf("claims: %d; found \"%s\": %d rows; groups: %d; rows shown at the end: %d\n",
                 claims, qPrintable(findText), found, groups, shownRows);

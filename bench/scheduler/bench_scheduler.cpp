@@ -4,6 +4,7 @@
 //
 //   bench_scheduler <data-folder> [events]
 
+#include "../common/ProcStatus.h"
 #include "data/DataFolder.h"
 #include "data/DateText.h"
 #include "data/MainDB.h"
@@ -24,16 +25,6 @@
 using namespace z6;
 
 namespace {
-
-long statusKb(const char* key) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLong();
-    return -1;
-}
 
 const QDate kFirst(2022, 1, 3);
 const int kDays = 5 * 365;
@@ -163,7 +154,7 @@ int main(int argc, char** argv) {
         std::printf("made %d events in %.0f ms\n", events, t.nsecsElapsed() / 1e6);
     }
     db.open(path);
-    const long rssBefore = statusKb("VmRSS:");
+    const long rssBefore = bench::statusKb("VmRSS:");
 
     // The busiest month of the five years, and its busiest week.
     const QString month = db.scalar(QStringLiteral("SELECT substr(Start, 1, 7) AS m FROM Events "
@@ -208,7 +199,7 @@ int main(int argc, char** argv) {
     std::printf("ratio program / sqlite3: month %.2f, week %.2f (target <= 3)\n",
                 monthMs / sqlMonth, weekMs / sqlWeek);
     std::printf("memory: RSS before %ld kB, after %ld kB, peak %ld kB\n", rssBefore,
-                statusKb("VmRSS:"), statusKb("VmHWM:"));
+                bench::statusKb("VmRSS:"), bench::statusKb("VmHWM:"));
     std::fflush(stdout);
     return 0;
 }
